@@ -1,0 +1,87 @@
+// Binding the support libraries an image lists. The core library is this
+// runtime and is bound while the image loads; every other library waits in
+// its slot until its first use.
+// Not yet done: loading other libraries (DLL, control and type-library
+// wrappers) with their checks; a forced binding of one reports that.
+#include <cstring>
+
+#include "library_info.h"
+#include "library_spec.h"
+#include "runtime_app.h"
+#include "runtime_error.h"
+
+const char kCoreLibraryGuid[] = "88d0254de8924c6ba1da26f2fef16ae4";
+
+namespace {
+constexpr char kInvalidSpec[] = "无效的支持库指定!";
+
+int __stdcall CoreLibraryNotify(int code, int p1, int p2) { return -1; }
+
+int __stdcall ReturnZero(int) { return 0; }
+
+LibraryInfo MakeCoreLibraryInfo() {
+  LibraryInfo info = {};
+  info.format = kLibraryInfoFormat;
+  info.guid = kCoreLibraryGuid;
+  info.versionMajor = 1;
+  info.versionMinor = 0;
+  info.name = "系统核心支持库";
+  info.language = 1;
+  info.explanation = "";
+  info.commandTable = CoreCommandTable;
+  info.unusedRoutine = &ReturnZero;
+  info.notify = &CoreLibraryNotify;
+  return info;
+}
+
+template <class T>
+void ClearAt(std::vector<T>& array, int index) {
+  if (index >= 0 && index < static_cast<int>(array.size())) array[index] = T();
+}
+}  // namespace
+
+CommandFn CoreCommandTable[kCoreCommandCount] = {};
+
+LibraryInfo* CoreLibraryInfoRecord() {
+  static LibraryInfo info = MakeCoreLibraryInfo();
+  return &info;
+}
+
+int CRuntimeApp::BindLibrary(const char* spec, int index, int force) {
+  auto clearSlots = [&] {
+    ClearAt(m_libModules, index);
+    ClearAt(m_libWrapperData, index);
+    ClearAt(m_libInfos, index);
+    ClearAt(m_libCommandTables, index);
+  };
+  if (!spec || !*spec) {
+    clearSlots();
+    ClearAt(m_libSpecs, index);
+    return 1;
+  }
+  CString file, guid, title, extra;
+  if (!ParseLibrarySpec(spec, &file, &guid, nullptr, nullptr, &title, &extra)) ReportRuntimeError(kInvalidSpec, 0, 0, 0);
+  bool isCore = guid.CompareNoCase(kCoreLibraryGuid) == 0;
+  if (!isCore && !force) {
+    clearSlots();
+    if (index >= 0 && index < static_cast<int>(m_libSpecs.size())) m_libSpecs[index] = spec;
+    return 1;
+  }
+  if (!isCore) ReportRuntimeError("尚不能载入核心库以外的支持库", 0, 0, 0);
+  LibraryInfo* info = CoreLibraryInfoRecord();
+  if (index >= 0 && index < static_cast<int>(m_libInfos.size())) {
+    m_libModules[index] = RuntimeModule();
+    m_libWrapperData[index] = 0;
+    m_libInfos[index] = info;
+    m_libCommandTables[index] = info->commandTable;
+    m_libSpecs[index].Empty();
+  }
+  return 1;
+}
+
+void CRuntimeApp::EnsureLibraryBound(int index) {
+  if (m_libInfos[index]) return;
+  if (m_libSpecs[index].IsEmpty()) ReportRuntimeError(kInvalidSpec, 0, 0, 0);
+  CString spec = m_libSpecs[index];
+  BindLibrary(spec, index, 1);
+}

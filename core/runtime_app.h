@@ -1,0 +1,99 @@
+// CRuntimeApp: the one runtime application object of the process (theApp).
+// It owns the loaded images, the window registry, the per-library and
+// per-DLL-command tables and the state the program run needs.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "byte_buffer.h"
+#include "cstring.h"
+#include "library_info.h"
+#include "loaded_image.h"
+#include "window_registry.h"
+
+class CRuntimeApp {
+public:
+  CRuntimeApp();
+  ~CRuntimeApp();
+
+  // Program run (start-up entries).
+  int RunImage(uint8_t* image, int size, const char* packageName);
+  void CleanUpDllInstances();
+
+  // Loader.
+  uint8_t* LoadImage(uint8_t* image, int size, const char* packageName);
+  int FindImageIndex(int instanceId) const;
+  uint8_t* FindImageConstEnd(const void* address) const;
+  uint32_t NextIdSerial() { return ++m_nextIdSerial; }
+
+  // Support libraries.
+  int BindLibrary(const char* spec, int index, int force);
+  void EnsureLibraryBound(int index);
+  LibraryInfo* GetCoreLibraryInfo() const { return m_libInfos.empty() ? nullptr : m_libInfos[0]; }
+
+  // Fatal runtime errors end the process.
+  [[noreturn]] void ReportRuntimeError(const char* message, int code, int windowId, int unitId);
+  [[noreturn]] void ExitProgram(int exitCode);
+  void Shutdown(int exitCode);
+
+  // Program run state.
+  int m_loadCount = 0;
+  CDwordBuffer m_dllInstances;  // pairs {instance id, DllInstance address}
+  int m_runDepth = 0;
+  HANDLE m_heap = nullptr;
+
+  // Set up by the first load.
+  bool m_firstLoadDone = false;
+  int m_programType = 0;
+  int m_reservedWord = 0;
+  uint32_t m_nextIdSerial = 0;
+  CString m_runtimeDir;  // ends with a backslash
+  CString m_exeDir;      // no trailing backslash
+  CString m_exeName;
+  bool m_oleInitialized = false;
+  HWND m_hideOwner = nullptr;
+  DWORD m_mainThreadId = 0;
+
+  std::vector<std::unique_ptr<LoadedImage>> m_images;
+  std::vector<CString> m_importNames;
+  std::vector<uint32_t> m_importAddresses;
+  std::map<std::string, uint32_t> m_exports;  // "PACKAGE.sub" -> address
+
+  // Per DLL command.
+  std::vector<const char*> m_dllFileNames;
+  std::vector<const char*> m_dllFuncNames;
+  std::vector<HMODULE> m_dllModules;
+  std::vector<uint32_t> m_dllAddresses;
+
+  // Per support library (index = library number).
+  std::vector<LibraryInfo*> m_libInfos;
+  std::vector<uint32_t> m_libWrapperData;
+  std::vector<CommandFn*> m_libCommandTables;
+  std::vector<HMODULE> m_libModules;
+  std::vector<CString> m_libSpecs;
+
+  CWindowRegistry m_windows;
+
+  int m_eventLock = 0;
+  uint32_t m_errorHandler = 0;
+  int m_loopRunning = 0;
+  bool m_shutDown = false;
+
+private:
+  void FirstLoadSetUp(const struct ProgramImageHeader& header);
+  void ProcessTemplates(CWindowRegistry& fresh, LoadedImage& image, const struct Reloc1Lists& reloc1);
+  void CreateHideOwner();
+};
+
+extern CRuntimeApp theApp;
+
+// The per-library command tables as compiled code and the helper thunks index
+// them: entry 0 is the CoreCommandTable.
+extern "C" CommandFn** LibraryCommandTables;
+
+HMODULE RuntimeModule();

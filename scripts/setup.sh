@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Installs everything kovert needs on a fresh Debian 12 machine (run as root).
+# Safe to run again: finished steps are skipped.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+deps="${KOVERT_DEPS:-$here/build/deps}"
+export DEBIAN_FRONTEND=noninteractive
+
+# Source packages of the picture libraries come from Debian's deb-src.
+src_list=/etc/apt/sources.list.d/kovert-src.sources
+if [ ! -f "$src_list" ]; then
+  cat >"$src_list" <<'SRC'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+fi
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
+
+need=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+      mingw-w64-i686-dev libz-mingw-w64-dev cmake make dpkg-dev
+      wine wine32:i386 xvfb x11-apps imagemagick fonts-wqy-microhei googletest)
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ] || [ ! -d /var/lib/apt/lists ] || [ -z "$(ls /var/lib/apt/lists/*Sources* 2>/dev/null)" ]; then
+  apt-get update -q
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# libpng and libjpeg-turbo, built for the target as static libraries.
+prefix="$deps/prefix"
+mkdir -p "$deps/src"
+host=i686-w64-mingw32
+zinc=/usr/$host/include
+zlib=/usr/$host/lib
+
+if [ ! -f "$prefix/lib/libpng16.a" ]; then
+  (cd "$deps/src" && rm -rf libpng1.6-* && apt-get source -q libpng1.6/bookworm >/dev/null)
+  d=$(ls -d "$deps"/src/libpng1.6-*/ | head -1)
+  (cd "$d" && ./configure -q --host=$host --prefix="$prefix" --enable-static --disable-shared \
+        CC=$host-gcc-posix CPPFLAGS="-I$zinc" LDFLAGS="-L$zlib" CFLAGS="-O2" >/dev/null &&
+   make -s -j"$(nproc)" libpng16.la >/dev/null && make -s install-libLTLIBRARIES install-nodist_pkgincludeHEADERS install-pkgincludeHEADERS install-data-local >/dev/null 2>&1 || make -s install >/dev/null)
+fi
+
+if [ ! -f "$prefix/lib/libjpeg.a" ]; then
+  (cd "$deps/src" && rm -rf libjpeg-turbo-* && apt-get source -q libjpeg-turbo/bookworm >/dev/null)
+  d=$(ls -d "$deps"/src/libjpeg-turbo-*/ | head -1)
+  cat >"$deps/mingw-toolchain.cmake" <<TC
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR X86)
+set(CMAKE_C_COMPILER $host-gcc-posix)
+set(CMAKE_RC_COMPILER $host-windres)
+TC
+  cmake -S "$d" -B "$deps/jpeg-build" -DCMAKE_TOOLCHAIN_FILE="$deps/mingw-toolchain.cmake" \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=0 -DENABLE_STATIC=1 \
+        -DWITH_SIMD=0 -DWITH_TURBOJPEG=0 -DWITH_JPEG7=0 -DWITH_JPEG8=0 >/dev/null
+  cmake --build "$deps/jpeg-build" -j"$(nproc)" --target jpeg-static >/dev/null
+  mkdir -p "$prefix/lib" "$prefix/include"
+  cp "$deps/jpeg-build/libjpeg.a" "$prefix/lib/"
+  cp "$deps/jpeg-build/jconfig.h" "$d/jpeglib.h" "$d/jmorecfg.h" "$d/jerror.h" "$prefix/include/"
+fi
+
+echo "kovert set-up done: toolchain, Wine, Xvfb, fonts, zlib, libpng, libjpeg ($prefix)"

@@ -1,0 +1,467 @@
+// Reading a kobuild description into an ImageBuilder, statement by statement.
+#include "description.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace kobuild {
+
+namespace {
+
+struct Token {
+  std::string text;
+  bool quoted = false;
+};
+
+struct Operand {
+  enum class Kind { number, address, label, reg } kind = Kind::number;
+  uint32_t value = 0;
+  RelocBase base = RelocBase::constant;
+  Label label;
+  Reg reg = Reg::eax;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'; }
+
+std::optional<Reg> ParseReg(std::string_view t) {
+  static const char* const names[] = {"eax", "ecx", "edx", "ebx", "esp", "ebp", "esi", "edi"};
+  if (t.size() != 3) return std::nullopt;
+  for (int i = 0; i < 8; ++i) {
+    bool same = true;
+    for (int k = 0; k < 3; ++k) same = same && std::tolower(static_cast<unsigned char>(t[k])) == names[i][k];
+    if (same) return static_cast<Reg>(i);
+  }
+  return std::nullopt;
+}
+
+// Decimal or 0x hexadecimal, optionally negative, fitting in 32 bits either signed or unsigned.
+std::optional<uint32_t> ParseNumber(std::string_view t) {
+  bool negative = !t.empty() && t[0] == '-';
+  if (negative) t.remove_prefix(1);
+  int radix = 10;
+  if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    radix = 16;
+    t.remove_prefix(2);
+  }
+  if (t.empty() || t.size() > 10) return std::nullopt;
+  uint64_t v = 0;
+  for (char c : t) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (radix == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (radix == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return std::nullopt;
+    v = v * radix + d;
+  }
+  if (negative ? v > 0x80000000ull : v > 0xFFFFFFFFull) return std::nullopt;
+  return static_cast<uint32_t>(negative ? 0 - v : v);
+}
+
+bool IsName(std::string_view t) {
+  if (t.empty() || std::isdigit(static_cast<unsigned char>(t[0]))) return false;
+  for (char c : t)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.')) return false;
+  return true;
+}
+
+class Parser {
+public:
+  Parser(std::string_view text, const std::string& file) : text_(text), file_(file) {}
+
+  ImageBuilder run() {
+    size_t start = 0;
+    while (start <= text_.size()) {
+      size_t end = text_.find('\n', start);
+      if (end == std::string_view::npos) end = text_.size();
+      ++line_;
+      statement(tokenize(text_.substr(start, end - start)));
+      start = end + 1;
+    }
+    for (const auto& [name, use] : labels_)
+      if (!b_.code().isBound(use.label)) {
+        line_ = use.firstLine;
+        fail("label " + name + " is never defined");
+      }
+    if (!entry_.empty()) {
+      line_ = entryLine_;
+      auto it = labels_.find(entry_);
+      if (it == labels_.end() || !b_.code().isBound(it->second.label)) fail("entry label " + entry_ + " is never defined");
+      b_.setEntry(it->second.label);
+    }
+    return std::move(b_);
+  }
+
+private:
+  struct LabelUse {
+    Label label;
+    int firstLine;
+  };
+
+  [[noreturn]] void fail(const std::string& message) const { throw DescriptionError(file_, line_, message); }
+
+  std::vector<Token> tokenize(std::string_view s) {
+    std::vector<Token> out;
+    size_t i = 0;
+    while (i < s.size() && IsBlank(s[i])) ++i;
+    if (i < s.size() && s[i] == '#') return out;
+    while (i < s.size()) {
+      char c = s[i];
+      if (IsBlank(c)) {
+        ++i;
+      } else if (c == ';') {
+        break;
+      } else if (c == '"') {
+        out.push_back({quoted(s, i), true});
+      } else if (c == '[') {
+        Token t;
+        for (; i < s.size() && s[i] != ']'; ++i)
+          if (!IsBlank(s[i])) t.text += s[i];
+        if (i == s.size()) fail("missing ]");
+        t.text += s[i++];
+        out.push_back(t);
+      } else {
+        Token t;
+        while (i < s.size() && !IsBlank(s[i]) && s[i] != ';' && s[i] != '"') t.text += s[i++];
+        out.push_back(t);
+      }
+    }
+    return out;
+  }
+
+  std::string quoted(std::string_view s, size_t& i) {
+    std::string out;
+    for (++i; i < s.size(); ++i) {
+      char c = s[i];
+      if (c == '"') {
+        ++i;
+        return out;
+      }
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (++i == s.size()) break;
+      switch (s[i]) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case 'r': out += '\r'; break;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case '0': out += '\0'; break;
+        case 'x': {
+          auto v = i + 2 < s.size() ? ParseNumber("0x" + std::string(s.substr(i + 1, 2))) : std::nullopt;
+          if (!v) fail("\\x needs two hexadecimal digits");
+          out += static_cast<char>(*v);
+          i += 2;
+          break;
+        }
+        default: fail(std::string("unknown escape \\") + s[i]);
+      }
+    }
+    fail("text without its closing quote");
+  }
+
+  // Helpers for operands.
+  void count(const std::vector<Token>& t, size_t least, size_t most, const char* form) {
+    if (t.size() < least || t.size() > most) fail(std::string("expected: ") + form);
+  }
+  uint32_t number(const Token& t) {
+    auto v = t.quoted ? std::nullopt : ParseNumber(t.text);
+    if (!v) fail("not a number: " + t.text);
+    return *v;
+  }
+  const std::string& text(const Token& t) {
+    if (!t.quoted) fail("expected a quoted text, not " + t.text);
+    return t.text;
+  }
+  std::string name(const Token& t) {
+    if (t.quoted || !IsName(t.text)) fail("not a name: " + t.text);
+    return t.text;
+  }
+  Reg reg(const Token& t) {
+    auto r = t.quoted ? std::nullopt : ParseReg(t.text);
+    if (!r) fail("not a register: " + t.text);
+    return *r;
+  }
+  uint8_t byteValue(const Token& t) {
+    auto v = t.quoted || t.text.size() != 2 ? std::nullopt : ParseNumber("0x" + t.text);
+    if (!v) fail("not a hexadecimal byte: " + t.text);
+    return static_cast<uint8_t>(*v);
+  }
+  // The code section is created by the first instruction or label, so that
+  // the chain keeps the order in which the description names its sections.
+  X86Emitter& code() { return b_.code(); }
+
+  Label label(const std::string& labelName) {
+    auto it = labels_.find(labelName);
+    if (it == labels_.end()) it = labels_.emplace(labelName, LabelUse{b_.code().newLabel(), line_}).first;
+    return it->second.label;
+  }
+
+  // NAME[+N] after a prefix such as "@", "zero" or "const".
+  uint32_t plusOffset(std::string_view rest) {
+    if (rest.empty()) return 0;
+    if (rest[0] != '+') fail("expected +N in " + std::string(rest));
+    auto v = ParseNumber(rest.substr(1));
+    if (!v) fail("not a number: " + std::string(rest.substr(1)));
+    return *v;
+  }
+
+  std::optional<Operand> address(std::string_view t) {
+    Operand o;
+    o.kind = Operand::Kind::address;
+    if (t.starts_with("@")) {
+      size_t plus = t.find('+');
+      std::string n(t.substr(1, plus == std::string_view::npos ? std::string_view::npos : plus - 1));
+      auto it = texts_.find(n);
+      if (it == texts_.end()) fail("unknown text or bytes @" + n);
+      o.base = RelocBase::constant;
+      o.value = it->second + plusOffset(plus == std::string_view::npos ? "" : t.substr(plus));
+      return o;
+    }
+    for (auto [prefix, base] : {std::pair{"zero", RelocBase::zero}, std::pair{"const", RelocBase::constant}}) {
+      std::string_view p(prefix);
+      if (t.starts_with(p) && (t.size() == p.size() || t[p.size()] == '+')) {
+        o.base = base;
+        o.value = plusOffset(t.substr(p.size()));
+        return o;
+      }
+    }
+    return std::nullopt;
+  }
+
+  Operand operand(const Token& t) {
+    if (t.quoted) fail("a text is not an operand here: \"" + t.text + "\"");
+    Operand o;
+    if (auto r = ParseReg(t.text)) {
+      o.kind = Operand::Kind::reg;
+      o.reg = *r;
+      return o;
+    }
+    if (auto v = ParseNumber(t.text)) {
+      o.value = *v;
+      return o;
+    }
+    if (t.text.starts_with("#")) {
+      auto it = dlls_.find(t.text.substr(1));
+      if (it == dlls_.end()) fail("unknown DLL command " + t.text);
+      o.value = static_cast<uint32_t>(it->second);
+      return o;
+    }
+    if (t.text.starts_with("&")) {
+      o.kind = Operand::Kind::label;
+      o.label = label(name(Token{t.text.substr(1), false}));
+      return o;
+    }
+    if (auto a = address(t.text)) return *a;
+    fail("not an operand: " + t.text);
+  }
+
+  uint32_t numberOrDll(const Token& t) {
+    Operand o = operand(t);
+    if (o.kind != Operand::Kind::number) fail("expected a number: " + t.text);
+    return o.value;
+  }
+
+  Slot slot(const Token& t) {
+    if (t.text == "omitted") return Slot::Omitted();
+    size_t colon = t.text.find(':');
+    if (t.quoted || colon == std::string::npos) fail("not an argument (kind:value): " + t.text);
+    std::string kind = t.text.substr(0, colon);
+    Token value{t.text.substr(colon + 1), false};
+    if (kind == "int") return Slot::Int(static_cast<int32_t>(number(value)));
+    if (kind == "short") return Slot::Short(static_cast<int16_t>(number(value)));
+    if (kind == "byte") return Slot::Byte(static_cast<uint8_t>(number(value)));
+    if (kind == "bool") return Slot::Bool(number(value) != 0);
+    if (kind == "int64") {
+      char* end = nullptr;
+      long long v = std::strtoll(value.text.c_str(), &end, 0);
+      if (value.text.empty() || *end) fail("not a number: " + value.text);
+      return Slot::Int64(v);
+    }
+    if (kind == "float" || kind == "double") {
+      char* end = nullptr;
+      double v = std::strtod(value.text.c_str(), &end);
+      if (value.text.empty() || *end) fail("not a number: " + value.text);
+      return kind == "float" ? Slot::Float(static_cast<float>(v)) : Slot::Double(v);
+    }
+    if (kind == "text") {
+      auto a = address(value.text);
+      if (!a) fail("text: needs an address such as @NAME, not " + value.text);
+      return Slot::Address(a->base, a->value, TYPE_TEXT);
+    }
+    fail("unknown argument kind " + kind);
+  }
+
+  std::vector<Slot> slots(const std::vector<Token>& t, size_t from) {
+    std::vector<Slot> out;
+    for (size_t i = from; i < t.size(); ++i) out.push_back(slot(t[i]));
+    return out;
+  }
+
+  void statement(std::vector<Token> t) {
+    if (t.empty()) return;
+    // A label, possibly followed by an instruction.
+    if (!t[0].quoted && t[0].text.size() > 1 && t[0].text.back() == ':') {
+      std::string n = name(Token{t[0].text.substr(0, t[0].text.size() - 1), false});
+      Label l = label(n);
+      if (b_.code().isBound(l)) fail("label " + n + " is defined twice");
+      b_.code().bind(l);
+      t.erase(t.begin());
+      if (t.empty()) return;
+    }
+    if (t[0].quoted) fail("a statement cannot begin with a text");
+    const std::string& op = t[0].text;
+
+    if (op == "program-type") { count(t, 2, 2, "program-type N"); b_.programType = static_cast<int32_t>(number(t[1])); }
+    else if (op == "reserved") { count(t, 2, 2, "reserved N"); b_.reserved = static_cast<int32_t>(number(t[1])); }
+    else if (op == "last-id-serial") { count(t, 2, 2, "last-id-serial N"); b_.lastIdSerial = number(t[1]); }
+    else if (op == "lead") {
+      count(t, 2, 2, "lead \"text\"");
+      const std::string& s = text(t[1]);
+      if (s.size() > b_.lead.size()) fail("lead holds at most 36 bytes");
+      b_.lead = {};
+      std::copy(s.begin(), s.end(), b_.lead.begin());
+    }
+    else if (op == "helper") {
+      count(t, 2, 3, "helper SIZE [FILL]");
+      b_.setHelperSection(static_cast<int32_t>(number(t[1])), t.size() == 3 ? static_cast<uint8_t>(number(t[2])) : 0);
+    }
+    else if (op == "zero") { count(t, 2, 2, "zero SIZE"); b_.setZeroSection(static_cast<int32_t>(number(t[1]))); }
+    else if (op == "dll") {
+      count(t, 4, 4, "dll NAME \"file.dll\" \"Function\"");
+      std::string n = name(t[1]);
+      if (dlls_.count(n)) fail("DLL command " + n + " is defined twice");
+      dlls_[n] = b_.addDllCommand(text(t[2]), text(t[3]));
+    }
+    else if (op == "library") {
+      count(t, 2, 2, "library \"spec\"");
+      if (text(t[1]).empty()) fail("a library text cannot be empty");
+      b_.addLibrary(t[1].text);
+    }
+    else if (op == "text" || op == "bytes") {
+      if (op == "text") count(t, 3, 3, "text NAME \"text\"");
+      else count(t, 3, SIZE_MAX, "bytes NAME HH ...");
+      std::string n = name(t[1]);
+      if (texts_.count(n)) fail("@" + n + " is defined twice");
+      if (op == "text") {
+        texts_[n] = b_.addConstText(text(t[2]));
+      } else {
+        Bytes bytes;
+        for (size_t i = 2; i < t.size(); ++i) bytes.push_back(byteValue(t[i]));
+        texts_[n] = b_.addConstBytes(bytes);
+      }
+    }
+    else if (op == "entry") {
+      count(t, 2, 2, "entry LABEL");
+      entry_ = name(t[1]);
+      entryLine_ = line_;
+    }
+    else if (op == "push") {
+      count(t, 2, 2, "push OPERAND");
+      Operand o = operand(t[1]);
+      switch (o.kind) {
+        case Operand::Kind::number: code().pushImm(o.value); break;
+        case Operand::Kind::address: code().pushAddress(o.base, o.value); break;
+        case Operand::Kind::label: code().pushLabel(o.label); break;
+        case Operand::Kind::reg: code().push(o.reg); break;
+      }
+    }
+    else if (op == "pop") { count(t, 2, 2, "pop REG"); code().pop(reg(t[1])); }
+    else if (op == "mov") { count(t, 3, 3, "mov DESTINATION, SOURCE"); mov(t[1], t[2]); }
+    else if (op == "add") {
+      count(t, 3, 3, "add esp, N");
+      if (reg(t[1]) != Reg::esp) fail("only add esp, N is known");
+      code().addEsp(static_cast<int32_t>(number(t[2])));
+    }
+    else if (op == "call" || op == "jmp") {
+      count(t, 2, 2, "call LABEL");
+      Label l = label(name(t[1]));
+      if (op == "call") code().call(l); else code().jmp(l);
+    }
+    else if (op == "call-helper") {
+      count(t, 2, 2, "call-helper N");
+      uint32_t n = number(t[1]);
+      if (n >= static_cast<uint32_t>(kHelperTableEntries)) fail("helper entries are 0-13");
+      code().callHelper(static_cast<int>(n));
+    }
+    else if (op == "call-core") {
+      count(t, 2, SIZE_MAX, "call-core N ARG...");
+      code().callCoreCommand(static_cast<int>(number(t[1])), slots(t, 2));
+    }
+    else if (op == "call-library") {
+      count(t, 3, SIZE_MAX, "call-library LIB N ARG...");
+      code().callLibraryCommand(static_cast<int>(number(t[1])), static_cast<int>(number(t[2])), slots(t, 3));
+    }
+    else if (op == "call-dll") { count(t, 2, 2, "call-dll N"); code().callDllCommand(static_cast<int>(numberOrDll(t[1]))); }
+    else if (op == "exit") { count(t, 2, 2, "exit N"); code().exitProgram(static_cast<int32_t>(number(t[1]))); }
+    else if (op == "ret") {
+      count(t, 1, 2, "ret [N]");
+      if (t.size() == 1) {
+        code().ret();
+      } else {
+        uint32_t n = number(t[1]);
+        if (n > 0xFFFF) fail("ret pops at most 65535 bytes");
+        code().ret(static_cast<uint16_t>(n));
+      }
+    }
+    else if (op == "nop") { count(t, 1, 1, "nop"); code().nop(); }
+    else if (op == "int3") { count(t, 1, 1, "int3"); code().int3(); }
+    else if (op == "db") {
+      count(t, 2, SIZE_MAX, "db HH ...");
+      for (size_t i = 1; i < t.size(); ++i) code().bytes({byteValue(t[i])});
+    }
+    else fail("unknown statement " + op);
+  }
+
+  void mov(const Token& dst, const Token& src) {
+    auto inner = [](const Token& t) { return t.text.substr(1, t.text.size() - 2); };
+    auto isMem = [](const Token& t) { return !t.quoted && t.text.size() >= 2 && t.text.front() == '['; };
+    if (isMem(dst)) {
+      auto a = address(inner(dst));
+      if (!a) fail("not a memory operand: " + dst.text);
+      code().movStore(a->base, a->value, reg(src));
+      return;
+    }
+    Reg r = reg(dst);
+    if (isMem(src)) {
+      std::string in = inner(src);
+      if (in.starts_with("esp")) {
+        code().movStackLoad(r, static_cast<int32_t>(plusOffset(std::string_view(in).substr(3))));
+        return;
+      }
+      auto a = address(in);
+      if (!a) fail("not a memory operand: " + src.text);
+      code().movLoad(r, a->base, a->value);
+      return;
+    }
+    Operand o = operand(src);
+    switch (o.kind) {
+      case Operand::Kind::number: code().movImm(r, o.value); break;
+      case Operand::Kind::address: code().movAddress(r, o.base, o.value); break;
+      case Operand::Kind::label: code().movLabel(r, o.label); break;
+      case Operand::Kind::reg: code().movReg(r, o.reg); break;
+    }
+  }
+
+  std::string_view text_;
+  std::string file_;
+  int line_ = 0;
+  ImageBuilder b_;
+  std::map<std::string, LabelUse> labels_;
+  std::map<std::string, uint32_t> texts_;
+  std::map<std::string, int> dlls_;
+  std::string entry_;
+  int entryLine_ = 0;
+};
+
+}  // namespace
+
+ImageBuilder ParseDescription(std::string_view text, const std::string& fileName) {
+  return Parser(text, fileName).run();
+}
+
+}  // namespace kobuild

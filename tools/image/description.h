@@ -1,0 +1,46 @@
+// The line-based description that kobuild.exe turns into a program image.
+// One statement per line; ";" starts a comment outside quotes, and so does "#"
+// at the start of a line; commas count as blanks. Texts are double-quoted, with the escapes \" \\ \r \n \t \0 \xHH
+// (a library specification separates its fields with \r).
+//
+//   program-type N | reserved N | last-id-serial N | lead "text"
+//   helper SIZE [FILL] | zero SIZE
+//   dll NAME "file.dll" "Function"   (#NAME is then the command's number)
+//   library "spec"
+//   text NAME "text" | bytes NAME HH HH ...   (@NAME is then its address)
+//   entry LABEL
+//   LABEL:
+//   push OPERAND | push REG | pop REG
+//   mov REG, OPERAND | mov REG, REG | mov REG, [MEM] | mov [MEM], REG | mov REG, [esp+N]
+//   add esp, N
+//   call LABEL | jmp LABEL | call-helper N
+//   call-core N ARG... | call-library LIB N ARG... | call-dll N | exit N
+//   ret [N] | nop | int3 | db HH ...
+// OPERAND: a number, #NAME, @NAME[+N], &LABEL, zero[+N] or const[+N] (addresses are relocated).
+// MEM: @NAME[+N], zero[+N] or const[+N].
+// ARG (one ValueSlot): int:N int64:N short:N byte:N bool:N float:X double:X text:@NAME omitted
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "build_error.h"
+#include "image_builder.h"
+
+namespace kobuild {
+
+class DescriptionError : public BuildError {
+public:
+  DescriptionError(const std::string& file, int line, const std::string& message)
+      : BuildError(file + ":" + std::to_string(line) + ": " + message), file_(file), line_(line) {}
+  const std::string& file() const { return file_; }
+  int line() const { return line_; }
+
+private:
+  std::string file_;
+  int line_;
+};
+
+// Throws DescriptionError naming the file and line of the first fault.
+ImageBuilder ParseDescription(std::string_view text, const std::string& fileName);
+
+}  // namespace kobuild
