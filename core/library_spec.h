@@ -1,4 +1,4 @@
-// Reading a support library's specification text: fields separated by
+// Reading a support library's LibrarySpec text: fields separated by
 // carriage returns (file, GUID, major, minor, name, extra).
 #pragma once
 #include "cstring.h"

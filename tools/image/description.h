@@ -1,7 +1,7 @@
 // The line-based description that kobuild.exe turns into a program image.
 // One statement per line; ";" starts a comment outside quotes, and so does "#"
 // at the start of a line; commas count as blanks. Texts are double-quoted, with the escapes \" \\ \r \n \t \0 \xHH
-// (a library specification separates its fields with \r).
+// (a LibrarySpec text separates its fields with \r).
 //
 //   program-type N | reserved N | last-id-serial N | lead "text"
 //   helper SIZE [FILL] | zero SIZE
