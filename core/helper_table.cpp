@@ -1,9 +1,9 @@
-// The HelperTable entries and the runtime heap they hand out. Blocks that lie
-// in an image's constant data belong to the image: they are copied before
-// they are resized and never freed.
-// Not yet done: the register-based entries (DLL, library and core command
-// calls, services, package sub-programs), properties, the message loop and
-// the start-up window; each reports itself as unavailable.
+// The HelperTable entries written in C++ and the runtime heap they hand out.
+// Blocks that lie in an image's constant data belong to the image: they are
+// copied before they are resized and never freed. The register-based entries
+// are in helper_thunks.S.
+// Not yet done: unit properties (entries 4 and 5), the start-up window
+// (entry 11) and package sub-programs; each reports itself as unavailable.
 #include "helper_table.h"
 
 #include <windows.h>
@@ -13,24 +13,35 @@
 #include "runtime_app.h"
 #include "runtime_error.h"
 
+extern "C" {
+void HelperCallDllCommand();
+void HelperCallLibraryCommand();
+void HelperCallCoreCommand();
+void HelperCallService();
+void HelperCallPackageSub();
+}
+
 namespace {
 HANDLE RuntimeHeap() { return theApp.m_heap ? theApp.m_heap : GetProcessHeap(); }
 
-[[noreturn]] void Unavailable(int entry) {
-  char text[80];
-  std::snprintf(text, sizeof text, "运行时入口 %d 尚不可用", entry);
+template <int Entry>
+[[noreturn]] void __cdecl UnavailableEntry() {
+  ReportUnavailable("运行时入口", Entry);
+}
+
+uint32_t Address(void (*fn)()) { return reinterpret_cast<uint32_t>(fn); }
+template <class F>
+uint32_t Address(F* fn) { return reinterpret_cast<uint32_t>(fn); }
+}  // namespace
+
+void ReportUnavailable(const char* what, int number) {
+  char text[120];
+  std::snprintf(text, sizeof text, "%s %d 尚不可用", what, number);
   ReportRuntimeError(text, 0, 0, 0);
 }
 
-template <int Entry>
-[[noreturn]] void __cdecl UnavailableEntry() {
-  Unavailable(Entry);
-}
-}  // namespace
-
 extern "C" void __cdecl HelperRaiseError(int code, int windowId, int unitId) {
-  const char* message = code >= 1 && code <= 11 ? RuntimeErrorMessages[code] : nullptr;
-  ReportRuntimeError(message, code, windowId, unitId);
+  ReportRuntimeError(RuntimeErrorMessages[code], code, windowId, unitId);
 }
 
 extern "C" void* __cdecl HelperAlloc(int size) {
@@ -59,19 +70,25 @@ extern "C" void __cdecl HelperFree(void* block) {
 
 extern "C" void __cdecl HelperExitProgram(int exitCode) { theApp.ExitProgram(exitCode); }
 
+extern "C" void __cdecl HelperRunMessageLoop() {
+  if (theApp.m_runDepth != 1) return;
+  theApp.m_loopRunning = 1;
+  if (theApp.HasLiveWindow()) theApp.RunMessageLoop(0);
+}
+
 extern "C" const uint32_t HelperTable[kHelperTableEntries] = {
-    reinterpret_cast<uint32_t>(&HelperRaiseError),
-    reinterpret_cast<uint32_t>(&UnavailableEntry<1>),
-    reinterpret_cast<uint32_t>(&UnavailableEntry<2>),
-    reinterpret_cast<uint32_t>(&UnavailableEntry<3>),
-    reinterpret_cast<uint32_t>(&UnavailableEntry<4>),
-    reinterpret_cast<uint32_t>(&UnavailableEntry<5>),
-    reinterpret_cast<uint32_t>(&HelperAlloc),
-    reinterpret_cast<uint32_t>(&HelperRealloc),
-    reinterpret_cast<uint32_t>(&HelperFree),
-    reinterpret_cast<uint32_t>(&HelperExitProgram),
-    reinterpret_cast<uint32_t>(&UnavailableEntry<10>),
-    reinterpret_cast<uint32_t>(&UnavailableEntry<11>),
-    reinterpret_cast<uint32_t>(&UnavailableEntry<12>),
-    reinterpret_cast<uint32_t>(&UnavailableEntry<13>),
+    Address(&HelperRaiseError),
+    Address(&HelperCallDllCommand),
+    Address(&HelperCallLibraryCommand),
+    Address(&HelperCallCoreCommand),
+    Address(&UnavailableEntry<4>),
+    Address(&UnavailableEntry<5>),
+    Address(&HelperAlloc),
+    Address(&HelperRealloc),
+    Address(&HelperFree),
+    Address(&HelperExitProgram),
+    Address(&HelperRunMessageLoop),
+    Address(&UnavailableEntry<11>),
+    Address(&HelperCallService),
+    Address(&HelperCallPackageSub),
 };

@@ -9,13 +9,24 @@
 #include "library_spec.h"
 #include "runtime_app.h"
 #include "runtime_error.h"
+#include "runtime_values.h"
 
 const char kCoreLibraryGuid[] = "88d0254de8924c6ba1da26f2fef16ae4";
 
 namespace {
 constexpr char kInvalidSpec[] = "无效的支持库指定!";
 
-int __stdcall CoreLibraryNotify(int code, int p1, int p2) { return -1; }
+int __stdcall CoreLibraryNotify(int code, int p1, int p2) {
+  switch (code) {
+    case LIBNOTIFY_SET_REQUEST_FN:
+      RequestFunction = reinterpret_cast<RequestFn>(p1);
+      return 0;
+    default:
+      // Pre-translation, cipher files, the password digest and sound come
+      // with the services that own them.
+      return -1;
+  }
+}
 
 int __stdcall ReturnZero(int) { return 0; }
 
@@ -39,8 +50,6 @@ void ClearAt(std::vector<T>& array, int index) {
   if (index >= 0 && index < static_cast<int>(array.size())) array[index] = T();
 }
 }  // namespace
-
-CommandFn CoreCommandTable[kCoreCommandCount] = {};
 
 LibraryInfo* CoreLibraryInfoRecord() {
   static LibraryInfo info = MakeCoreLibraryInfo();
@@ -69,6 +78,7 @@ int CRuntimeApp::BindLibrary(const char* spec, int index, int force) {
   }
   if (!isCore) ReportRuntimeError("尚不能载入核心库以外的支持库", 0, 0, 0);
   LibraryInfo* info = CoreLibraryInfoRecord();
+  info->notify(LIBNOTIFY_SET_REQUEST_FN, reinterpret_cast<int>(&ko_NotifySys), 0);
   if (index >= 0 && index < static_cast<int>(m_libInfos.size())) {
     m_libModules[index] = RuntimeModule();
     m_libWrapperData[index] = 0;
@@ -85,3 +95,19 @@ void CRuntimeApp::EnsureLibraryBound(int index) {
   CString spec = m_libSpecs[index];
   BindLibrary(spec, index, 1);
 }
+
+DataTypeInfo* CRuntimeApp::GetDataTypeInfo(TypeCode type, LibraryInfo** library) {
+  if (library) *library = nullptr;
+  if ((type >> 30) == 1 || (type >> 30) == 2) return nullptr;  // system and user types have none
+  uint32_t libraryPart = type >> 16, typePart = type & 0xFFFF;
+  if (libraryPart == 0 || typePart == 0 || libraryPart > m_libInfos.size()) return nullptr;
+  int index = static_cast<int>(libraryPart - 1);
+  EnsureLibraryBound(index);
+  LibraryInfo* info = m_libInfos[index];
+  if (!info || typePart > static_cast<uint32_t>(info->typeCount)) return nullptr;
+  if (library) *library = info;
+  return info->types + (typePart - 1);
+}
+
+// The core library describes itself like every support library.
+extern "C" LibraryInfo* __stdcall GetNewInf() { return CoreLibraryInfoRecord(); }

@@ -9,7 +9,46 @@
 
 using LibraryNotifyFn = int(__stdcall*)(int code, int p1, int p2);
 
-struct DataTypeInfo;
+struct PropertyInfo;
+
+struct DataTypeInfo {
+  const char* name;
+  const char* englishName;
+  const char* explanation;
+  int32_t commandCount;
+  const int32_t* commandIndexes;
+  uint32_t state;  // DTF_ bits
+  int32_t iconId;
+  int32_t eventCount;
+  const void* events;
+  int32_t propertyCount;
+  const PropertyInfo* properties;
+  void* interfaceFn;
+  int32_t elementCount;
+  const void* elements;
+};
+static_assert(sizeof(DataTypeInfo) == 56);
+static_assert(offsetof(DataTypeInfo, state) == 0x14 && offsetof(DataTypeInfo, interfaceFn) == 0x2C);
+
+enum DataTypeFlags : uint32_t {
+  DTF_MENU = 0x4,
+  DTF_FORM = 0x10,
+  DTF_PRETRANSLATE = 0x20,
+  DTF_WINDOW_UNIT = 0x40,
+  DTF_CONTAINER = 0x80,
+  DTF_PAGE_CONTAINER = 0x100,
+  DTF_HAS_CHILD_WINDOWS = 0x200,
+  DTF_RADIO = 0x400,
+  DTF_PUSH_BUTTON = 0x800,
+  DTF_CHECK_BUTTON = 0x1000,
+  DTF_MNEMONIC_LABEL = 0x2000,
+  DTF_FRAME = 0x4000,
+  DTF_WINDOWLESS = 0x8000,
+  DTF_NO_FOCUS = 0x10000,
+  DTF_DATA_PROVIDER = 0x40000,
+  DTF_DATA_SOURCE = 0x80000,
+};
+inline uint32_t DataTypeState(const DataTypeInfo* info) { return info->state; }
 
 struct LibraryInfo {
   int32_t format;

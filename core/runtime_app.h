@@ -31,10 +31,35 @@ public:
   uint8_t* FindImageConstEnd(const void* address) const;
   uint32_t NextIdSerial() { return ++m_nextIdSerial; }
 
+  // DLL commands.
+  uint32_t BindDllCommand(int index);
+  void ResetDirectDllCall();
+
   // Support libraries.
   int BindLibrary(const char* spec, int index, int force);
   void EnsureLibraryBound(int index);
   LibraryInfo* GetCoreLibraryInfo() const { return m_libInfos.empty() ? nullptr : m_libInfos[0]; }
+  DataTypeInfo* GetDataTypeInfo(TypeCode type, LibraryInfo** library);
+
+  // Requests.
+  int HandleRequest(int code, int p1, int p2);
+  uint8_t* FindUnitRecord(uint32_t windowId, uint32_t unitId, WindowRecord** window, uint32_t* recordId);
+  uint32_t FindLiveUnit(uint32_t windowId, uint32_t unitId, bool required);
+  int IsUnitWindow(HWND window) const;
+  void OnUnitDestroyed(uint32_t windowId, uint32_t unitId);
+  int ValueToInt(const ValueSlot* slot);
+  int FileKind(uint32_t file) const;
+  void CloseAllFiles();
+  int MenuItemInfoOf(struct MenuItemInfo* info);
+  int TypeIid(TypeCode type, void* buffer);
+  void FreeArray(TypeCode elementType, int32_t* array);
+
+  // Idle work and message pumping.
+  void AddIdleCallback(const struct IdleCallbackRecord& record);
+  void RemoveIdleCallback(HWND window);
+  void PumpPendingMessages(bool stopAtQuit);
+  bool HasLiveWindow() const;
+  int RunMessageLoop(int mode);
 
   // Fatal runtime errors end the process.
   [[noreturn]] void ReportRuntimeError(const char* message, int code, int windowId, int unitId);
@@ -69,6 +94,9 @@ public:
   std::vector<const char*> m_dllFuncNames;
   std::vector<HMODULE> m_dllModules;
   std::vector<uint32_t> m_dllAddresses;
+  HMODULE m_directDllModule = nullptr;  // one-call redirection
+  CString m_directDllFunc;
+  CString m_dllSearchDir;
 
   // Per support library (index = library number).
   std::vector<LibraryInfo*> m_libInfos;
@@ -80,6 +108,14 @@ public:
   CWindowRegistry m_windows;
 
   int m_eventLock = 0;
+  int m_ignoreUnitDestroyed = 0;
+  uint32_t m_modalWindowId = 0;
+  uint32_t m_eventWindowId = 0;
+  uint32_t m_eventUnitId = 0;
+  CDwordBuffer m_files;       // registered file objects
+  CByteBuffer m_fileKinds;    // their kinds, one byte each
+  CDwordBuffer m_pictures;    // registered picture records
+  CDwordBuffer m_idleCallbacks;  // {window, callback, data} triples, oldest first
   uint32_t m_errorHandler = 0;
   int m_loopRunning = 0;
   bool m_shutDown = false;

@@ -1,6 +1,5 @@
 // A fatal runtime error locks events for good, tells the user where it
 // happened, and ends the process with exit code -1.
-// Not yet done: calling the program's own error handler first.
 #include "runtime_error.h"
 
 #include <windows.h>
@@ -10,6 +9,8 @@
 #include "runtime_app.h"
 #include "unit_record.h"
 #include "window_ids.h"
+
+void ShowErrorBox(const char* message, int code, const CString& location);
 
 const char* const RuntimeErrorMessages[12] = {
     nullptr,
@@ -26,7 +27,13 @@ const char* const RuntimeErrorMessages[12] = {
     "所提供参数的数据类型不符合要求",
 };
 
+extern "C" int CallErrorHandler(uint32_t handler, int code, const char* text);
+
 namespace {
+// Set while the program's error handler runs: an error raised inside it goes
+// straight to the message box.
+bool g_handlerRunning = false;
+
 const char* TagOf(uint8_t* record) { return UnitRecordView(record).tag; }
 
 CString LocationText(const CRuntimeApp& app, int windowId, int unitId) {
@@ -63,6 +70,22 @@ CString LocationText(const CRuntimeApp& app, int windowId, int unitId) {
 void CRuntimeApp::ReportRuntimeError(const char* message, int code, int windowId, int unitId) {
   ++m_eventLock;
   CString location = LocationText(*this, windowId, unitId);
+  bool handled = false;
+  if (m_errorHandler && !g_handlerRunning) {
+    CString full = CString(message) + location;
+    g_handlerRunning = true;
+    handled = CallErrorHandler(m_errorHandler, code, full) != 0;
+    g_handlerRunning = false;
+  }
+  if (!handled) ShowErrorBox(message, code, location);
+  if (m_programType == 2 && IsDebuggerPresent()) DebugBreak();
+  // Shut-down must not run the images' clean-up routines after a fatal error.
+  for (auto& image : m_images) image.release();
+  m_images.clear();
+  ExitProgram(-1);
+}
+
+void ShowErrorBox(const char* message, int code, const CString& location) {
   CString box = "运行时出错!\r\n";
   if (code != 0) {
     CString line;
@@ -76,11 +99,6 @@ void CRuntimeApp::ReportRuntimeError(const char* message, int code, int windowId
   }
   box += location;
   MessageBoxA(nullptr, box, "错误", MB_ICONERROR | MB_OK);
-  if (m_programType == 2 && IsDebuggerPresent()) DebugBreak();
-  // Shut-down must not run the images' clean-up routines after a fatal error.
-  for (auto& image : m_images) image.release();
-  m_images.clear();
-  ExitProgram(-1);
 }
 
 void ReportRuntimeError(const char* message, int code, int windowId, int unitId) {

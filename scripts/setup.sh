@@ -24,7 +24,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 
 need=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-      mingw-w64-i686-dev libz-mingw-w64-dev cmake make dpkg-dev
+      mingw-w64-i686-dev libz-mingw-w64-dev cmake make dpkg-dev python3
       wine wine32:i386 xvfb x11-apps imagemagick fonts-wqy-microhei googletest)
 missing=()
 for p in "${need[@]}"; do

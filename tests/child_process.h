@@ -13,6 +13,9 @@ struct ChildResult {
   bool started = false;
 };
 
+// Called once while the child runs (for example to answer its message box).
+using WhileRunning = void (*)(DWORD pid, void* context);
+
 inline std::string SelfPath() {
   char path[MAX_PATH];
   GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -25,7 +28,8 @@ inline std::string FolderOfSelf() {
 }
 
 // Runs the command line with stdout and stderr captured; waits at most timeoutMs.
-inline ChildResult RunChild(const std::string& commandLine, DWORD timeoutMs = 60000) {
+inline ChildResult RunChild(const std::string& commandLine, DWORD timeoutMs = 60000, WhileRunning whileRunning = nullptr,
+                            void* context = nullptr) {
   ChildResult result;
   SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -57,6 +61,7 @@ inline ChildResult RunChild(const std::string& commandLine, DWORD timeoutMs = 60
       result.output.append(chunk, got);
     }
   };
+  if (whileRunning) whileRunning(pi.dwProcessId, context);
   DWORD waited = 0;
   while (WaitForSingleObject(pi.hProcess, 50) == WAIT_TIMEOUT) {
     drain();
@@ -75,7 +80,7 @@ inline ChildResult RunChild(const std::string& commandLine, DWORD timeoutMs = 60
 }
 
 // Runs one scenario test of this executable in a fresh process.
-inline ChildResult RunScenario(const std::string& name) {
-  return RunChild("\"" + SelfPath() + "\" --gtest_filter=" + name + " --kovert-child");
+inline ChildResult RunScenario(const std::string& name, WhileRunning whileRunning = nullptr, void* context = nullptr) {
+  return RunChild("\"" + SelfPath() + "\" --gtest_filter=" + name + " --kovert-child", 60000, whileRunning, context);
 }
 }  // namespace kotest

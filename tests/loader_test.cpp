@@ -8,26 +8,18 @@
 #include <cstring>
 #include <string>
 
-#include "child_process.h"
+#include "scenario.h"
 #include "helper_table.h"
-#include "image_builder.h"
+#include "builder_names.h"
 #include "library_info.h"
 #include "runtime_app.h"
 #include "startup_entries.h"
-#include "template_writer.h"
 #include "temp_dir.h"
 #include "unit_record.h"
 #include "window_ids.h"
 
-using namespace kobuild;
 
 namespace {
-// An image as compiled programs hand it over: in writable, executable memory.
-uint8_t* Place(const Image& img) {
-  auto* p = static_cast<uint8_t*>(VirtualAlloc(nullptr, img.bytes.size(), MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
-  std::memcpy(p, img.bytes.data(), img.bytes.size());
-  return p;
-}
 
 uint32_t WordAt(const uint8_t* p) { return Get32(p); }
 uint32_t Addr(const void* p) { return reinterpret_cast<uint32_t>(p); }
@@ -44,19 +36,9 @@ void ReturnValue(ImageBuilder& b, uint32_t value) {
   b.code().ret();
 }
 
-void ExpectScenario(const char* name) {
-  auto r = kotest::RunScenario(std::string("Scenario.") + name);
-  ASSERT_TRUE(r.started);
-  EXPECT_EQ(r.exitCode, 0u) << r.output;
-  EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
-}
 }  // namespace
 
-#define SCENARIO(name)                    \
-  TEST(Loader, name) { ExpectScenario(#name); } \
-  TEST(Scenario, name)
-
-SCENARIO(ImageWithEverySectionAbsentLoads) {
+SCENARIO(Loader, ImageWithEverySectionAbsentLoads) {
   ImageBuilder b;
   b.entry = ImageAt(0x58);
   Image img = b.build();
@@ -71,7 +53,7 @@ SCENARIO(ImageWithEverySectionAbsentLoads) {
   EXPECT_EQ(theApp.m_loadCount, 1);
 }
 
-SCENARIO(HelperSectionReceivesOnlyWhatFits) {
+SCENARIO(Loader, HelperSectionReceivesOnlyWhatFits) {
   struct Case { int size; int copied; } cases[] = {{40, 40}, {56, 56}, {80, 56}, {0, 0}};
   for (auto c : cases) {
     ImageBuilder b;
@@ -86,7 +68,7 @@ SCENARIO(HelperSectionReceivesOnlyWhatFits) {
   }
 }
 
-SCENARIO(RelocationsOfEachBaseLandAndEntryCodeRuns) {
+SCENARIO(Loader, RelocationsOfEachBaseLandAndEntryCodeRuns) {
   ImageBuilder b;
   b.setHelperSection(56);
   uint32_t constOffset = b.addConstText("常量");
@@ -99,7 +81,7 @@ SCENARIO(RelocationsOfEachBaseLandAndEntryCodeRuns) {
   uint32_t codeWord = code.movAddress(Reg::eax, RelocBase::code, 3);
   code.bind(start);
   code.pushImm(24);
-  uint32_t helperWord = code.callHelper(HelperAlloc);
+  uint32_t helperWord = code.callHelper(kobuild::HelperAlloc);
   code.addEsp(4);
   code.movStore(RelocBase::zero, 0, Reg::eax);
   code.movImm(Reg::eax, 7);
@@ -118,7 +100,7 @@ SCENARIO(RelocationsOfEachBaseLandAndEntryCodeRuns) {
   EXPECT_EQ(WordAt(codeData + constWord), Addr(image + img.layout.constant.data + constOffset));
   EXPECT_EQ(WordAt(codeData + zeroWord), Addr(zeroData + 8));
   EXPECT_EQ(WordAt(codeData + codeWord), Addr(codeData + 3));
-  EXPECT_EQ(WordAt(codeData + helperWord), Addr(image + img.layout.helper.data + 4 * HelperAlloc));
+  EXPECT_EQ(WordAt(codeData + helperWord), Addr(image + img.layout.helper.data + 4 * kobuild::HelperAlloc));
   EXPECT_EQ(WordAt(image + img.layout.find("extra")->data + extraWord), Addr(codeData + 0x10));
   // The zero section header now describes the block: stored length = size, flag cleared.
   auto* zeroHeader = image + img.layout.zero.header;
@@ -130,7 +112,7 @@ SCENARIO(RelocationsOfEachBaseLandAndEntryCodeRuns) {
   EXPECT_EQ(HeapSize(GetProcessHeap(), 0, block), 24u);
 }
 
-SCENARIO(GrownSectionKeepsTheStoredBytes) {
+SCENARIO(Loader, GrownSectionKeepsTheStoredBytes) {
   ImageBuilder b;
   ReturnValue(b, 0);
   Section& grow = b.addSection("grow", SECTION_ZERO_FILL, Bytes{1, 2, 3, 4, 0, 0, 0, 0}, 4096);
@@ -198,7 +180,7 @@ uint32_t CodeWordAt(uint8_t* image, const Image& img, int n) {
 }
 }  // namespace
 
-SCENARIO(IdSerialsAndRenumberingOfLaterImages) {
+SCENARIO(Loader, IdSerialsAndRenumberingOfLaterImages) {
   ImageBuilder first;
   first.lastIdSerial = 500;
   IdWords(first, 5);
@@ -262,7 +244,7 @@ SCENARIO(IdSerialsAndRenumberingOfLaterImages) {
   EXPECT_EQ(theApp.m_nextIdSerial, 901u);
 }
 
-SCENARIO(DllCommandsOfALaterImageMoveByTheBase) {
+SCENARIO(Loader, DllCommandsOfALaterImageMoveByTheBase) {
   ImageBuilder first;
   for (int i = 0; i < 5; ++i) first.addDllCommand("first.dll", "f" + std::to_string(i));
   ReturnValue(first, 0);
@@ -288,7 +270,7 @@ SCENARIO(DllCommandsOfALaterImageMoveByTheBase) {
   EXPECT_EQ(theApp.m_dllAddresses[7], 0u);
 }
 
-SCENARIO(LibrariesBindTheCoreAtOnceAndRebaseLaterImages) {
+SCENARIO(Loader, LibrariesBindTheCoreAtOnceAndRebaseLaterImages) {
   ImageBuilder first;
   first.addLibrary(kCoreSpec);
   for (int i = 1; i < 4; ++i) first.addLibrary(OtherSpec(i));
@@ -312,7 +294,7 @@ SCENARIO(LibrariesBindTheCoreAtOnceAndRebaseLaterImages) {
   X86Emitter& code = second.code();
   second.reloc1().libraries.push_back(code.movImm(Reg::eax, 0));
   second.reloc1().libraries.push_back(code.movImm(Reg::eax, 1));
-  second.reloc1().typeCodes.push_back(code.movImm(Reg::eax, kobuild::TYPE_ARRAY_FLAG | LibraryTypeCode(2, 3)));
+  second.reloc1().typeCodes.push_back(code.movImm(Reg::eax, TYPE_ARRAY_FLAG | LibraryTypeCode(2, 3)));
   second.reloc1().typeCodes.push_back(code.movImm(Reg::eax, LibraryTypeCode(1, 5)));
   second.reloc1().typeCodes.push_back(code.movImm(Reg::eax, LibraryTypeCode(2, 1)));
   code.ret();
@@ -322,7 +304,7 @@ SCENARIO(LibrariesBindTheCoreAtOnceAndRebaseLaterImages) {
   theApp.LoadImage(image2, 0, nullptr);
   EXPECT_EQ(CodeWordAt(image2, img2, 0), 0u) << "library 0, the core, keeps its number";
   EXPECT_EQ(CodeWordAt(image2, img2, 1), 5u);
-  EXPECT_EQ(CodeWordAt(image2, img2, 2), kobuild::TYPE_ARRAY_FLAG | LibraryTypeCode(6, 3));
+  EXPECT_EQ(CodeWordAt(image2, img2, 2), TYPE_ARRAY_FLAG | LibraryTypeCode(6, 3));
   EXPECT_EQ(CodeWordAt(image2, img2, 3), LibraryTypeCode(1, 5));
   EXPECT_EQ(CodeWordAt(image2, img2, 4), LibraryTypeCode(6, 1));
   ASSERT_EQ(theApp.m_libInfos.size(), 6u);
@@ -336,7 +318,7 @@ SCENARIO(LibrariesBindTheCoreAtOnceAndRebaseLaterImages) {
   EXPECT_EQ(LibraryCommandTables, theApp.m_libCommandTables.data());
 }
 
-SCENARIO(ImportsOfALaterImageMoveAndPackagesPublishExports) {
+SCENARIO(Loader, ImportsOfALaterImageMoveAndPackagesPublishExports) {
   ImageBuilder first;
   X86Emitter& c1 = first.code();
   first.imports().words.push_back(CodeAt(c1.movImm(Reg::eax, 0)));
@@ -387,7 +369,7 @@ Image ReadsInstanceId(DllInstance* instance) {
 }
 }  // namespace
 
-SCENARIO(LibraryInstancesGetIdsAndAnswers) {
+SCENARIO(Loader, LibraryInstancesGetIdsAndAnswers) {
   for (int i = 0; i < 2; ++i) {
     ImageBuilder b;
     ReturnValue(b, 7);
@@ -404,7 +386,7 @@ SCENARIO(LibraryInstancesGetIdsAndAnswers) {
   EXPECT_EQ(static_cast<uint32_t>(SelectStartupEntry(999, nullptr)), 0u);
 }
 
-SCENARIO(ExitDllUnloadsOneInstanceAndTheFirstEndsTheRuntime) {
+SCENARIO(Loader, ExitDllUnloadsOneInstanceAndTheFirstEndsTheRuntime) {
   DllInstance a = {}, b = {}, c = {};
   int result = 0;
   ko_Init_DLL(Place(ReadsInstanceId(&a)), &a, &result);
@@ -433,7 +415,7 @@ SCENARIO(ExitDllUnloadsOneInstanceAndTheFirstEndsTheRuntime) {
   EXPECT_EQ(theApp.m_dllInstances.GetDwordCount(), 0);
 }
 
-SCENARIO(ProgramDirectoryAndCurrentDirectory) {
+SCENARIO(Loader, ProgramDirectoryAndCurrentDirectory) {
   kotest::TempDir dir;
   SetCurrentDirectoryA(dir.Path().c_str());
   ImageBuilder debug;
@@ -455,7 +437,7 @@ SCENARIO(ProgramDirectoryAndCurrentDirectory) {
   SetCurrentDirectoryA("C:\\");
 }
 
-SCENARIO(AnOrdinaryProgramRunsInItsOwnDirectory) {
+SCENARIO(Loader, AnOrdinaryProgramRunsInItsOwnDirectory) {
   ImageBuilder b;
   ReturnValue(b, 0);
   SetCurrentDirectoryA("C:\\");

@@ -19,14 +19,16 @@ LONG WINAPI EndOnCrash(EXCEPTION_POINTERS* info) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool child = false;
-  for (int i = 1; i < argc; ++i)
+  bool child = false, filtered = false;
+  for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--kovert-child") == 0) child = true;
+    if (std::strncmp(argv[i], "--gtest_filter", 14) == 0) filtered = true;
+  }
   if (child) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     SetUnhandledExceptionFilter(EndOnCrash);
   }
   testing::InitGoogleTest(&argc, argv);
-  if (!child) testing::GTEST_FLAG(filter) = "-Scenario.*";
+  if (!child && !filtered) testing::GTEST_FLAG(filter) = "-Scenario.*";
   return RUN_ALL_TESTS();
 }

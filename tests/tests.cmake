@@ -1,7 +1,8 @@
 # Test executables, one per area.
 
+# The expected names are generated with the command table (core/commands.tbl).
 add_test(NAME exports COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_exports.sh
-         $<TARGET_FILE:kovert> ${CMAKE_CURRENT_SOURCE_DIR}/expected_exports.txt)
+         $<TARGET_FILE:kovert> $<TARGET_PROPERTY:kovert,EXPECTED_EXPORTS_FILE>)
 
 kovert_test(byte_buffer_test SOURCES byte_buffer_test.cpp LIBS kcore)
 kovert_test(framework_test SOURCES framework_test.cpp LIBS framework)
@@ -11,3 +12,13 @@ kovert_test(loader_test SCENARIOS SOURCES loader_test.cpp LIBS kcore kobuild)
 kovert_test(image_builder_test SOURCES image_builder_test.cpp LIBS kobuild)
 # It runs the programs it tests, and korun needs the runtime beside it.
 add_dependencies(image_builder_test kobuild_cli korun korun_no_init_stub kovert)
+
+kovert_test(helper_table_test SCENARIOS SOURCES helper_table_test.cpp LIBS kcore kobuild)
+kovert_test(requests_test SCENARIOS SOURCES requests_test.cpp LIBS kcore kobuild)
+
+kovert_test(text_routines_test SOURCES text_routines_test.cpp LIBS kcore)
+kovert_test(conversions_test SOURCES conversions_test.cpp LIBS kcore)
+
+# It calls the entry points of the real kovert.dll.
+kovert_test(command_table_test SCENARIOS SOURCES command_table_test.cpp entry_call.S LIBS kcore)
+add_dependencies(command_table_test kovert)

@@ -1,0 +1,18 @@
+// What the runtime knows of each command number besides its CommandFn: the
+// name, the implementation and whether it is written yet. The catalog and
+// CoreCommandTable are generated together from commands.tbl.
+#pragma once
+#include "value_slot.h"
+
+struct CommandInfo {
+  const char* name;            // English name (entry point ko_<name>); null: by number only
+  const char* implementation;  // null for an empty slot
+  const char* area;            // folder holding the implementation; null for an empty slot
+  bool implemented;
+};
+
+extern const CommandInfo CoreCommandCatalog[kCoreCommandCount];
+
+// Ends the program with a fatal error naming the command: the body of every
+// slot whose implementation is not written yet.
+[[noreturn]] void ReportMissingCommand(int number);
