@@ -11,50 +11,14 @@
 #include "runtime_error.h"
 #include "runtime_values.h"
 
-const char kCoreLibraryGuid[] = "88d0254de8924c6ba1da26f2fef16ae4";
-
 namespace {
 constexpr char kInvalidSpec[] = "无效的支持库指定!";
-
-int __stdcall CoreLibraryNotify(int code, int p1, int p2) {
-  switch (code) {
-    case LIBNOTIFY_SET_REQUEST_FN:
-      RequestFunction = reinterpret_cast<RequestFn>(p1);
-      return 0;
-    default:
-      // Pre-translation, cipher files, the password digest and sound come
-      // with the services that own them.
-      return -1;
-  }
-}
-
-int __stdcall ReturnZero(int) { return 0; }
-
-LibraryInfo MakeCoreLibraryInfo() {
-  LibraryInfo info = {};
-  info.format = kLibraryInfoFormat;
-  info.guid = kCoreLibraryGuid;
-  info.versionMajor = 1;
-  info.versionMinor = 0;
-  info.name = "系统核心支持库";
-  info.language = 1;
-  info.explanation = "";
-  info.commandTable = CoreCommandTable;
-  info.unusedRoutine = &ReturnZero;
-  info.notify = &CoreLibraryNotify;
-  return info;
-}
 
 template <class T>
 void ClearAt(std::vector<T>& array, int index) {
   if (index >= 0 && index < static_cast<int>(array.size())) array[index] = T();
 }
 }  // namespace
-
-LibraryInfo* CoreLibraryInfoRecord() {
-  static LibraryInfo info = MakeCoreLibraryInfo();
-  return &info;
-}
 
 int CRuntimeApp::BindLibrary(const char* spec, int index, int force) {
   auto clearSlots = [&] {
@@ -109,5 +73,3 @@ DataTypeInfo* CRuntimeApp::GetDataTypeInfo(TypeCode type, LibraryInfo** library)
   return info->types + (typePart - 1);
 }
 
-// The core library describes itself like every support library.
-extern "C" LibraryInfo* __stdcall GetNewInf() { return CoreLibraryInfoRecord(); }
