@@ -104,8 +104,10 @@ void CRuntimeApp::FirstLoadSetUp(const ProgramImageHeader& header) {
   } else {
     SetCurrentDirectoryA(m_exeDir);
   }
-  // The helper modules ("mp3", "odbcdb", "cominf") are found beside the
-  // runtime on their first use; nothing is loaded here.
+  // The helper modules lie beside the runtime; each loads on its first use.
+  m_mp3Module.SetPath(RuntimeModule(), "mp3");
+  m_odbcModule.SetPath(RuntimeModule(), "odbcdb");
+  m_cominfModule.SetPath(RuntimeModule(), "cominf");
   CreateHideOwner();
   m_mainThreadId = GetCurrentThreadId();
 }

@@ -14,6 +14,7 @@
 #include "cstring.h"
 #include "library_info.h"
 #include "loaded_image.h"
+#include "run_module.h"
 #include "window_registry.h"
 
 class CRuntimeApp {
@@ -82,6 +83,9 @@ public:
   CString m_exeName;
   bool m_oleInitialized = false;
   HWND m_hideOwner = nullptr;
+  CRunModule m_mp3Module;     // "mp3.run"
+  CRunModule m_odbcModule;    // "odbcdb.run"
+  CRunModule m_cominfModule;  // "cominf.run"
   DWORD m_mainThreadId = 0;
 
   std::vector<std::unique_ptr<LoadedImage>> m_images;

@@ -22,3 +22,4 @@ kovert_test(conversions_test SOURCES conversions_test.cpp LIBS kcore)
 # It calls the entry points of the real kovert.dll.
 kovert_test(command_table_test SCENARIOS SOURCES command_table_test.cpp entry_call.S LIBS kcore)
 add_dependencies(command_table_test kovert)
+kovert_test(shared_routines_test SOURCES shared_routines_test.cpp LIBS kcore)
