@@ -13,7 +13,7 @@
 namespace {
 constexpr int kCommand = 663;  // p2int: copies four bytes from an address
 constexpr uint32_t kCalls = 2000000;
-const char kCoreSpec[] = "kovert\r88d0254de8924c6ba1da26f2fef16ae4\r1\r0\r系统核心支持库";
+const char kCoreSpec[] = "kovert\r88d0254de8924c6ba1da26f2fef16ae4\r5\r7\r系统核心支持库";
 
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
   LARGE_INTEGER f;

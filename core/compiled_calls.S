@@ -22,3 +22,14 @@ _CallSavingRegisters:
   call eax
   popad
   ret
+
+# void CallIdleCallback(uint32_t function, uint32_t data): an idle callback
+# takes one argument that the caller removes.
+.globl _CallIdleCallback
+_CallIdleCallback:
+  pushad
+  push dword ptr [esp + 40]
+  call dword ptr [esp + 40]
+  add esp, 4
+  popad
+  ret

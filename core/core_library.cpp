@@ -1,12 +1,13 @@
 // The core library's own self-description: this runtime is library 1 of
 // every program, and binds itself while the first image loads.
+#include "core_data_types.h"
 #include "library_info.h"
 #include "runtime_values.h"
 
 const char kCoreLibraryGuid[] = "88d0254de8924c6ba1da26f2fef16ae4";
 
-namespace {
 int __stdcall CoreLibraryNotify(int code, int p1, int p2) {
+  (void)p2;
   switch (code) {
     case LIBNOTIFY_SET_REQUEST_FN:
       RequestFunction = reinterpret_cast<RequestFn>(p1);
@@ -20,27 +21,33 @@ int __stdcall CoreLibraryNotify(int code, int p1, int p2) {
 
 int __stdcall ReturnZero(int) { return 0; }
 
-LibraryInfo MakeCoreLibraryInfo() {
-  LibraryInfo info = {};
-  info.format = kLibraryInfoFormat;
-  info.guid = kCoreLibraryGuid;
-  info.versionMajor = 1;
-  info.versionMinor = 0;
-  info.name = "系统核心支持库";
-  info.language = 1;
-  info.explanation = "";
-  info.commandTable = CoreCommandTable;
-  info.unusedRoutine = &ReturnZero;
-  info.notify = &CoreLibraryNotify;
-  return info;
-}
+// Constant data: it is complete before any code of this library runs.
+constinit LibraryInfo CoreLibraryInfo = {
+    .format = kLibraryInfoFormat,
+    .guid = kCoreLibraryGuid,
+    .versionMajor = 5,
+    .versionMinor = 7,
+    .build = 64,
+    .needHostMajor = 3,
+    .needHostMinor = 7,
+    .needCoreMajor = 3,
+    .needCoreMinor = 7,
+    .name = "系统核心支持库",
+    .language = 1,
+    .explanation = "",
+    .state = 0xC0000009,
+    .authorTexts = {"", "", "", "", "", "", "", ""},
+    .typeCount = kCoreTypeCount,
+    .types = CoreDataTypes,
+    .unused5C = {},
+    .commandTable = CoreCommandTable,
+    .unusedRoutine = &ReturnZero,
+    .unused74 = 0,
+    .notify = &CoreLibraryNotify,
+    .unused7C = {},
+};
 
-}  // namespace
-
-LibraryInfo* CoreLibraryInfoRecord() {
-  static LibraryInfo info = MakeCoreLibraryInfo();
-  return &info;
-}
+LibraryInfo* CoreLibraryInfoRecord() { return &CoreLibraryInfo; }
 
 // The core library describes itself like every support library.
-extern "C" LibraryInfo* __stdcall GetNewInf() { return CoreLibraryInfoRecord(); }
+extern "C" LibraryInfo* __stdcall GetNewInf() { return &CoreLibraryInfo; }

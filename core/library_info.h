@@ -8,8 +8,42 @@
 #include "value_slot.h"
 
 using LibraryNotifyFn = int(__stdcall*)(int code, int p1, int p2);
+// A unit type's door to its entries: service number -> entry address or 0.
+using UnitInterfaceFn = void*(__stdcall*)(int service);
 
-struct PropertyInfo;
+// The value kinds of a unit property; they fix how the runtime converts
+// between a program value and the unit's two-word value.
+enum PropertyType : uint16_t {
+  PROP_TYPE_INT = 1001,
+  PROP_TYPE_BOOL = 1003,
+  PROP_TYPE_DATETIME = 1004,
+  PROP_TYPE_TEXT = 1005,
+  PROP_TYPE_CHOICE = 1006,
+  PROP_TYPE_PICTURE = 1009,
+  PROP_TYPE_ICON = 1010,
+  PROP_TYPE_CURSOR = 1011,
+  PROP_TYPE_SOUND = 1012,
+  PROP_TYPE_FONT = 1013,
+  PROP_TYPE_COLOR = 1014,
+  PROP_TYPE_COLOR_OR_NONE = 1015,
+  PROP_TYPE_FILENAME = 1016,
+  PROP_TYPE_BACKCOLOR = 1017,
+  PROP_TYPE_DATA_SOURCE = 1018,
+  PROP_TYPE_DATA_COLUMN = 1020,
+  PROP_TYPE_BLOB = 1024,
+};
+
+struct PropertyInfo {
+  const char* name;
+  const char* englishName;
+  const char* explanation;
+  uint16_t type;   // PROP_TYPE_ code
+  uint16_t state;  // carried for tools that read the description; the runtime ignores it
+  const char* choiceTexts;
+};
+static_assert(sizeof(PropertyInfo) == 20);
+static_assert(offsetof(PropertyInfo, type) == 12 && offsetof(PropertyInfo, state) == 14 &&
+              offsetof(PropertyInfo, choiceTexts) == 16);
 
 struct DataTypeInfo {
   const char* name;
@@ -23,12 +57,14 @@ struct DataTypeInfo {
   const void* events;
   int32_t propertyCount;
   const PropertyInfo* properties;
-  void* interfaceFn;
+  UnitInterfaceFn interfaceFn;
   int32_t elementCount;
   const void* elements;
 };
 static_assert(sizeof(DataTypeInfo) == 56);
-static_assert(offsetof(DataTypeInfo, state) == 0x14 && offsetof(DataTypeInfo, interfaceFn) == 0x2C);
+static_assert(offsetof(DataTypeInfo, state) == 0x14 && offsetof(DataTypeInfo, iconId) == 0x18);
+static_assert(offsetof(DataTypeInfo, propertyCount) == 0x24 && offsetof(DataTypeInfo, properties) == 0x28);
+static_assert(offsetof(DataTypeInfo, interfaceFn) == 0x2C && offsetof(DataTypeInfo, elements) == 0x34);
 
 enum DataTypeFlags : uint32_t {
   DTF_MENU = 0x4,
@@ -47,6 +83,11 @@ enum DataTypeFlags : uint32_t {
   DTF_NO_FOCUS = 0x10000,
   DTF_DATA_PROVIDER = 0x40000,
   DTF_DATA_SOURCE = 0x80000,
+  DTF_DOCKING_BAR = 0x100000,
+  DTF_HOSTS_WINDOWS = 0x200000,
+  DTF_COM_OBJECT = 0x1000000,
+  DTF_REMAP_IDS = 0x2000000,
+  DTF_DRAG_WINDOW = 0x4000000,
 };
 inline uint32_t DataTypeState(const DataTypeInfo* info) { return info->state; }
 
@@ -75,9 +116,11 @@ struct LibraryInfo {
   uint32_t unused7C[5];
 };
 static_assert(sizeof(LibraryInfo) == 144);
-static_assert(offsetof(LibraryInfo, state) == 0x30);
+static_assert(offsetof(LibraryInfo, guid) == 0x04 && offsetof(LibraryInfo, name) == 0x24);
+static_assert(offsetof(LibraryInfo, state) == 0x30 && offsetof(LibraryInfo, authorTexts) == 0x34);
 static_assert(offsetof(LibraryInfo, typeCount) == 0x54);
-static_assert(offsetof(LibraryInfo, commandTable) == 0x6C);
+static_assert(offsetof(LibraryInfo, types) == 0x58 && offsetof(LibraryInfo, commandTable) == 0x6C);
+static_assert(offsetof(LibraryInfo, unusedRoutine) == 0x70);
 static_assert(offsetof(LibraryInfo, notify) == 0x78);
 
 constexpr int32_t kLibraryInfoFormat = 20000101;
@@ -99,4 +142,9 @@ enum LibraryNotifyCode : int {
 // The core library's signature text: the runtime recognises itself by it in a
 // program's library list.
 extern const char kCoreLibraryGuid[];
+// The core library's record, answered by its "GetNewInf".
+extern LibraryInfo CoreLibraryInfo;
 LibraryInfo* CoreLibraryInfoRecord();
+int __stdcall CoreLibraryNotify(int code, int p1, int p2);
+// Fills record slots that must hold a function.
+int __stdcall ReturnZero(int);

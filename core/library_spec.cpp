@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "library_info.h"
+
 int NextSpecField(const char* text, char separator, CString* field) {
   const char* end = std::strchr(text, separator);
   if (!end) {
@@ -60,4 +62,21 @@ int ParseLibrarySpec(const char* text, CString* file, CString* guid, int* major,
   }
   if (extra) *extra = fields[5];
   return 1;
+}
+
+void LanguageName(int language, CString* name) {
+  static const char* const names[] = {"中文(大陆)", "英文", "中文(港台)", "日文"};
+  *name = language >= 1 && language <= 4 ? names[language - 1] : "未知语言";
+}
+
+int CheckLibraryLanguage(const LibraryInfo* info, CString* message) {
+  if (info->language == 1 || info->language == 2) return 1;
+  if (message) {
+    CString own, supported;
+    LanguageName(info->language, &own);
+    LanguageName(1, &supported);
+    message->Format("指定支持库“%s”所使用的语言为“%s”，而当前运行环境仅支持“%s”语言。", info->name ? info->name : "",
+                    static_cast<const char*>(own), static_cast<const char*>(supported));
+  }
+  return 0;
 }

@@ -39,3 +39,4 @@ struct LoadedImage {
 // Calls a compiled routine that may change any register.
 extern "C" void CallSavingRegisters(uint32_t routine);
 extern "C" uint32_t CallCompiledRoutine(uint32_t routine);
+extern "C" void CallIdleCallback(uint32_t function, uint32_t data);

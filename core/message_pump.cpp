@@ -1,38 +1,59 @@
 // Idle callbacks registered by support libraries, and handling the messages
 // that are waiting without entering a loop.
-// Not yet done: the per-window idle work and the framework's pre-translation
-// chain; waiting messages are translated and dispatched directly.
+// Not yet done: the framework's own idle work and pre-translation through
+// the window objects (they come with the window framework).
 #include "request_codes.h"
 #include "pending_services.h"
 #include "runtime_app.h"
 #include "unit_record.h"
 
 void CRuntimeApp::AddIdleCallback(const IdleCallbackRecord& record) {
-  m_idleCallbacks.AppendDword(record.window);
-  m_idleCallbacks.AppendDword(record.callback);
-  m_idleCallbacks.AppendDword(record.data);
+  auto window = reinterpret_cast<HWND>(record.window);
+  if (!window || !IsWindow(window) || !record.callback) return;
+  if (FindDword(m_idleHwnds.GetDwords(), m_idleHwnds.GetDwordCount(), record.window) >= 0) return;
+  m_idleHwnds.AppendDword(record.window);
+  m_idleFuncs.AppendDword(record.callback);
+  m_idleData.AppendDword(record.data);
+}
+
+void CRuntimeApp::RemoveIdleCallbackAt(int index) {
+  m_idleHwnds.RemoveDwords(index, 1);
+  m_idleFuncs.RemoveDwords(index, 1);
+  m_idleData.RemoveDwords(index, 1);
 }
 
 void CRuntimeApp::RemoveIdleCallback(HWND window) {
-  for (int i = 0; i + 2 < m_idleCallbacks.GetDwordCount(); i += 3)
-    if (m_idleCallbacks.DwordRef(i) == reinterpret_cast<uint32_t>(window)) {
-      m_idleCallbacks.RemoveDwords(i, 3);
-      return;
-    }
+  if (!window) return;
+  int at = FindDword(m_idleHwnds.GetDwords(), m_idleHwnds.GetDwordCount(), reinterpret_cast<uint32_t>(window));
+  if (at >= 0) RemoveIdleCallbackAt(at);
 }
 
-void CRuntimeApp::PumpPendingMessages(bool stopAtQuit) {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-    if (msg.message == WM_QUIT && stopAtQuit) return;
-    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return;
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));  // leave it for the loop that owns it
-      return;
+void CRuntimeApp::ClearIdleCallbacks() {
+  m_idleHwnds.Free();
+  m_idleFuncs.Free();
+  m_idleData.Free();
+}
+
+// Newest first; a callback may add or remove callbacks, so the buffers are
+// read again at every step.
+void CRuntimeApp::RunIdleCallbacks() {
+  for (int i = m_idleHwnds.GetDwordCount() - 1; i >= 0; --i) {
+    if (i >= m_idleHwnds.GetDwordCount()) continue;
+    if (!IsWindow(reinterpret_cast<HWND>(m_idleHwnds.DwordRef(i)))) {
+      RemoveIdleCallbackAt(i);
+      continue;
     }
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    CallIdleCallback(m_idleFuncs.DwordRef(i), m_idleData.DwordRef(i));
   }
+}
+
+// Handles every waiting message, stopping before a quit message, which
+// stays for the loop that owns it. Non-zero when a quit message waits.
+int CRuntimeApp::PumpPendingMessages() {
+  MSG msg;
+  BOOL waiting;
+  while ((waiting = PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) && msg.message != WM_QUIT) PumpMessage();
+  return waiting;
 }
 
 bool CRuntimeApp::HasLiveWindow() const {
@@ -44,12 +65,84 @@ bool CRuntimeApp::HasLiveWindow() const {
   return false;
 }
 
-// The main loop (mode 0) runs until the quit message.
-int CRuntimeApp::RunMessageLoop(int mode) {
+// Messages after which the next idle time starts a new idle period: every
+// message except the mouse-move and timer kinds that arrive all the time.
+static bool StartsNewIdlePeriod(const MSG& msg) {
+  return msg.message != WM_MOUSEMOVE && msg.message != WM_NCMOUSEMOVE && msg.message != WM_TIMER &&
+         msg.message != 0x0118 /* the caret's blink timer */;
+}
+
+// One message through the pump; false at the quit message.
+bool CRuntimeApp::PumpMessage() {
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+  if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+    m_lastMessage = msg;
+    return false;
+  }
+  m_lastMessage = msg;
+  if (!PreTranslate(&msg)) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
-  return static_cast<int>(msg.wParam);
+  return true;
 }
+
+// Mode 0 is the main loop, which ends at the quit message; mode 1 the modal
+// loop of a window shown modally, which ends when that window goes.
+int CRuntimeApp::RunMessageLoop(int mode) {
+  bool idle = true;
+  int count = 0;
+  MSG peek;
+  for (;;) {
+    while (idle && !PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
+      RunIdleCallbacks();
+      idle = OnIdle(count++) != 0;
+      if (mode == 1 && m_modalWindowId == 0) return 0;
+    }
+    do {
+      if (mode == 1 && PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE) && peek.message == WM_QUIT) return 0;
+      if (!PumpMessage()) {
+        if (mode == 1) PostQuitMessage(static_cast<int>(m_lastMessage.wParam));  // for the outer loop
+        return static_cast<int>(m_lastMessage.wParam);
+      }
+      if (mode == 1 && m_modalWindowId == 0) return 0;
+      if (StartsNewIdlePeriod(m_lastMessage)) {
+        idle = true;
+        count = 0;
+      }
+    } while (PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE));
+  }
+}
+
+// Between messages: first the framework's own idle work, then each live
+// window's idle event, at most once a period for a window that declines.
+int CRuntimeApp::OnIdle(int count) {
+  if (count == 0) {
+    m_frameworkIdle = true;
+    m_idleStartTick = GetTickCount();
+    m_idleDoneWindows.Clear();
+  }
+  if (m_frameworkIdle) {
+    m_frameworkIdle = FrameworkIdle(count);
+    return 1;
+  }
+  if (count < 2) return 1;
+  DWORD elapsed = GetTickCount() - m_idleStartTick;
+  bool more = false;
+  for (int w = 0; w < m_windows.GetCount(); ++w) {
+    WindowRecord* window = m_windows.RecordAt(w);
+    uint8_t* own = window->units.GetAt(0);
+    uint32_t object = own ? ReadWord(UnitRecordView(own).block) : 0;
+    HWND h = object ? HandleOfWindowObject(object) : nullptr;
+    if (!h || !IsWindow(h)) continue;
+    if (FindDword(m_idleDoneWindows.GetDwords(), m_idleDoneWindows.GetDwordCount(), reinterpret_cast<uint32_t>(h)) >= 0)
+      continue;
+    if (RaiseWindowIdleEvent(object, static_cast<int>(elapsed)))
+      more = true;
+    else
+      m_idleDoneWindows.AppendDword(reinterpret_cast<uint32_t>(h));
+  }
+  return more ? 1 : 0;
+}
+
+bool CRuntimeApp::PreTranslate(MSG* msg) { return PreTranslateThroughWindows(msg); }

@@ -25,3 +25,6 @@ HBITMAP PictureToBitmap(const void*, int) { return nullptr; }
 HGLOBAL BitmapToBmpGlobal(HBITMAP) { return nullptr; }
 void ReleaseComObject(void*) {}
 void FreePictureRecord(void*) {}
+bool FrameworkIdle(int) { return false; }
+int RaiseWindowIdleEvent(uint32_t, int) { return 0; }
+bool PreTranslateThroughWindows(MSG*) { return false; }

@@ -32,3 +32,9 @@ HBITMAP PictureToBitmap(const void* bytes, int length);
 HGLOBAL BitmapToBmpGlobal(HBITMAP bitmap);
 void ReleaseComObject(void* value);
 void FreePictureRecord(void* picture);
+// The framework's own idle work (temporary objects); true when it wants more.
+bool FrameworkIdle(int count);
+// A form's idle event; non-zero when its handler wants further idle calls.
+int RaiseWindowIdleEvent(uint32_t formObject, int elapsed);
+// Offers a message to the window objects from its window up to the main window.
+bool PreTranslateThroughWindows(MSG* msg);

@@ -226,11 +226,11 @@ int CRuntimeApp::HandleRequest(int code, int p1, int p2) {
     case REQ_GET_UNIT: return static_cast<int>(FindLiveUnit(static_cast<uint32_t>(p1), static_cast<uint32_t>(p2), true));
     case REQ_RAISE_EVENT: return CallEventHandler(Ptr<void>(p1));
     case REQ_LOCK_EVENTS:
-      PumpPendingMessages(false);
+      PumpPendingMessages();
       ++m_eventLock;
       return 0;
     case REQ_UNLOCK_EVENTS:
-      PumpPendingMessages(false);
+      PumpPendingMessages();
       if (m_eventLock > 0) --m_eventLock;
       return 0;
     case REQ_GET_FILE_KIND: return FileKind(static_cast<uint32_t>(p1));
@@ -257,7 +257,7 @@ int CRuntimeApp::HandleRequest(int code, int p1, int p2) {
       source->unitId = m_eventUnitId;
       return 1;
     }
-    case REQ_PROCESS_MESSAGES: PumpPendingMessages(true); return 0;
+    case REQ_PROCESS_MESSAGES: PumpPendingMessages(); return 0;
     case REQ_ADD_PICTURE:
       if (FindDword(m_pictures.GetDwords(), m_pictures.GetDwordCount(), static_cast<uint32_t>(p1)) < 0)
         m_pictures.AppendDword(static_cast<uint32_t>(p1));

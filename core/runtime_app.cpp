@@ -2,6 +2,8 @@
 
 #include <ole2.h>
 
+#include "unit_window_classes.h"
+
 CRuntimeApp theApp;
 extern "C" {
 CommandFn** LibraryCommandTables = nullptr;
@@ -26,19 +28,9 @@ uint8_t* CRuntimeApp::FindImageConstEnd(const void* address) const {
 }
 
 void CRuntimeApp::CreateHideOwner() {
-  static const char kClass[] = "_OV_HideOwner";
-  HINSTANCE instance = RuntimeModule();
-  WNDCLASSA existing;
-  if (!GetClassInfoA(instance, kClass, &existing)) {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    wc.lpszClassName = kClass;
-    RegisterClassA(&wc);
-  }
-  m_hideOwner = CreateWindowExA(WS_EX_TOOLWINDOW, kClass, "", 0, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+  const char* cls = RegisterUnitWindowClass("_OV_HideOwner", 0, LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW)),
+                                            static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)), nullptr);
+  m_hideOwner = CreateWindowExA(WS_EX_TOOLWINDOW, cls, "", 0, 0, 0, 0, 0, nullptr, nullptr, RuntimeModule(), nullptr);
 }
 
 // The orderly end of the runtime; runs once.
@@ -46,6 +38,7 @@ void CRuntimeApp::Shutdown(int exitCode) {
   if (m_shutDown) return;
   m_shutDown = true;
   ++m_eventLock;
+  ClearIdleCallbacks();
   CleanUpDllInstances();
   m_windows.RemoveAll();
   // Images go last first, each running its clean-up routine.

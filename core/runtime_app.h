@@ -58,9 +58,15 @@ public:
   // Idle work and message pumping.
   void AddIdleCallback(const struct IdleCallbackRecord& record);
   void RemoveIdleCallback(HWND window);
-  void PumpPendingMessages(bool stopAtQuit);
+  void RemoveIdleCallbackAt(int index);
+  void ClearIdleCallbacks();
+  void RunIdleCallbacks();
+  int PumpPendingMessages();
+  bool PumpMessage();
   bool HasLiveWindow() const;
   int RunMessageLoop(int mode);
+  int OnIdle(int count);
+  bool PreTranslate(MSG* msg);
 
   // Fatal runtime errors end the process.
   [[noreturn]] void ReportRuntimeError(const char* message, int code, int windowId, int unitId);
@@ -119,7 +125,15 @@ public:
   CDwordBuffer m_files;       // registered file objects
   CByteBuffer m_fileKinds;    // their kinds, one byte each
   CDwordBuffer m_pictures;    // registered picture records
-  CDwordBuffer m_idleCallbacks;  // {window, callback, data} triples, oldest first
+  // Idle callbacks in registration order: window, function (one argument,
+  // removed by the caller), its argument.
+  CDwordBuffer m_idleHwnds;
+  CDwordBuffer m_idleFuncs;
+  CDwordBuffer m_idleData;
+  CDwordBuffer m_idleDoneWindows;  // windows that declined more idle calls this period
+  bool m_frameworkIdle = true;
+  DWORD m_idleStartTick = 0;
+  MSG m_lastMessage = {};
   uint32_t m_errorHandler = 0;
   int m_loopRunning = 0;
   bool m_shutDown = false;

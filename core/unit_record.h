@@ -57,3 +57,24 @@ struct MenuItemView {
 
   MenuItemView(uint8_t* rec, int length) : record(rec), handler(rec + length - kMenuRuntimeSlotsSize - 4) {}
 };
+
+// Bounded walks of the same layouts, for records whose bytes are not yet
+// trusted (a damaged template, a list built by hand). Offsets count from the
+// record's first byte.
+struct UnitRecordLayout {
+  int block = 0;
+  int cursorData = 0;
+  int tag = 0;
+  int flags = 0;
+  int tabOrder = 0;
+  int events = 0;
+  int propertyData = 0;
+};
+// False when the record is too short for the layout its own words describe.
+bool MeasureUnitRecord(const uint8_t* record, int length, UnitRecordLayout* layout);
+bool MenuItemRecordFits(const uint8_t* record, int length);
+
+// Where the unit's property data begins: the tail of its record, up to the
+// record's end (the length is the word before the record). Null when the
+// record does not fit its layout.
+uint8_t* LocatePropertyData(uint8_t* record);

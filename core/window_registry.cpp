@@ -41,6 +41,11 @@ void WindowRecord::Serialize(CArchive& ar) {
     text2 = ReadTemplateText(ar);
   }
   units.Serialize(ar);
+  // The loader walks every record by its layout, so a damaged one stops here.
+  if (!ar.IsStoring() && !units.RecordsFitLayout()) {
+    units.RemoveAll();
+    AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
+  }
 }
 
 void CIdTable::Serialize(CArchive& ar) {
@@ -49,7 +54,13 @@ void CIdTable::Serialize(CArchive& ar) {
     return;
   }
   RemoveAll();
-  m_buffer.Serialize(ar);
+  // A cut stream leaves a part-read buffer behind; its slots must not be taken for records.
+  try {
+    m_buffer.Serialize(ar);
+  } catch (CException*) {
+    m_buffer.Free();
+    throw;
+  }
   if (m_buffer.GetSize() % 8) {
     m_buffer.Free();
     AfxThrowArchiveException(CArchiveException::badIndex, nullptr);

@@ -14,6 +14,12 @@ class CRuntimeApp;
 struct WindowRecord {
   explicit WindowRecord(CRuntimeApp* owner) : owner(owner), id(0), value(0), units(owner), savedUnits(owner) {}
   void Serialize(CArchive& ar);
+  // The index of the unit whose window is h or, for a unit type with windows
+  // of its own inside, contains h; -1 for none and for the window itself.
+  // repeat: one more try with h's parent.
+  int FindUnitByHwnd(HWND h, bool repeat, WindowHandleLookup handleOf = HandleOfWindowObject) const;
+  // Clears every checked radio button among parent's direct children that is a unit of this window.
+  void UncheckRadioButtons(HWND parent, WindowHandleLookup handleOf = HandleOfWindowObject) const;
 
   CRuntimeApp* owner;
   uint32_t id;
@@ -53,6 +59,8 @@ public:
   int Find(uint32_t windowId, WindowRecord** record, int* index) const;
   int GetAt(int index, WindowRecord** record) const;
   uint32_t FindId(const WindowRecord* record) const;
+  // The window object of window index while its window handle is still a window, else 0.
+  uint32_t GetWindowObject(int index, WindowHandleLookup handleOf = HandleOfWindowObject) const;
   void InsertRange(int position, const CWindowRegistry& other, int start, int count);
   void AppendAll(const CWindowRegistry& other) { InsertRange(GetCount(), other, 0, other.GetCount()); }
   void RemoveRange(int start, int count);
@@ -60,3 +68,4 @@ public:
   void Release() { CIdTable::RemoveAll(); }
   WindowRecord* RecordAt(int index) const { return reinterpret_cast<WindowRecord*>(Slots()[index]); }
 };
+static_assert(sizeof(WindowRecord) == 84);

@@ -14,6 +14,8 @@
 #include "int_arrays.h"
 #include "length_units.h"
 #include "run_module.h"
+#include "runtime_app.h"
+#include "unit_window_classes.h"
 #include "temp_dir.h"
 
 TEST(RunModule, AMissingModuleIsTriedOnce) {
@@ -182,4 +184,32 @@ TEST(LengthUnits, PointsPixelsAndFontHeights) {
   LOGFONTA font = {};
   font.lfHeight = height;
   EXPECT_EQ(FontHeightToPoints(font), 9);
+}
+
+TEST(WindowClasses, TheTableIsRegisteredWithItsStylesAndCursors) {
+  RegisterRuntimeWindowClasses();
+  RegisterRuntimeWindowClasses();  // a second time changes nothing
+  struct Case { const char* name; UINT style; bool hand; } cases[] = {
+      {"_OV_ColourPopup", 0x843, false}, {"_OV_Label", 0xB, false}, {"_OV_HyperLinker", 0xB, true},
+      {"_OV_Timer", 0x8, false},         {"_OV_Grid", 0x3, false},  {"_OV_HideOwner", 0, false}};
+  for (auto c : cases) {
+    WNDCLASSA wc;
+    ASSERT_TRUE(GetClassInfoA(RuntimeModule(), c.name, &wc)) << c.name;
+    EXPECT_EQ(wc.style, c.style) << c.name;
+    if (c.hand) {
+      EXPECT_EQ(wc.hCursor, RuntimeHandCursor()) << c.name;
+    }
+  }
+  EXPECT_NE(RuntimeHandCursor(), nullptr) << "the runtime carries its own hand cursor";
+}
+
+TEST(WindowClasses, MousePointerValues) {
+  uint8_t handIndex = 14;
+  EXPECT_EQ(LoadMousePointer(&handIndex, 1), RuntimeHandCursor());
+  int32_t arrow = 32512, index3 = 3, none = 0, stranger = 5555;
+  EXPECT_EQ(LoadMousePointer(&arrow, 4), LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW)));
+  EXPECT_EQ(LoadMousePointer(&index3, 4), LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_IBEAM)));
+  EXPECT_EQ(LoadMousePointer(&none, 4), nullptr);
+  EXPECT_EQ(LoadMousePointer(&stranger, 4), nullptr);
+  EXPECT_EQ(LoadMousePointer(&arrow, 0), nullptr);
 }

@@ -6,6 +6,7 @@ add_test(NAME exports COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_exports.sh
 
 kovert_test(byte_buffer_test SOURCES byte_buffer_test.cpp LIBS kcore)
 kovert_test(framework_test SOURCES framework_test.cpp LIBS framework)
+kovert_test(framework_gui_test SOURCES framework_gui_test.cpp LIBS framework_gui framework)
 
 kovert_test(loader_test SCENARIOS SOURCES loader_test.cpp LIBS kcore kobuild)
 
@@ -23,3 +24,14 @@ kovert_test(conversions_test SOURCES conversions_test.cpp LIBS kcore)
 kovert_test(command_table_test SCENARIOS SOURCES command_table_test.cpp entry_call.S LIBS kcore)
 add_dependencies(command_table_test kovert)
 kovert_test(shared_routines_test SOURCES shared_routines_test.cpp LIBS kcore)
+
+# Support libraries bound through real images; the test library and the
+# component wrappers are loaded from beside the test.
+add_subdirectory(support_lib)
+kovert_test(library_binding_test SCENARIOS SOURCES library_binding_test.cpp LIBS kcore kobuild)
+add_dependencies(library_binding_test kotestlib ocx_run com_run)
+kovert_test(message_loop_test SOURCES message_loop_test.cpp LIBS kcore)
+
+kovert_test(core_data_types_test SCENARIOS SOURCES core_data_types_test.cpp LIBS kcore kobuild)
+
+kovert_test(window_registry_test SOURCES window_registry_test.cpp LIBS kcore kobuild)

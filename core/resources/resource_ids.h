@@ -1,0 +1,3 @@
+// Resource ids of the runtime library, shared by the resource script and the code.
+#pragma once
+#define IDC_RUNTIME_HAND 1032

@@ -1,0 +1,9 @@
+// The framework's window classes in one include.
+#pragma once
+#include "afx.h"
+#include "cmd_target.h"
+#include "collections.h"
+#include "handle_map.h"
+#include "win_app.h"
+#include "win_thread.h"
+#include "wnd.h"

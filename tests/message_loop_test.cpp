@@ -1,0 +1,105 @@
+// The runtime's message loops: idle callbacks newest first, dropped with
+// their window, the modal loop's ends, and the pending-message pump.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "request_codes.h"
+#include "runtime_app.h"
+#include "runtime_values.h"
+
+namespace {
+std::string g_log;
+HWND g_windowA = nullptr, g_windowB = nullptr;
+int g_steps = 0;
+
+void __cdecl IdleA(uint32_t data) { g_log += "A"; }
+// Each step posts a message, so that the loop comes back to idle time.
+void __cdecl IdleB(uint32_t data) {
+  g_log += "B";
+  if (++g_steps == 2) DestroyWindow(g_windowA);
+  if (g_steps == 4)
+    PostQuitMessage(5);
+  else
+    PostMessageA(g_windowB, WM_NULL, 0, 0);
+}
+void __cdecl Ignored(uint32_t) { g_log += "X"; }
+
+HWND PlainWindow() { return CreateWindowA("STATIC", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr); }
+
+void Register(HWND window, void (*fn)(uint32_t), uint32_t data) {
+  IdleCallbackRecord record{reinterpret_cast<uint32_t>(window), reinterpret_cast<uint32_t>(fn), data};
+  ko_NotifySys(REQ_ADD_IDLE_CALLBACK, reinterpret_cast<int>(&record), 0);
+}
+
+void DrainQueue() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+}  // namespace
+
+TEST(MessageLoop, IdleCallbacksRunNewestFirstAndGoWithTheirWindow) {
+  DrainQueue();
+  g_windowA = PlainWindow();
+  HWND b = g_windowB = PlainWindow();
+  Register(g_windowA, IdleA, 1);
+  Register(b, IdleB, 2);
+  Register(b, Ignored, 3);        // a second callback for one window is ignored
+  Register(nullptr, Ignored, 4);  // as is one without a window
+  EXPECT_EQ(theApp.m_idleHwnds.GetDwordCount(), 2);
+  // Every idle step runs B then A; the second step destroys A's window, so A
+  // is dropped there before it would run. The fourth step posts the quit.
+  EXPECT_EQ(theApp.RunMessageLoop(0), 5);
+  EXPECT_EQ(g_log, "BABBB");
+  EXPECT_EQ(g_log.find('X'), std::string::npos);
+  EXPECT_EQ(theApp.m_idleHwnds.GetDwordCount(), 1);
+  ko_NotifySys(REQ_REMOVE_IDLE_CALLBACK, reinterpret_cast<int>(b), 0);
+  EXPECT_EQ(theApp.m_idleHwnds.GetDwordCount(), 0);
+  DestroyWindow(b);
+}
+
+namespace {
+constexpr UINT kEndModal = WM_APP + 1;
+LRESULT CALLBACK ModalEnder(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == kEndModal) {
+    theApp.m_modalWindowId = 0;
+    return 0;
+  }
+  return DefWindowProcA(h, msg, w, l);
+}
+}  // namespace
+
+TEST(MessageLoop, TheModalLoopEndsWithItsWindowAndPassesTheQuitOn) {
+  DrainQueue();
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = ModalEnder;
+  wc.lpszClassName = "kotest_modal";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowA("kotest_modal", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  theApp.m_modalWindowId = 0x02000001;
+  PostMessageA(window, WM_NULL, 0, 0);
+  PostMessageA(window, kEndModal, 0, 0);
+  PostMessageA(window, WM_NULL, 0, 0);
+  EXPECT_EQ(theApp.RunMessageLoop(1), 0);
+  MSG left;
+  EXPECT_TRUE(PeekMessageA(&left, nullptr, 0, 0, PM_NOREMOVE)) << "it leaves at once, messages still waiting";
+
+  DrainQueue();
+  theApp.m_modalWindowId = 0x02000001;
+  PostQuitMessage(9);
+  EXPECT_EQ(theApp.RunMessageLoop(1), 0);
+  EXPECT_EQ(theApp.RunMessageLoop(0), 9) << "the quit ends the modal loop, then the main loop";
+  DestroyWindow(window);
+}
+
+TEST(MessageLoop, PendingPumpStopsBeforeTheQuit) {
+  DrainQueue();
+  PostQuitMessage(1);
+  EXPECT_NE(theApp.PumpPendingMessages(), 0);
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(theApp.PumpPendingMessages(), 0);
+}
