@@ -1,7 +1,5 @@
 // Idle callbacks registered by support libraries, and handling the messages
 // that are waiting without entering a loop.
-// Not yet done: the framework's own idle work and pre-translation through
-// the window objects (they come with the window framework).
 #include "request_codes.h"
 #include "pending_services.h"
 #include "runtime_app.h"
@@ -52,7 +50,7 @@ void CRuntimeApp::RunIdleCallbacks() {
 int CRuntimeApp::PumpPendingMessages() {
   MSG msg;
   BOOL waiting;
-  while ((waiting = PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) && msg.message != WM_QUIT) PumpMessage();
+  while ((waiting = PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) && msg.message != WM_QUIT) CWinApp::PumpMessage();
   return waiting;
 }
 
@@ -63,28 +61,6 @@ bool CRuntimeApp::HasLiveWindow() const {
       if (HWND h = HandleOfWindowObject(ReadWord(UnitRecordView(own).block)); h && IsWindow(h)) return true;
   }
   return false;
-}
-
-// Messages after which the next idle time starts a new idle period: every
-// message except the mouse-move and timer kinds that arrive all the time.
-static bool StartsNewIdlePeriod(const MSG& msg) {
-  return msg.message != WM_MOUSEMOVE && msg.message != WM_NCMOUSEMOVE && msg.message != WM_TIMER &&
-         msg.message != 0x0118 /* the caret's blink timer */;
-}
-
-// One message through the pump; false at the quit message.
-bool CRuntimeApp::PumpMessage() {
-  MSG msg;
-  if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
-    m_lastMessage = msg;
-    return false;
-  }
-  m_lastMessage = msg;
-  if (!PreTranslate(&msg)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-  return true;
 }
 
 // Mode 0 is the main loop, which ends at the quit message; mode 1 the modal
@@ -102,11 +78,11 @@ int CRuntimeApp::RunMessageLoop(int mode) {
     do {
       if (mode == 1 && PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE) && peek.message == WM_QUIT) return 0;
       if (!PumpMessage()) {
-        if (mode == 1) PostQuitMessage(static_cast<int>(m_lastMessage.wParam));  // for the outer loop
-        return static_cast<int>(m_lastMessage.wParam);
+        if (mode == 1) PostQuitMessage(static_cast<int>(m_msgCur.wParam));  // for the outer loop
+        return static_cast<int>(m_msgCur.wParam);
       }
       if (mode == 1 && m_modalWindowId == 0) return 0;
-      if (StartsNewIdlePeriod(m_lastMessage)) {
+      if (IsIdleMessage(&m_msgCur)) {
         idle = true;
         count = 0;
       }
@@ -116,14 +92,14 @@ int CRuntimeApp::RunMessageLoop(int mode) {
 
 // Between messages: first the framework's own idle work, then each live
 // window's idle event, at most once a period for a window that declines.
-int CRuntimeApp::OnIdle(int count) {
+BOOL CRuntimeApp::OnIdle(LONG count) {
   if (count == 0) {
     m_frameworkIdle = true;
     m_idleStartTick = GetTickCount();
     m_idleDoneWindows.Clear();
   }
   if (m_frameworkIdle) {
-    m_frameworkIdle = FrameworkIdle(count);
+    m_frameworkIdle = CWinApp::OnIdle(count) != FALSE;
     return 1;
   }
   if (count < 2) return 1;
@@ -145,4 +121,17 @@ int CRuntimeApp::OnIdle(int count) {
   return more ? 1 : 0;
 }
 
-bool CRuntimeApp::PreTranslate(MSG* msg) { return PreTranslateThroughWindows(msg); }
+// A thread message goes to the thread's handlers; any other is offered to
+// the window objects from its window up to the main window. A window whose
+// object the framework does not know is asked for it.
+BOOL CRuntimeApp::PreTranslateMessage(MSG* msg) {
+  if (!msg->hwnd) return DispatchThreadMessageEx(msg);
+  HWND mainWindow = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+  for (HWND h = msg->hwnd; h; h = GetParent(h)) {
+    CWnd* object = CWnd::FromHandlePermanent(h);
+    if (!object) object = reinterpret_cast<CWnd*>(SendMessageA(h, UWM_GET_WINDOW_OBJECT, 0, 0));
+    if (object && object->PreTranslateMessage(msg)) return TRUE;
+    if (h == mainWindow) break;
+  }
+  return FALSE;
+}

@@ -1,15 +1,9 @@
 // Stand-ins for services that later steps build (see pending_services.h).
-// Until then no window object, window, menu, picture, sound or COM object
-// exists, and each answers as for "none" or "failed".
+// Until then no window, menu, picture, sound or COM object exists, and each
+// answers as for "none" or "failed".
 #include "pending_services.h"
 
 #include "request_codes.h"
-
-HWND HandleOfWindowObject(uint32_t) { return nullptr; }
-uint32_t WrapWindowHandle(HWND) { return 0; }
-void DeleteWindowObject(uint32_t) {}
-HWND DetachWindowHandle(uint32_t) { return nullptr; }
-int AttachWindowHandle(HWND, uint32_t) { return 0; }
 
 int CreateWindowAndUnits(const LoadWindowRecord&, int, HWND) { return 0; }
 void ShowLoadedWindow(uint32_t, int) {}
@@ -18,13 +12,10 @@ int CallTypedEventHandler(void*) { return 0; }
 void RebuildMenu(uint32_t) {}
 const char* GetShortcutText(int) { return nullptr; }
 void ShowTabPageOfUnit(uint32_t, uint32_t) {}
-void GetAppIcons(HICON* slots) { slots[0] = slots[1] = nullptr; }
 int PlaySoundData(const SoundRecord*) { return 0; }
 void StopAllSound(bool) {}
 HBITMAP PictureToBitmap(const void*, int) { return nullptr; }
 HGLOBAL BitmapToBmpGlobal(HBITMAP) { return nullptr; }
 void ReleaseComObject(void*) {}
 void FreePictureRecord(void*) {}
-bool FrameworkIdle(int) { return false; }
 int RaiseWindowIdleEvent(uint32_t, int) { return 0; }
-bool PreTranslateThroughWindows(MSG*) { return false; }

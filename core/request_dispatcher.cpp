@@ -178,7 +178,7 @@ void CRuntimeApp::FreeArray(TypeCode elementType, int32_t* array) {
 int CRuntimeApp::HandleRequest(int code, int p1, int p2) {
   switch (code) {
     case REQ_GET_APP_ICONS:
-      if (p1) GetAppIcons(Ptr<HICON>(p1));
+      if (p1) GetAppIcons(Ptr<HICON>(p1), Ptr<HICON>(p1) + 1);
       return 0;
     case REQ_GET_WINDOW_REGISTRY: return reinterpret_cast<int>(&m_windows);
     case REQ_GET_DATA_TYPE_INFO: return reinterpret_cast<int>(GetDataTypeInfo(static_cast<TypeCode>(p1), nullptr));

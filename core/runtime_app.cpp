@@ -9,9 +9,39 @@ extern "C" {
 CommandFn** LibraryCommandTables = nullptr;
 }
 
-CRuntimeApp::CRuntimeApp() : m_windows(this) {}
+BEGIN_MESSAGE_MAP(CHideOwnerWnd, CWnd)
+  ON_MESSAGE(UWM_END_PROGRAM, OnEndProgram)
+END_MESSAGE_MAP()
+
+LRESULT CHideOwnerWnd::OnEndProgram(WPARAM exitCode, LPARAM) {
+  theApp.ExitProgram(static_cast<int>(exitCode));
+}
+
+CRuntimeApp::CRuntimeApp() : CWinApp("kovert"), m_windows(this) {}
 
 CRuntimeApp::~CRuntimeApp() = default;
+
+BOOL CRuntimeApp::InitInstance() {
+  GetModuleDirectory(RuntimeModule(), m_runtimeDir);
+  m_odbcModule.SetPath(RuntimeModule(), "odbcdb");
+  return TRUE;
+}
+
+int CRuntimeApp::ExitInstance() {
+  Shutdown(0);
+  return CWinApp::ExitInstance();
+}
+
+void CRuntimeApp::GetAppIcons(HICON* large, HICON* small) {
+  if (!m_iconsLoaded) {
+    m_iconsLoaded = true;
+    HMODULE exe = GetModuleHandleA(nullptr);
+    m_hIconLarge = static_cast<HICON>(::LoadImageA(exe, MAKEINTRESOURCEA(0x81), IMAGE_ICON, 32, 32, 0));
+    m_hIconSmall = static_cast<HICON>(::LoadImageA(exe, MAKEINTRESOURCEA(0x81), IMAGE_ICON, 16, 16, 0));
+  }
+  if (large) *large = m_hIconLarge;
+  if (small) *small = m_hIconSmall;
+}
 
 int CRuntimeApp::FindImageIndex(int instanceId) const {
   for (size_t i = 0; i < m_images.size(); ++i)
@@ -30,7 +60,8 @@ uint8_t* CRuntimeApp::FindImageConstEnd(const void* address) const {
 void CRuntimeApp::CreateHideOwner() {
   const char* cls = RegisterUnitWindowClass("_OV_HideOwner", 0, LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW)),
                                             static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)), nullptr);
-  m_hideOwner = CreateWindowExA(WS_EX_TOOLWINDOW, cls, "", 0, 0, 0, 0, 0, nullptr, nullptr, RuntimeModule(), nullptr);
+  if (m_hideOwner.m_hWnd) return;
+  m_hideOwner.CreateEx(WS_EX_TOOLWINDOW, cls, "", 0, 0, 0, 0, 0, nullptr, nullptr);
 }
 
 // The orderly end of the runtime; runs once.
@@ -49,10 +80,7 @@ void CRuntimeApp::Shutdown(int exitCode) {
   for (HMODULE module : m_dllModules)
     if (module) FreeLibrary(module);
   m_dllModules.clear();
-  if (m_hideOwner) {
-    DestroyWindow(m_hideOwner);
-    m_hideOwner = nullptr;
-  }
+  if (m_hideOwner.m_hWnd) m_hideOwner.DestroyWindow();
   if (m_oleInitialized) {
     OleUninitialize();
     m_oleInitialized = false;

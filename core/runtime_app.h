@@ -15,12 +15,29 @@
 #include "library_info.h"
 #include "loaded_image.h"
 #include "run_module.h"
+#include "afxwin.h"
 #include "window_registry.h"
 
-class CRuntimeApp {
+// The hidden owner window: owner of parentless windows in some cases, and
+// the place where another thread hands the end of the program over.
+class CHideOwnerWnd : public CWnd {
+public:
+  LRESULT OnEndProgram(WPARAM exitCode, LPARAM);
+  DECLARE_MESSAGE_MAP()
+};
+
+constexpr UINT UWM_GET_WINDOW_OBJECT = 0x8002;
+constexpr UINT UWM_END_PROGRAM = 0x83E7;
+
+class CRuntimeApp : public CWinApp {
 public:
   CRuntimeApp();
-  ~CRuntimeApp();
+  ~CRuntimeApp() override;
+
+  BOOL InitInstance() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL OnIdle(LONG count) override;
+  int ExitInstance() override;
 
   // Program run (start-up entries).
   int RunImage(uint8_t* image, int size, const char* packageName);
@@ -62,11 +79,9 @@ public:
   void ClearIdleCallbacks();
   void RunIdleCallbacks();
   int PumpPendingMessages();
-  bool PumpMessage();
   bool HasLiveWindow() const;
   int RunMessageLoop(int mode);
-  int OnIdle(int count);
-  bool PreTranslate(MSG* msg);
+  void GetAppIcons(HICON* large, HICON* small);
 
   // Fatal runtime errors end the process.
   [[noreturn]] void ReportRuntimeError(const char* message, int code, int windowId, int unitId);
@@ -88,7 +103,10 @@ public:
   CString m_exeDir;      // no trailing backslash
   CString m_exeName;
   bool m_oleInitialized = false;
-  HWND m_hideOwner = nullptr;
+  CHideOwnerWnd m_hideOwner;
+  HICON m_hIconLarge = nullptr;
+  HICON m_hIconSmall = nullptr;
+  bool m_iconsLoaded = false;
   CRunModule m_mp3Module;     // "mp3.run"
   CRunModule m_odbcModule;    // "odbcdb.run"
   CRunModule m_cominfModule;  // "cominf.run"
@@ -133,7 +151,7 @@ public:
   CDwordBuffer m_idleDoneWindows;  // windows that declined more idle calls this period
   bool m_frameworkIdle = true;
   DWORD m_idleStartTick = 0;
-  MSG m_lastMessage = {};
+
   uint32_t m_errorHandler = 0;
   int m_loopRunning = 0;
   bool m_shutDown = false;

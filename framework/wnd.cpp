@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 
 #include "exceptions.h"
 #include "handle_map.h"
@@ -37,7 +38,38 @@ bool Guarded(Fn fn) {
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
 
+namespace {
+// Every window object alive in the process; guarded because objects may be
+// made and deleted on any thread.
+struct LiveObjects {
+  CRITICAL_SECTION lock;
+  std::unordered_set<const void*> objects;
+  LiveObjects() { InitializeCriticalSection(&lock); }
+};
+LiveObjects& Live() {
+  static LiveObjects* live = new LiveObjects;  // never destroyed: objects may outlive static destruction
+  return *live;
+}
+}  // namespace
+
+CWnd::CWnd() {
+  EnterCriticalSection(&Live().lock);
+  Live().objects.insert(this);
+  LeaveCriticalSection(&Live().lock);
+}
+
+bool CWnd::IsLiveObject(const void* object) {
+  if (!object) return false;
+  EnterCriticalSection(&Live().lock);
+  bool live = Live().objects.count(object) != 0;
+  LeaveCriticalSection(&Live().lock);
+  return live;
+}
+
 CWnd::~CWnd() {
+  EnterCriticalSection(&Live().lock);
+  Live().objects.erase(this);
+  LeaveCriticalSection(&Live().lock);
   if (m_hWnd && FromHandlePermanent(m_hWnd) == this) {
     HWND window = m_hWnd;
     // Runs the last messages with this class's handlers; the derived part is gone.

@@ -32,7 +32,7 @@ constexpr UINT WM_REFLECT_BASE = 0xBC00;
 
 class CWnd : public CCmdTarget {
 public:
-  CWnd() = default;
+  CWnd();
   // An object that still owns its window destroys it.
   ~CWnd() override;
 
@@ -41,6 +41,9 @@ public:
   HWND GetSafeHwnd() const { return m_hWnd; }
 
   // Window map.
+  // True while `object` is a window object of this framework that has not
+  // been destroyed: addresses handed in from outside are checked with it.
+  static bool IsLiveObject(const void* object);
   static CWnd* FromHandle(HWND window);
   static CWnd* FromHandlePermanent(HWND window);
   static void DeleteTempMap();

@@ -428,11 +428,11 @@ SCENARIO(Loader, ProgramDirectoryAndCurrentDirectory) {
   EXPECT_STREQ(theApp.m_exeDir, dir.Path().c_str());
   std::string runtimeDir(theApp.m_runtimeDir);
   EXPECT_EQ(runtimeDir.back(), '\\');
-  EXPECT_NE(theApp.m_hideOwner, nullptr);
+  EXPECT_NE(theApp.m_hideOwner.m_hWnd, nullptr);
   char cls[64] = {};
-  GetClassNameA(theApp.m_hideOwner, cls, sizeof cls);
+  GetClassNameA(theApp.m_hideOwner.m_hWnd, cls, sizeof cls);
   EXPECT_STREQ(cls, "_OV_HideOwner");
-  EXPECT_EQ(GetWindowLongA(theApp.m_hideOwner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, WS_EX_TOOLWINDOW);
+  EXPECT_EQ(GetWindowLongA(theApp.m_hideOwner.m_hWnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, WS_EX_TOOLWINDOW);
   EXPECT_EQ(theApp.m_mainThreadId, GetCurrentThreadId());
   SetCurrentDirectoryA("C:\\");
 }

@@ -8,6 +8,7 @@
 #include "request_codes.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
+#include "afxwin.h"
 
 namespace {
 std::string g_log;
@@ -102,4 +103,46 @@ TEST(MessageLoop, PendingPumpStopsBeforeTheQuit) {
   ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
   EXPECT_EQ(theApp.PumpPendingMessages(), 0);
+}
+
+namespace {
+std::string g_offered;
+struct Recorder : CWnd {
+  explicit Recorder(char name, bool takes = false) : name(name), takes(takes) {}
+  BOOL PreTranslateMessage(MSG*) override {
+    g_offered += name;
+    return takes;
+  }
+  char name;
+  bool takes;
+};
+
+Recorder g_childObject('C');
+LRESULT CALLBACK ChildProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == UWM_GET_WINDOW_OBJECT) return reinterpret_cast<LRESULT>(&g_childObject);
+  return DefWindowProcA(h, msg, w, l);
+}
+}  // namespace
+
+TEST(MessageLoop, PreTranslationWalksUpToTheMainWindowOnly) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = ChildProc;
+  wc.lpszClassName = "kotest_child";
+  RegisterClassA(&wc);
+  Recorder top('T'), main('M');
+  ASSERT_TRUE(top.CreateEx(0, "STATIC", "", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr));
+  ASSERT_TRUE(main.CreateEx(0, "STATIC", "", WS_CHILD, 0, 0, 40, 40, top.m_hWnd, nullptr));
+  HWND child = CreateWindowA("kotest_child", "", WS_CHILD, 0, 0, 10, 10, main.m_hWnd, nullptr, nullptr, nullptr);
+  theApp.m_pMainWnd = &main;
+  MSG msg = {};
+  msg.hwnd = child;
+  msg.message = WM_KEYDOWN;
+  EXPECT_FALSE(theApp.PreTranslateMessage(&msg));
+  EXPECT_EQ(g_offered, "CM") << "the child's object (asked for), then the main window; never above it";
+  g_offered.clear();
+  g_childObject.takes = true;
+  EXPECT_TRUE(theApp.PreTranslateMessage(&msg));
+  EXPECT_EQ(g_offered, "C");
+  theApp.m_pMainWnd = nullptr;
+  DestroyWindow(child);
 }

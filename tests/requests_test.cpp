@@ -231,3 +231,34 @@ FATAL_SCENARIO(Requests, GetUnitOfAnAbsentUnitIsFatal, true, [](const kotest::Fa
   LoadOneWindow();
   Req(REQ_GET_UNIT, WindowId(5), UnitId(7));
 }
+
+TEST(Requests, PlainWindowObjectsAroundAHandle) {
+  HWND window = CreateWindowA("STATIC", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  int object = Req(REQ_WRAP_HWND, P(window));
+  ASSERT_NE(object, 0);
+  EXPECT_EQ(Req(REQ_GET_HWND, object), P(window));
+  EXPECT_EQ(Req(REQ_ATTACH_HWND, P(window), object), 0) << "the handle has an object already";
+  EXPECT_EQ(Req(REQ_DETACH_HWND, object), P(window));
+  EXPECT_EQ(Req(REQ_GET_HWND, object), 0);
+  EXPECT_EQ(Req(REQ_ATTACH_HWND, P(window), object), 1);
+  EXPECT_EQ(Req(REQ_DETACH_HWND, object), P(window));
+  Req(REQ_DELETE_WND_OBJECT, object);
+  EXPECT_TRUE(IsWindow(window)) << "a detached handle outlives its wrapper";
+  EXPECT_EQ(Req(REQ_GET_HWND, object), 0) << "a deleted object is no object";
+  int stranger = 0x1234;
+  EXPECT_EQ(Req(REQ_GET_HWND, P(&stranger)), 0) << "an address that is no window object of ours";
+  EXPECT_EQ(Req(REQ_DELETE_WND_OBJECT, P(&stranger)), 0);
+  DestroyWindow(window);
+}
+
+FATAL_SCENARIO(Requests, EndProgramThroughTheHiddenOwnerWindow, false, [](const kotest::FatalRun& run) {
+  EXPECT_EQ(run.result.exitCode, 23u);
+  EXPECT_EQ(run.box.window, nullptr);
+}) {
+  ImageBuilder b;
+  b.code().ret();
+  theApp.LoadImage(Place(b.build()), 0, nullptr);
+  PostMessageA(theApp.m_hideOwner.m_hWnd, 0x83E7, 23, 0);  // the end of the program, handed over
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+}

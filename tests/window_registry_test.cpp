@@ -1,6 +1,8 @@
 // Record lists, the window registry and its template stream, and the
 // services that walk a window's records against real child windows.
 #include <gtest/gtest.h>
+
+#include "afxwin.h"
 #include <windows.h>
 
 #include <cstring>
@@ -740,7 +742,14 @@ TEST_F(LiveWindows, GetWindowObjectAnswersOnlyWhileTheWindowExists) {
   EXPECT_EQ(registry.GetWindowObject(0, ObjectIsHandle), 0u);
 }
 
-TEST(UnitRecordList, DestroyingAListReleasesTheCursorsOfLiveUnits) {
+namespace {
+bool g_objectDeleted = false;
+struct ProbeWnd : CWnd {
+  ~ProbeWnd() override { g_objectDeleted = true; }
+};
+}  // namespace
+
+TEST(UnitRecordList, DestroyingAListReleasesTheCursorsAndObjectsOfLiveUnits) {
   BYTE andMask[128], xorMask[128];
   std::memset(andMask, 0xFF, sizeof andMask);
   std::memset(xorMask, 0, sizeof xorMask);
@@ -752,7 +761,7 @@ TEST(UnitRecordList, DestroyingAListReleasesTheCursorsOfLiveUnits) {
     UnitRecordSpec own;
     AddUnit(units, WindowRecordId(1), own);
     UnitRecordSpec unit;
-    unit.windowObject = 0x1234;  // a window object of the moment
+    unit.windowObject = reinterpret_cast<uint32_t>(new ProbeWnd);  // a window object of the moment
     unit.cursor = reinterpret_cast<uint32_t>(live);
     AddUnit(units, UnitId(2), unit);
     unit.windowObject = 0;  // no window: its slots are not the list's to release
@@ -763,4 +772,5 @@ TEST(UnitRecordList, DestroyingAListReleasesTheCursorsOfLiveUnits) {
   }
   EXPECT_FALSE(DestroyCursor(live)) << "already destroyed";
   EXPECT_TRUE(DestroyCursor(idle));
+  EXPECT_TRUE(g_objectDeleted) << "the list deletes the window objects it holds";
 }

@@ -1,0 +1,14 @@
+// The run-time window objects that unit records hold (framework windows), as
+// the runtime and support libraries reach them by address.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+// The window handle of a run-time window object (0 for none).
+HWND HandleOfWindowObject(uint32_t object);
+// Plain window objects around a handle (REQ_WRAP_HWND and its sisters).
+uint32_t WrapWindowHandle(HWND window);
+void DeleteWindowObject(uint32_t object);
+HWND DetachWindowHandle(uint32_t object);
+int AttachWindowHandle(HWND window, uint32_t object);
