@@ -2,6 +2,7 @@
 
 #include <ole2.h>
 
+#include "drawing_support.h"
 #include "unit_window_classes.h"
 
 CRuntimeApp theApp;
@@ -35,9 +36,7 @@ int CRuntimeApp::ExitInstance() {
 void CRuntimeApp::GetAppIcons(HICON* large, HICON* small) {
   if (!m_iconsLoaded) {
     m_iconsLoaded = true;
-    HMODULE exe = GetModuleHandleA(nullptr);
-    m_hIconLarge = static_cast<HICON>(::LoadImageA(exe, MAKEINTRESOURCEA(0x81), IMAGE_ICON, 32, 32, 0));
-    m_hIconSmall = static_cast<HICON>(::LoadImageA(exe, MAKEINTRESOURCEA(0x81), IMAGE_ICON, 16, 16, 0));
+    LoadIconPair(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(0x81), &m_hIconLarge, &m_hIconSmall);
   }
   if (large) *large = m_hIconLarge;
   if (small) *small = m_hIconSmall;

@@ -6,11 +6,12 @@
 
 #include <cstdio>
 
+#include "drawing_support.h"
 #include "runtime_app.h"
 #include "unit_record.h"
 #include "window_ids.h"
 
-void ShowErrorBox(const char* message, int code, const CString& location);
+void ShowRuntimeErrorBox(const char* message, int code, const CString& location);
 
 const char* const RuntimeErrorMessages[12] = {
     nullptr,
@@ -77,7 +78,7 @@ void CRuntimeApp::ReportRuntimeError(const char* message, int code, int windowId
     handled = CallErrorHandler(m_errorHandler, code, full) != 0;
     g_handlerRunning = false;
   }
-  if (!handled) ShowErrorBox(message, code, location);
+  if (!handled) ShowRuntimeErrorBox(message, code, location);
   if (m_programType == 2 && IsDebuggerPresent()) DebugBreak();
   // Shut-down must not run the images' clean-up routines after a fatal error.
   for (auto& image : m_images) image.release();
@@ -85,7 +86,7 @@ void CRuntimeApp::ReportRuntimeError(const char* message, int code, int windowId
   ExitProgram(-1);
 }
 
-void ShowErrorBox(const char* message, int code, const CString& location) {
+void ShowRuntimeErrorBox(const char* message, int code, const CString& location) {
   CString box = "运行时出错!\r\n";
   if (code != 0) {
     CString line;
@@ -98,7 +99,7 @@ void ShowErrorBox(const char* message, int code, const CString& location) {
     box += "\r\n";
   }
   box += location;
-  MessageBoxA(nullptr, box, "错误", MB_ICONERROR | MB_OK);
+  ShowErrorBox(box);
 }
 
 void ReportRuntimeError(const char* message, int code, int windowId, int unitId) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing_support.h"
 #include "exceptions.h"
 #include "file.h"
 #include "file_routines.h"
@@ -212,4 +213,43 @@ TEST(WindowClasses, MousePointerValues) {
   EXPECT_EQ(LoadMousePointer(&none, 4), nullptr);
   EXPECT_EQ(LoadMousePointer(&stranger, 4), nullptr);
   EXPECT_EQ(LoadMousePointer(&arrow, 0), nullptr);
+}
+
+TEST(DrawingSupport, ScaleModesKeepTheScaleAndTurnYDown) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  struct Case { int mode; int metric; } cases[] = {{1, MM_LOMETRIC}, {2, MM_HIMETRIC}, {3, MM_LOENGLISH}, {4, MM_HIENGLISH}, {5, MM_TWIPS}};
+  for (auto c : cases) {
+    SetMapMode(dc, c.metric);
+    SIZE metric;
+    GetWindowExtEx(dc, &metric);
+    SetViewportOrgEx(dc, 5, 7, nullptr);
+    ApplyScaleMode(dc, c.mode);
+    EXPECT_EQ(GetMapMode(dc), MM_ANISOTROPIC) << c.mode;
+    SIZE extent;
+    GetWindowExtEx(dc, &extent);
+    EXPECT_EQ(extent.cx, metric.cx) << c.mode;
+    EXPECT_EQ(extent.cy, -metric.cy) << c.mode;
+    POINT origin;
+    GetViewportOrgEx(dc, &origin);
+    EXPECT_EQ(origin.x | origin.y, 0) << c.mode;
+  }
+  ApplyScaleMode(dc, 0);
+  EXPECT_EQ(GetMapMode(dc), MM_TEXT);
+  DeleteDC(dc);
+  int stretch = DefaultStretchMode();
+  EXPECT_TRUE(stretch == HALFTONE || stretch == COLORONCOLOR);
+}
+
+TEST(DrawingSupport, ComboListsAndProgramIcons) {
+  HWND combo = CreateWindowA("COMBOBOX", "", CBS_DROPDOWNLIST, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  AddComboStrings(combo, "甲\0乙\0丙\0\0不加");
+  EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 3);
+  char text[16] = {};
+  SendMessageA(combo, CB_GETLBTEXT, 2, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "丙");
+  DestroyWindow(combo);
+  HICON large = reinterpret_cast<HICON>(1), small = reinterpret_cast<HICON>(1);
+  LoadIconPair(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(0x81), &large, &small);
+  EXPECT_EQ(large, nullptr) << "a program without the icon resource has none";
+  EXPECT_EQ(small, nullptr);
 }
