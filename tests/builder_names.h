@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "image_builder.h"
+#include "startup_entries.h"
 #include "template_writer.h"
 
 using kobuild::Bytes;
@@ -48,5 +49,15 @@ inline uint8_t* Place(const kobuild::Image& img) {
   std::memcpy(p, img.bytes.data(), img.bytes.size());
   return p;
 }
+
+// Runs an image through ko_Init and answers its zero-filled section, where
+// test programs leave what they saw.
+inline uint32_t* RunForZeroSection(const kobuild::Image& img, uint8_t** placed = nullptr) {
+  uint8_t* image = Place(img);
+  if (placed) *placed = image;
+  ko_Init(image);
+  return reinterpret_cast<uint32_t*>(kobuild::LoadedSectionData(image, img.layout.zero.header));
+}
 }  // namespace kotest
 using kotest::Place;
+using kotest::RunForZeroSection;

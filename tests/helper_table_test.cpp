@@ -25,13 +25,6 @@ namespace {
 const char kCoreSpec[] = "kovert\r88d0254de8924c6ba1da26f2fef16ae4\r5\r7\r系统核心支持库";
 
 
-// Runs an image through ko_Init and answers its zero-filled section.
-uint32_t* RunForZeroSection(const Image& img) {
-  uint8_t* image = Place(img);
-  ko_Init(image);
-  return reinterpret_cast<uint32_t*>(LoadedSectionData(image, img.layout.zero.header));
-}
-
 ImageBuilder ProgramWithCore() {
   ImageBuilder b;
   b.setHelperSection(56);
@@ -98,9 +91,8 @@ SCENARIO(HelperTable, ReallocCopiesTextsOutOfConstantDataAndFreeLeavesThem) {
   code.movStore(RelocBase::zero, 4, Reg::eax);
   code.ret();
   Image img = b.build();
-  uint8_t* image = Place(img);
-  ko_Init(image);
-  auto* zero = reinterpret_cast<uint32_t*>(LoadedSectionData(image, img.layout.zero.header));
+  uint8_t* image = nullptr;
+  uint32_t* zero = RunForZeroSection(img, &image);
   const char* original = reinterpret_cast<char*>(image + img.layout.constant.data + text);
   auto* small = reinterpret_cast<char*>(zero[0]);
   auto* large = reinterpret_cast<char*>(zero[1]);

@@ -199,10 +199,7 @@ SCENARIO(LibraryBinding, BoundAtTheFirstCommandCallOnly) {
   code.callLibraryCommand(1, 1, {});
   code.movStore(RelocBase::zero, 4, Reg::eax);
   code.ret();
-  Image img = b.build();
-  uint8_t* image = Place(img);
-  ko_Init(image);
-  auto* zero = reinterpret_cast<uint32_t*>(LoadedSectionData(image, img.layout.zero.header));
+  uint32_t* zero = RunForZeroSection(b.build());
 
   EXPECT_EQ(g_moduleBeforeCall, nullptr) << "not loaded with the image";
   EXPECT_EQ(g_infoBeforeCall, nullptr);
