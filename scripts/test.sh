@@ -11,7 +11,10 @@ export WINEDEBUG=-all
 export WINEPREFIX="$here/build/wineprefix"
 bash "$here/scripts/wine-prefix.sh"
 
-# One display and one wineserver for the whole run.
+# One display and one wineserver for the whole run; a server left from an
+# earlier run may be tied to another display, so it goes first.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 display=:$(( 70 + RANDOM % 200 ))
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$here/build/xvfb.log" 2>&1 &
 xvfb=$!

@@ -35,3 +35,8 @@ kovert_test(message_loop_test SOURCES message_loop_test.cpp LIBS kcore)
 kovert_test(core_data_types_test SCENARIOS SOURCES core_data_types_test.cpp LIBS kcore kobuild)
 
 kovert_test(window_registry_test SOURCES window_registry_test.cpp LIBS kcore kobuild)
+kovert_test(math_commands_test SCENARIOS SOURCES math_commands_test.cpp LIBS kcore)
+kovert_test(date_commands_test SOURCES date_commands_test.cpp LIBS kcore)
+kovert_test(number_format_test SOURCES number_format_test.cpp LIBS kcore)
+kovert_test(byteset_commands_test SCENARIOS SOURCES byteset_commands_test.cpp LIBS kcore)
+kovert_test(text_commands_test SOURCES text_commands_test.cpp LIBS kcore)

@@ -1,0 +1,183 @@
+// Searching and replacing in double-byte text. The walks step over a
+// double-byte character whole, so nothing is found starting on a trail byte,
+// and case folding touches single-byte letters only.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "command_functions.h"
+#include "helper_table.h"
+#include "runtime_values.h"
+#include "text_args.h"
+#include "text_find.h"
+
+using namespace textcmd;
+
+namespace textcmd {
+
+// Whether `at` begins a character, given that `from` (at or before it) does.
+// A byte below 0x80 is whole or a trail byte, so a character always begins
+// after it; the bytes of 0x80 and above before `at` then pair up, and `at`
+// begins a character when they are even in number.
+bool IsCharStart(const uint8_t* from, const uint8_t* at) {
+  const uint8_t* q = at;
+  while (q > from && q[-1] >= 0x80) --q;
+  return ((at - q) & 1) == 0;
+}
+
+// The first candidate at or after `from` (a character start) that matches,
+// or null. Exact searches find the first byte with memchr and check that the
+// hit begins a character.
+const uint8_t* FindForward(const uint8_t* from, const uint8_t* end, const uint8_t* sought, int n,
+                           bool ignoreCase) {
+  const uint8_t* p = from;
+  if (ignoreCase) {
+    while (end - p >= n) {
+      if (MatchAt(p, sought, n, true)) return p;
+      int step = CharStep(p, end);
+      if (step == 0) return nullptr;
+      p += step;
+    }
+    return nullptr;
+  }
+  while (end - p >= n) {
+    auto* hit = static_cast<const uint8_t*>(std::memchr(p, sought[0], (end - p) - n + 1));
+    if (!hit) return nullptr;
+    if (!IsCharStart(p, hit)) {
+      p = hit + 1;  // hit was a trail byte
+      continue;
+    }
+    if (std::memcmp(hit, sought, n) == 0) return hit;
+    p = hit + (hit[0] >= 0x80 ? 2 : 1);
+  }
+  return nullptr;
+}
+
+}  // namespace textcmd
+
+namespace {
+
+int Length(const char* text) { return static_cast<int>(std::strlen(text)); }
+
+// 1-based position of the first (last) occurrence, -1 when none.
+int FindText(int argc, const ValueSlot* args, bool reverse) {
+  auto* text = reinterpret_cast<const uint8_t*>(TextArg(argc, args, 0));
+  auto* sought = reinterpret_cast<const uint8_t*>(TextArg(argc, args, 1));
+  int len = Length(reinterpret_cast<const char*>(text));
+  int n = Length(reinterpret_cast<const char*>(sought));
+  bool ignoreCase = IntArg(argc, args, 3, 0) == 1;
+  int first = 0, last = len;
+  if (!reverse) {
+    if (HasArg(argc, args, 2)) first = IntArg(argc, args, 2, 0) - 1;
+    if (first < 0) first = 0;
+    if (first > len) first = len;
+  } else if (HasArg(argc, args, 2)) {
+    int limit = IntArg(argc, args, 2, 0) - 1;
+    if (limit < 0) limit = 0;
+    if (limit < last) last = limit;
+  }
+  if (first >= last) return -1;
+  if (n == 0) return 1;
+  const uint8_t* end = text + last;
+  if (!reverse) {
+    const uint8_t* hit = FindForward(text + first, end, sought, n, ignoreCase);
+    return hit ? static_cast<int>(hit - text) + 1 : -1;
+  }
+  int found = -1;
+  for (const uint8_t* p = text; end - p >= n;) {
+    const uint8_t* hit = FindForward(p, end, sought, n, ignoreCase);
+    if (!hit) break;
+    found = static_cast<int>(hit - text) + 1;
+    int step = CharStep(hit, text + len);
+    if (step == 0) break;
+    p = hit + step;
+  }
+  return found;
+}
+
+}  // namespace
+
+extern "C" void __cdecl CmdInStr(ValueSlot* result, int argc, ValueSlot* args) {
+  SetResult<int32_t>(result, FindText(argc, args, false));
+}
+
+extern "C" void __cdecl CmdInStrRev(ValueSlot* result, int argc, ValueSlot* args) {
+  SetResult<int32_t>(result, FindText(argc, args, true));
+}
+
+// A new runtime text of length bytes for the caller to fill, or null when
+// length < 1. Large results are written once, straight into the value.
+static char* NewText(int length) {
+  if (length < 1) return nullptr;
+  auto* block = static_cast<char*>(HelperAlloc(length + 1));
+  block[length] = 0;
+  return block;
+}
+
+// Bytes, not characters: length bytes at the 1-based start give way to the
+// replacement.
+extern "C" void __cdecl CmdReplaceText(ValueSlot* result, int argc, ValueSlot* args) {
+  const char* text = TextArg(argc, args, 0);
+  int len = Length(text);
+  int start = IntArg(argc, args, 1, 0) - 1;
+  int k = IntArg(argc, args, 2, 0);
+  const char* replacement = TextArg(argc, args, 3);
+  int r = Length(replacement);
+  if (start < 0) start = 0;
+  if (start > len) start = len;
+  if (k < 0) k = 0;
+  if (k > len - start) k = len - start;
+  char* out = NewText(len - k + r);
+  if (!out) return;
+  std::memcpy(out, text, start);
+  std::memcpy(out + start, replacement, r);
+  std::memcpy(out + start + r, text + start + k, len - start - k);
+  SetText(result, out);
+}
+
+extern "C" void __cdecl CmdRpSubText(ValueSlot* result, int argc, ValueSlot* args) {
+  auto* text = reinterpret_cast<const uint8_t*>(TextArg(argc, args, 0));
+  auto* sought = reinterpret_cast<const uint8_t*>(TextArg(argc, args, 1));
+  const char* replacement = TextArg(argc, args, 2);
+  int start = IntArg(argc, args, 3, 1) - 1;
+  int count = IntArg(argc, args, 4, -1);
+  bool ignoreCase = IntArg(argc, args, 5, 0) == 0;
+  int len = Length(reinterpret_cast<const char*>(text));
+  int n = Length(reinterpret_cast<const char*>(sought));
+  int r = Length(replacement);
+  if (start < 0) start = 0;
+  if (len == 0 || n == 0 || start >= len || count == 0) {
+    SetText(result, AllocText(reinterpret_cast<const char*>(text)));
+    return;
+  }
+  // Find every match first, so the result is sized once.
+  std::vector<const uint8_t*> hits;
+  const uint8_t* end = text + len;
+  for (const uint8_t* p = text + start; end - p >= n;) {
+    const uint8_t* hit = FindForward(p, end, sought, n, ignoreCase);
+    if (!hit) {
+      // The walk goes on while n bytes remain; a lone final lead byte it
+      // reaches is dropped.
+      if (n == 1 && end[-1] >= 0x80 && IsCharStart(p, end - 1)) --end;
+      break;
+    }
+    hits.push_back(hit);
+    p = hit + n;
+    if (count != -1 && --count == 0) break;
+  }
+  int64_t total = (end - text) + static_cast<int64_t>(hits.size()) * (r - n);
+  if (total > INT32_MAX - 1) total = 0;  // the result cannot be a text
+  char* out = NewText(static_cast<int>(total));
+  if (!out) return;
+  char* w = out;
+  const uint8_t* cursor = text;
+  for (const uint8_t* hit : hits) {
+    std::memcpy(w, cursor, hit - cursor);
+    w += hit - cursor;
+    std::memcpy(w, replacement, r);
+    w += r;
+    cursor = hit + n;
+  }
+  std::memcpy(w, cursor, end - cursor);
+  SetText(result, out);
+}

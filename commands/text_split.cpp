@@ -1,0 +1,60 @@
+// Splitting text at a delimiter into an array of texts. The delimiter is
+// matched only on character starts, case-sensitively.
+#include <cstring>
+#include <vector>
+
+#include "command_functions.h"
+#include "helper_table.h"
+#include "runtime_values.h"
+#include "text_args.h"
+#include "text_find.h"
+
+using namespace textcmd;
+
+namespace {
+
+// One-dimensional array value: dimension count, size, then the elements.
+void* MakeTextArray(const std::vector<char*>& pieces) {
+  int count = static_cast<int>(pieces.size());
+  auto* block = static_cast<int32_t*>(HelperAlloc(8 + 4 * count));
+  block[0] = 1;
+  block[1] = count;
+  if (count) std::memcpy(block + 2, pieces.data(), 4 * count);
+  return block;
+}
+
+}  // namespace
+
+extern "C" void __cdecl CmdSplit(ValueSlot* result, int argc, ValueSlot* args) {
+  auto* text = reinterpret_cast<const uint8_t*>(TextArg(argc, args, 0));
+  const char* delimiter = HasArg(argc, args, 1) ? TextArg(argc, args, 1) : ",";
+  int max = IntArg(argc, args, 2, -1);
+  if (HasArg(argc, args, 2) && max < 0) max = 0;
+  std::vector<char*> pieces;
+  int len = static_cast<int>(std::strlen(reinterpret_cast<const char*>(text)));
+  int n = static_cast<int>(std::strlen(delimiter));
+  if (len == 0 || max == 0) {
+    SetResult(result, MakeTextArray(pieces));
+    return;
+  }
+  if (n == 0) {
+    pieces.push_back(AllocText(reinterpret_cast<const char*>(text)));
+    SetResult(result, MakeTextArray(pieces));
+    return;
+  }
+  const uint8_t* end = text + len;
+  const uint8_t* piece = text;
+  auto* sought = reinterpret_cast<const uint8_t*>(delimiter);
+  bool limitReached = false;
+  while (const uint8_t* hit = FindForward(piece, end, sought, n, false)) {
+    pieces.push_back(AllocTextN(reinterpret_cast<const char*>(piece), static_cast<int>(hit - piece)));
+    piece = hit + n;
+    if (max != -1 && --max == 0) {
+      limitReached = true;
+      break;
+    }
+  }
+  if (!limitReached && piece < end)
+    pieces.push_back(AllocTextN(reinterpret_cast<const char*>(piece), static_cast<int>(end - piece)));
+  SetResult(result, MakeTextArray(pieces));
+}
