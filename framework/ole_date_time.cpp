@@ -3,7 +3,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "../core/date_text.h"
+#include "ole_calendar.h"
 
 namespace {
 constexpr int kError = -1;
