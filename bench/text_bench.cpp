@@ -14,8 +14,10 @@
 
 #include "helper_table.h"
 #include "value_slot.h"
+#include "command_slots.h"
 
 namespace {
+using namespace kotest::slots;
 
 constexpr int kFind = 82, kReplaceText = 95, kRpSubText = 96, kSplit = 100;
 constexpr size_t kTextBytes = 64u << 20;
@@ -41,23 +43,6 @@ std::string MakeText() {
   return text;
 }
 
-ValueSlot Text(const char* t) {
-  ValueSlot s{};
-  std::memcpy(s.value, &t, sizeof t);
-  s.type = TYPE_TEXT;
-  return s;
-}
-ValueSlot Int(int32_t v) {
-  ValueSlot s{};
-  std::memcpy(s.value, &v, 4);
-  s.type = TYPE_INT;
-  return s;
-}
-ValueSlot Call(int number, std::vector<ValueSlot> args) {
-  ValueSlot r{};
-  CoreCommandTable[number](&r, static_cast<int>(args.size()), args.data());
-  return r;
-}
 template <typename T>
 T As(const ValueSlot& r) {
   T v;

@@ -10,8 +10,10 @@
 #include "runtime_values.h"
 #include "scenario.h"
 #include "value_slot.h"
+#include "command_slots.h"
 
 namespace {
+using namespace kotest::slots;
 enum : int {
   kBinLen = 101, kCnvToBin, kGetBinData, kBinLeft, kBinRight, kBinMid,
   kInBin, kInBinRev, kRpBin, kRpSubBin, kSpaceBin, kBin, kSplitBin
@@ -43,14 +45,7 @@ ValueSlot Slot(TypeCode type, const void* bytes, int size) {
 }
 ValueSlot Ptr(TypeCode type, const void* p) { return Slot(type, &p, 4); }
 ValueSlot Set(const std::string& bytes) { return Ptr(TYPE_BYTES, MakeSet(bytes)); }
-ValueSlot Int(int32_t v) { return Slot(TYPE_INT, &v, 4); }
-ValueSlot Omitted() { return ValueSlot{}; }
 
-ValueSlot Call(int number, std::vector<ValueSlot> args) {
-  ValueSlot result{};
-  CoreCommandTable[number](&result, static_cast<int>(args.size()), args.data());
-  return result;
-}
 
 int32_t IntOf(const ValueSlot& s) {
   int32_t v;

@@ -11,52 +11,22 @@
 #include "date_text.h"
 #include "ole_date_time.h"
 #include "value_slot.h"
+#include "command_slots.h"
 
 namespace {
+using namespace kotest::slots;
 enum : int {
   kTimeAdd = 119, kTimeDiff, kDaysOfMonth, kTimeToText, kTimePart, kYear, kMonth, kDay, kWeekDay, kHour,
   kMinute, kSecond, kTimeSerial, kNow, kSetSysTime, kGetDatePart = 559, kGetTimePart
 };
 
-ValueSlot Int(int32_t v) {
-  ValueSlot s{};
-  std::memcpy(s.value, &v, 4);
-  s.type = TYPE_INT;
-  return s;
-}
 
-ValueSlot Date(double d) {
-  ValueSlot s{};
-  std::memcpy(s.value, &d, 8);
-  s.type = TYPE_DATETIME;
-  return s;
-}
 
 double D(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return OleDateFromParts({y, mo, d, h, mi, s}); }
 
-ValueSlot Call(int number, std::vector<ValueSlot> args) {
-  ValueSlot result{};
-  CoreCommandTable[number](&result, static_cast<int>(args.size()), args.data());
-  return result;
-}
 
-double AsDouble(const ValueSlot& s) {
-  double d;
-  std::memcpy(&d, s.value, 8);
-  return d;
-}
 
-int32_t AsInt(const ValueSlot& s) {
-  int32_t v;
-  std::memcpy(&v, s.value, 4);
-  return v;
-}
 
-std::string AsText(const ValueSlot& s) {
-  const char* p;
-  std::memcpy(&p, s.value, sizeof p);
-  return p ? p : "";
-}
 
 // Date results compared by their calendar parts, to the second.
 std::string Parts(double date) {

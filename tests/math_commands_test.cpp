@@ -15,8 +15,10 @@
 #include "../commands/number_rounding.h"
 #include "../commands/value_services.h"
 #include "value_slot.h"
+#include "command_slots.h"
 
 namespace {
+using namespace kotest::slots;
 enum : int {
   kIDiv = 17, kMod = 18, kSgn = 22, kAbs = 23, kInt = 24, kFix = 25, kRound = 26, kPow = 27, kSqr = 28,
   kSin = 29, kCos = 30, kTan = 31, kAtn = 32, kLog = 33, kExp = 34, kIsCalcOK = 35, kRandomize = 36,
@@ -44,23 +46,8 @@ ValueSlot T(const char* text) {
   return s;
 }
 
-ValueSlot Call(int number, std::vector<ValueSlot> args) {
-  ValueSlot result = {};
-  CoreCommandTable[number](&result, static_cast<int>(args.size()), args.data());
-  return result;
-}
 
-double AsDouble(const ValueSlot& s) {
-  double v;
-  std::memcpy(&v, s.value, 8);
-  return v;
-}
 
-int32_t AsInt(const ValueSlot& s) {
-  int32_t v;
-  std::memcpy(&v, s.value, 4);
-  return v;
-}
 
 // The generator every thread starts with (state 1) and that a seed restarts.
 struct Lcg {

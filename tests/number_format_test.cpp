@@ -13,8 +13,10 @@
 #include "../commands/number_format.h"
 #include "runtime_values.h"
 #include "value_slot.h"
+#include "command_slots.h"
 
 namespace {
+using namespace kotest::slots;
 constexpr int kStr = 90, kUNum = 114, kNumToRMB = 115, kNumToText = 116, kHex = 117, kOct = 118;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
@@ -26,10 +28,6 @@ ValueSlot Slot(TypeCode type, T value) {
   slot.type = type;
   return slot;
 }
-ValueSlot Double(double v) { return Slot(TYPE_DOUBLE, v); }
-ValueSlot Int(int32_t v) { return Slot(TYPE_INT, v); }
-ValueSlot Bool(bool v) { return Slot(TYPE_BOOL, static_cast<int32_t>(v)); }
-ValueSlot Omitted() { return ValueSlot{}; }
 
 std::string Call(int number, std::vector<ValueSlot> args) {
   ValueSlot result = {};

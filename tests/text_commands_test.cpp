@@ -9,61 +9,20 @@
 #include <vector>
 
 #include "value_slot.h"
+#include "command_slots.h"
 
 namespace {
+using namespace kotest::slots;
 
 const char kGbkA[] = "\xB0\x41";      // 癆
 const char kGbkLowA[] = "\xB0\x61";   // 癮
 const char kWideBlank[] = "\xA1\xA1";  // full-width blank
 
-ValueSlot Text(const char* t) {
-  ValueSlot s{};
-  std::memcpy(s.value, &t, sizeof t);
-  s.type = TYPE_TEXT;
-  return s;
-}
-ValueSlot Int(int32_t v) {
-  ValueSlot s{};
-  std::memcpy(s.value, &v, 4);
-  s.type = TYPE_INT;
-  return s;
-}
-ValueSlot Bool(bool v) {
-  ValueSlot s = Int(v ? 1 : 0);
-  s.type = TYPE_BOOL;
-  return s;
-}
-template <typename T>
-ValueSlot Of(TypeCode type, T v) {
-  ValueSlot s{};
-  std::memcpy(s.value, &v, sizeof v);
-  s.type = type;
-  return s;
-}
 const ValueSlot kOmitted{};
 
-ValueSlot Call(int number, std::vector<ValueSlot> args) {
-  ValueSlot result{};
-  CoreCommandTable[number](&result, static_cast<int>(args.size()), args.data());
-  return result;
-}
-std::string TextOf(const ValueSlot& r) {
-  const char* t;
-  std::memcpy(&t, r.value, sizeof t);
-  return t ? std::string(t) : std::string();
-}
-bool IsNullText(const ValueSlot& r) {
-  const char* t;
-  std::memcpy(&t, r.value, sizeof t);
-  return t == nullptr;
-}
-template <typename T>
-T ValueOf(const ValueSlot& r) {
-  T v;
-  std::memcpy(&v, r.value, sizeof v);
-  return v;
-}
-int32_t IntOf(const ValueSlot& r) { return ValueOf<int32_t>(r); }
+std::string TextOf(const ValueSlot& r) { return AsText(r); }
+bool IsNullText(const ValueSlot& r) { return ValueOf<const char*>(r) == nullptr; }
+int32_t IntOf(const ValueSlot& r) { return AsInt(r); }
 
 std::vector<std::string> Pieces(const ValueSlot& r) {
   auto* array = ValueOf<int32_t*>(r);
