@@ -43,12 +43,6 @@ std::string MakeText() {
   return text;
 }
 
-template <typename T>
-T As(const ValueSlot& r) {
-  T v;
-  std::memcpy(&v, r.value, sizeof v);
-  return v;
-}
 
 // ---- the reference: plain loops over the bytes ----
 
@@ -145,7 +139,7 @@ int main() {
     bool same = true;
     for (int i = 0; i < kRounds; ++i) {
       double a = Now();
-      int got = As<int32_t>(Call(kFind, {Text(withNeedles.c_str()), Text(needle)}));
+      int got = ValueOf<int32_t>(Call(kFind, {Text(withNeedles.c_str()), Text(needle)}));
       double b = Now();
       int want = RefFind(withNeedles.c_str(), needle);
       double c = Now();
@@ -161,7 +155,7 @@ int main() {
     bool same = true;
     for (int i = 0; i < kRounds; ++i) {
       double a = Now();
-      char* got = As<char*>(Call(kRpSubText, {Text(text.c_str()), Text("ab"), Text("X"), Int(1), Int(-1), Int(1)}));
+      char* got = ValueOf<char*>(Call(kRpSubText, {Text(text.c_str()), Text("ab"), Text("X"), Int(1), Int(-1), Int(1)}));
       double b = Now();
       std::string want = RefReplaceAll(text.c_str(), "ab", "X");
       double c = Now();
@@ -179,7 +173,7 @@ int main() {
     size_t middle = text.size() / 2;
     for (int i = 0; i < kRounds; ++i) {
       double a = Now();
-      char* got = As<char*>(
+      char* got = ValueOf<char*>(
           Call(kReplaceText, {Text(text.c_str()), Int(static_cast<int>(middle) + 1), Int(10), Text("<mid>")}));
       double b = Now();
       char* want = RefReplaceRange(text.c_str(), middle, 10, "<mid>");
@@ -198,7 +192,7 @@ int main() {
     bool same = true;
     for (int i = 0; i < kRounds; ++i) {
       double a = Now();
-      auto* array = As<int32_t*>(Call(kSplit, {Text(text.c_str()), Text(",")}));
+      auto* array = ValueOf<int32_t*>(Call(kSplit, {Text(text.c_str()), Text(",")}));
       double b = Now();
       std::vector<char*> want = RefSplit(text.c_str(), ",");
       double c = Now();

@@ -1,4 +1,4 @@
-// Support libraries: the specification text, binding on first use through
+// Support libraries: the LibrarySpec text, binding on first use through
 // real images (kotestlib.dll beside the test), the checks a library must
 // pass with the messages the user sees, and the component wrappers.
 #include <gtest/gtest.h>
