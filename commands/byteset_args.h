@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "command_args.h"
 #include "runtime_values.h"
 
 namespace byteset {
@@ -12,15 +13,9 @@ struct Bytes {
   int size;
 };
 
-inline bool HasArg(int argc, const ValueSlot* args, int i) { return i < argc && args[i].type != 0; }
-
+using cmdargs::HasArg;
 // An omitted argument answers `fallback`.
-inline int ArgInt(int argc, const ValueSlot* args, int i, int fallback) {
-  if (!HasArg(argc, args, i)) return fallback;
-  int32_t v;
-  std::memcpy(&v, args[i].value, 4);
-  return v;
-}
+inline int ArgInt(int argc, const ValueSlot* args, int i, int fallback) { return cmdargs::IntArg(argc, args, i, fallback); }
 
 // A null or omitted byte set is the empty one.
 inline Bytes ArgBytes(int argc, const ValueSlot* args, int i) {

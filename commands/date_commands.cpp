@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "command_args.h"
 #include "command_functions.h"
 #include "date_text.h"
 #include "ole_date_time.h"
@@ -23,19 +24,9 @@ enum DatePart {
 int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 int64_t Clamp64(int64_t value, int64_t low, int64_t high) { return value < low ? low : value > high ? high : value; }
 
-bool Present(int argc, const ValueSlot* args, int index) { return index < argc && args[index].type != 0; }
-
-int32_t IntArg(const ValueSlot* args, int index) {
-  int32_t value;
-  std::memcpy(&value, args[index].value, 4);
-  return value;
-}
-
-double DoubleArg(const ValueSlot* args, int index) {
-  double value;
-  std::memcpy(&value, args[index].value, 8);
-  return value;
-}
+bool Present(int argc, const ValueSlot* args, int index) { return cmdargs::HasArg(argc, args, index); }
+using cmdargs::DoubleArg;
+using cmdargs::IntArg;
 
 COleDateTime DateArg(const ValueSlot* args, int index) {
   double date;

@@ -7,27 +7,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "command_args.h"
 #include "command_functions.h"
 #include "number_rounding.h"
 #include "runtime_values.h"
 
 namespace {
-double DoubleArg(const ValueSlot* args, int i) {
-  double v;
-  std::memcpy(&v, args[i].value, 8);
-  return v;
-}
+using cmdargs::DoubleArg;
+using cmdargs::IntArg;
 
-int32_t IntArg(const ValueSlot* args, int i) {
-  int32_t v;
-  std::memcpy(&v, args[i].value, 4);
-  return v;
-}
-
-bool Given(int argc, const ValueSlot* args, int i) { return i < argc && args[i].type != 0; }
-
-void PutDouble(ValueSlot* result, double v) { std::memcpy(result->value, &v, 8); }
-void PutInt(ValueSlot* result, int32_t v) { std::memcpy(result->value, &v, 4); }
+bool Given(int argc, const ValueSlot* args, int i) { return cmdargs::HasArg(argc, args, i); }
+void PutDouble(ValueSlot* result, double v) { cmdargs::SetResult(result, v); }
+void PutInt(ValueSlot* result, int32_t v) { cmdargs::SetResult(result, v); }
 
 // Through a 64-bit integer, keeping the low 32 bits; values no int64 holds
 // (and not-a-number) give the processor's "indefinite" integer, whose low

@@ -4,30 +4,20 @@
 #include <cstdint>
 #include <cstring>
 
+#include "command_args.h"
 #include "value_slot.h"
 
 namespace textcmd {
 
-inline bool HasArg(int argc, const ValueSlot* args, int i) { return i < argc && args[i].type != 0; }
+using cmdargs::HasArg;
+using cmdargs::IntArg;
+using cmdargs::SetResult;
 
 inline const char* TextArg(int argc, const ValueSlot* args, int i) {
   if (!HasArg(argc, args, i)) return "";
   const char* text;
   std::memcpy(&text, args[i].value, sizeof text);
   return text ? text : "";
-}
-
-inline int32_t IntArg(int argc, const ValueSlot* args, int i, int32_t fallback) {
-  if (!HasArg(argc, args, i)) return fallback;
-  int32_t v;
-  std::memcpy(&v, args[i].value, 4);
-  return v;
-}
-
-template <typename T>
-inline void SetResult(ValueSlot* result, T value) {
-  static_assert(sizeof(T) <= 8);
-  std::memcpy(result->value, &value, sizeof value);
 }
 
 inline void SetText(ValueSlot* result, char* text) { SetResult(result, text); }

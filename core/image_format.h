@@ -66,6 +66,16 @@ constexpr uint32_t kArrayFlag = 0x20000000;
 // breaks into the debugger.
 constexpr int32_t kProgramTypeDebugRun = 2;
 
+// A library TypeCode's library part moves by a later image's library base;
+// the core library (part 1) keeps its number. Code words may carry the array
+// flag, which stays; template records carry none.
+inline uint32_t RebaseLibraryType(uint32_t word, int libraryBase, bool keepArrayFlag) {
+  uint32_t array = keepArrayFlag ? word & kArrayFlag : 0;
+  uint32_t t = keepArrayFlag ? word & ~kArrayFlag : word;
+  if ((t >> 16) <= 1) return word;
+  return array | ((((libraryBase + (t >> 16)) & 0xFFFF) << 16) | (t & 0xFFFF));
+}
+
 // The four re-numbering lists of an image's "@reloc1" section, each a list of
 // code-section offsets: ids, DLL-command numbers, library numbers, library TypeCodes.
 struct Reloc1Lists {

@@ -43,15 +43,6 @@ Reloc1Lists ReadReloc1(const uint8_t* data) {
 
 uint8_t* CodeWord(uint8_t* codeBase, uint32_t offset) { return codeBase + offset; }
 
-// A library TypeCode's library part moves by the library base; the core
-// library (part 1) and system types keep theirs.
-uint32_t RebaseLibraryType(uint32_t word, int libraryBase, bool keepArrayFlag) {
-  uint32_t array = keepArrayFlag ? word & kArrayFlag : 0;
-  uint32_t t = keepArrayFlag ? word & ~kArrayFlag : word;
-  if ((t >> 16) <= 1) return word;
-  return array | ((((libraryBase + (t >> 16)) & 0xFFFF) << 16) | (t & 0xFFFF));
-}
-
 uint8_t* AllocZeroed(int size) {
   return static_cast<uint8_t*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size));
 }

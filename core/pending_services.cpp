@@ -11,7 +11,6 @@ int CallEventHandler(void*) { return 0; }
 int CallTypedEventHandler(void*) { return 0; }
 void RebuildMenu(uint32_t) {}
 const char* GetShortcutText(int) { return nullptr; }
-void ShowTabPageOfUnit(uint32_t, uint32_t) {}
 int PlaySoundData(const SoundRecord*) { return 0; }
 void StopAllSound(bool) {}
 HBITMAP PictureToBitmap(const void*, int) { return nullptr; }

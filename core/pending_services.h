@@ -18,7 +18,6 @@ int CallEventHandler(void* unitEvent);
 int CallTypedEventHandler(void* unitEventEx);
 void RebuildMenu(uint32_t windowId);
 const char* GetShortcutText(int shortcut);
-void ShowTabPageOfUnit(uint32_t windowId, uint32_t unitId);
 int PlaySoundData(const SoundRecord* sound);
 void StopAllSound(bool wait);
 HBITMAP PictureToBitmap(const void* bytes, int length);

@@ -316,10 +316,13 @@ int CRuntimeApp::HandleRequest(int code, int p1, int p2) {
       return 0;
     }
     case REQ_GET_MENU_ITEM_INFO: return MenuItemInfoOf(Ptr<MenuItemInfo>(p1));
-    case REQ_SHOW_TAB_PAGE:
-      if (FindUnitRecord(static_cast<uint32_t>(p1), static_cast<uint32_t>(p2), nullptr, nullptr))
-        ShowTabPageOfUnit(static_cast<uint32_t>(p1), static_cast<uint32_t>(p2));
+    case REQ_SHOW_TAB_PAGE: {
+      // The tab control's current page, honouring the template's visibility.
+      WindowRecord* window = nullptr;
+      if (uint8_t* record = FindUnitRecord(static_cast<uint32_t>(p1), static_cast<uint32_t>(p2), &window, nullptr))
+        window->units.ShowTabPage(record, 1, 0x7FFFFFFF);
       return 0;
+    }
     case REQ_REBUILD_MENU:
       if (m_windows.Find(static_cast<uint32_t>(p1), nullptr, nullptr)) RebuildMenu(static_cast<uint32_t>(p1));
       return 0;

@@ -30,9 +30,7 @@ void CRuntimeApp::ProcessTemplates(CWindowRegistry& fresh, LoadedImage& image, c
     for (int i = 0; i < units.GetCount(); ++i) {
       int length = 0;
       uint8_t* rec = units.GetAt(i, &length);
-      uint32_t type = ReadWord(rec);
-      if (image.libraryBase > 0 && (type >> 16) > 1)
-        WriteWord(rec, (((image.libraryBase + (type >> 16)) & 0xFFFF) << 16) | (type & 0xFFFF));
+      if (image.libraryBase > 0) WriteWord(rec, RebaseLibraryType(ReadWord(rec), image.libraryBase, false));
       if (units.IsMenuItemAt(i)) {
         MenuItemView item(rec, length);
         WriteWord(item.handler, HandlerAddress(ReadWord(item.handler), image.codeBase));
