@@ -33,3 +33,29 @@ _CallIdleCallback:
   add esp, 4
   popad
   ret
+
+# uint32_t CallEventRoutine(uint32_t handler, const uint32_t* words, int count,
+#                           uint32_t* answer): an event handler takes its
+# arguments with the standard call convention (words[0] at the lowest
+# address, the handler removes them). EAX and EDX go to answer[0] and [1];
+# the answer is EBX, which tells whether the handler answered a value.
+.globl _CallEventRoutine
+_CallEventRoutine:
+  pushad
+  mov eax, [esp+36]
+  mov esi, [esp+40]
+  mov ecx, [esp+44]
+1:
+  test ecx, ecx
+  jle 2f
+  push dword ptr [esi+ecx*4-4]
+  dec ecx
+  jmp 1b
+2:
+  call eax
+  mov ecx, [esp+48]
+  mov [ecx], eax
+  mov [ecx+4], edx
+  mov [esp+28], ebx
+  popad
+  ret

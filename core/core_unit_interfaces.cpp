@@ -2,9 +2,10 @@
 // Not yet done: no unit type exists yet, so every slot is 0; each unit's
 // step puts its function here (the name in the comment).
 #include "core_data_types.h"
+#include "win_form_props.h"
 
 constinit const UnitInterfaceFn CoreUnitInterfaces[kCoreTypeCount] = {
-    nullptr,  // 1 窗口: WinFormGetInterface
+    WinFormGetInterface,  // 1 窗口
     nullptr,  // 2 报表: value type
     nullptr,  // 3 菜单: menu items are served by the runtime
     nullptr,  // 4 字体: value type

@@ -4,19 +4,13 @@
 
 #include "conversions.h"
 #include "helper_table.h"
+#include "property_access.h"
 #include "runtime_app.h"
 #include "runtime_error.h"
 #include "runtime_values.h"
 
 namespace {
 constexpr char kConditionNotBool[] = "用作进行条件判断的子语句参数只能接受逻辑型数据";
-
-[[noreturn]] uint64_t __cdecl ReadObjectProperty(TypeCode, void*, int, int) {
-  ReportUnavailable("对象属性读取服务", SERVICE_READ_OBJECT_PROPERTY);
-}
-[[noreturn]] void __cdecl WriteObjectProperty(TypeCode, void*, int, int, uint32_t, uint32_t) {
-  ReportUnavailable("对象属性写入服务", SERVICE_WRITE_OBJECT_PROPERTY);
-}
 
 bool Accepts(DWORD attributes, int mask) {
   if (mask == -1) return !(attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -2,14 +2,13 @@
 // Blocks that lie in an image's constant data belong to the image: they are
 // copied before they are resized and never freed. The register-based entries
 // are in helper_thunks.S.
-// Not yet done: unit properties (entries 4 and 5), the start-up window
-// (entry 11) and package sub-programs; each reports itself as unavailable.
 #include "helper_table.h"
 
 #include <windows.h>
 
 #include <cstdio>
 
+#include "property_access.h"
 #include "runtime_app.h"
 #include "runtime_error.h"
 
@@ -23,11 +22,6 @@ void HelperCallPackageSub();
 
 namespace {
 HANDLE RuntimeHeap() { return theApp.m_heap ? theApp.m_heap : GetProcessHeap(); }
-
-template <int Entry>
-[[noreturn]] void __cdecl UnavailableEntry() {
-  ReportUnavailable("运行时入口", Entry);
-}
 
 uint32_t Address(void (*fn)()) { return reinterpret_cast<uint32_t>(fn); }
 template <class F>
@@ -76,19 +70,21 @@ extern "C" void __cdecl HelperRunMessageLoop() {
   if (theApp.HasLiveWindow()) theApp.RunMessageLoop(0);
 }
 
+extern "C" void __cdecl HelperLoadStartWindow(uint32_t windowId) { theApp.LoadStartupWindow(windowId); }
+
 extern "C" const uint32_t HelperTable[kHelperTableEntries] = {
     Address(&HelperRaiseError),
     Address(&HelperCallDllCommand),
     Address(&HelperCallLibraryCommand),
     Address(&HelperCallCoreCommand),
-    Address(&UnavailableEntry<4>),
-    Address(&UnavailableEntry<5>),
+    Address(&HelperGetProperty),
+    Address(&HelperSetProperty),
     Address(&HelperAlloc),
     Address(&HelperRealloc),
     Address(&HelperFree),
     Address(&HelperExitProgram),
     Address(&HelperRunMessageLoop),
-    Address(&UnavailableEntry<11>),
+    Address(&HelperLoadStartWindow),
     Address(&HelperCallService),
     Address(&HelperCallPackageSub),
 };

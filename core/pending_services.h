@@ -1,23 +1,16 @@
 // Services the request dispatcher and the helper table hand work to, whose
-// owners are built in later steps: windows from templates,
-// events, menus, idle work, pictures, sound and COM objects. Each answers
+// owners are built in later steps: idle work, pictures, sound and COM
+// objects. Each answers
 // what its caller expects when the service is not available.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
 
-struct LoadWindowRecord;
 struct SoundRecord;
 
 #include "window_objects.h"
 
-int CreateWindowAndUnits(const LoadWindowRecord& record, int modal, HWND parent);
-void ShowLoadedWindow(uint32_t windowId, int flags);
-int CallEventHandler(void* unitEvent);
-int CallTypedEventHandler(void* unitEventEx);
-void RebuildMenu(uint32_t windowId);
-const char* GetShortcutText(int shortcut);
 int PlaySoundData(const SoundRecord* sound);
 void StopAllSound(bool wait);
 HBITMAP PictureToBitmap(const void* bytes, int length);

@@ -8,11 +8,13 @@
 #include "file.h"
 #include "helper_table.h"
 #include "library_info.h"
+#include "menu_builder.h"
 #include "pending_services.h"
 #include "request_codes.h"
 #include "runtime_app.h"
 #include "runtime_error.h"
 #include "runtime_values.h"
+#include "unit_contract.h"
 #include "unit_record.h"
 #include "window_ids.h"
 
@@ -217,14 +219,14 @@ int CRuntimeApp::HandleRequest(int code, int p1, int p2) {
       WindowRecord* window = nullptr;
       if (!record || !m_windows.Find(record->windowId, &window, nullptr)) return -1;
       HWND parent = record->parentObject ? HandleOfWindowObject(record->parentObject) : nullptr;
-      if (!CreateWindowAndUnits(*record, record->modal, parent)) return -1;
+      if (!CreateWindowAndUnits(window, record->modal, parent)) return -1;
       if (uint8_t* own = window->units.GetAt(0); own && (ReadWord(UnitRecordView(own).flags) & 1))
         ShowLoadedWindow(record->windowId, 0);
       return 0;
     }
     case REQ_FIND_UNIT: return static_cast<int>(FindLiveUnit(static_cast<uint32_t>(p1), static_cast<uint32_t>(p2), false));
     case REQ_GET_UNIT: return static_cast<int>(FindLiveUnit(static_cast<uint32_t>(p1), static_cast<uint32_t>(p2), true));
-    case REQ_RAISE_EVENT: return CallEventHandler(Ptr<void>(p1));
+    case REQ_RAISE_EVENT: return p1 ? CallEventHandler(Ptr<UnitEvent>(p1)) : 0;
     case REQ_LOCK_EVENTS:
       PumpPendingMessages();
       ++m_eventLock;
@@ -293,7 +295,7 @@ int CRuntimeApp::HandleRequest(int code, int p1, int p2) {
       return (state & DTF_MENU) ? 2 : (state & DTF_WINDOW_UNIT) ? 1 : 0;
     }
     case REQ_GET_PROGRAM_TYPE: return m_programType;
-    case REQ_RAISE_EVENT_EX: return CallTypedEventHandler(Ptr<void>(p1));
+    case REQ_RAISE_EVENT_EX: return p1 ? CallTypedEventHandler(Ptr<UnitEventEx>(p1)) : 0;
     case REQ_GET_WINDOW_COUNT: return m_windows.GetCount();
     case REQ_GET_WINDOW_HWND: {
       WindowRecord* window = nullptr;
@@ -312,7 +314,7 @@ int CRuntimeApp::HandleRequest(int code, int p1, int p2) {
         UnitRecordView view(own);
         WriteWord(view.flags, ReadWord(view.flags) | 0x8);
       }
-      RebuildMenu(static_cast<uint32_t>(p1));
+      RebuildMenu(window);
       return 0;
     }
     case REQ_GET_MENU_ITEM_INFO: return MenuItemInfoOf(Ptr<MenuItemInfo>(p1));
@@ -323,9 +325,11 @@ int CRuntimeApp::HandleRequest(int code, int p1, int p2) {
         window->units.ShowTabPage(record, 1, 0x7FFFFFFF);
       return 0;
     }
-    case REQ_REBUILD_MENU:
-      if (m_windows.Find(static_cast<uint32_t>(p1), nullptr, nullptr)) RebuildMenu(static_cast<uint32_t>(p1));
+    case REQ_REBUILD_MENU: {
+      WindowRecord* window = nullptr;
+      if (m_windows.Find(static_cast<uint32_t>(p1), &window, nullptr)) RebuildMenu(window);
       return 0;
+    }
     default:
       return 0;
   }

@@ -72,6 +72,23 @@ public:
   int TypeIid(TypeCode type, void* buffer);
   void FreeArray(TypeCode elementType, int32_t* array);
 
+  // Windows from templates, menus, properties and events.
+  int CreateWindowAndUnits(WindowRecord* window, int modal, HWND parent);
+  void ShowNewWindow(uint32_t windowId, WindowRecord* window);
+  void ShowLoadedWindow(uint32_t windowId, int show);
+  void LoadStartupWindow(uint32_t windowId);
+  void RecreateUnit(uint32_t windowId, WindowRecord* window, int index);
+  void RestoreUnitZOrder(WindowRecord* window, int index);
+  int FindPreviousSibling(WindowRecord* window, int index);
+  void RebuildMenu(WindowRecord* window);
+  uint64_t GetUnitProperty(uint32_t windowId, uint32_t unitId, int index, int subField);
+  void SetUnitProperty(uint32_t windowId, uint32_t unitId, int index, int subField, uint32_t low, uint32_t high);
+  uint64_t GetObjectProperty(TypeCode type, void* object, int index, int subField);
+  void SetObjectProperty(TypeCode type, void* object, int index, int subField, uint32_t low, uint32_t high);
+  uint32_t FindEventHandler(uint32_t windowId, uint32_t unitId, int eventIndex, int argCount);
+  int CallEventHandler(struct UnitEvent* event);
+  int CallTypedEventHandler(struct UnitEventEx* event);
+
   // Idle work and message pumping.
   void AddIdleCallback(const struct IdleCallbackRecord& record);
   void RemoveIdleCallback(HWND window);
@@ -136,6 +153,7 @@ public:
   CWindowRegistry m_windows;
 
   int m_eventLock = 0;
+  int m_creatingModal = 0;
   int m_ignoreUnitDestroyed = 0;
   uint32_t m_modalWindowId = 0;
   uint32_t m_eventWindowId = 0;

@@ -18,10 +18,19 @@
 //   the message back to the child's object (ReflectLastMsg), which sees it as
 //   WM_REFLECT_BASE + message through OnChildNotify.
 //
+// - A message that the map does not handle and that a child sends to its
+//   parent (control colours, owner-draw items, scrolling, parent notices) is
+//   offered to the child's object as a reflected message; see OnWndMsg in
+//   wnd.cpp. The control-colour messages are reflected as one message,
+//   WM_REFLECT_BASE + WM_CTLCOLOR, whose lParam points to an AFX_CTLCOLOR;
+//   the child's answer is its brush, and null leaves the message unhandled.
+//
 // Not done: dialogs, controls, the frame and view classes, command-state
-// updating, tool tips, owner-draw helpers, scroll bars.
+// updating, tool tips, scroll bars.
 #pragma once
 #include <windows.h>
+
+#include <cstddef>
 
 #include "cmd_target.h"
 #include "cstring.h"
@@ -29,6 +38,24 @@
 // A notification reflected to the child's own object arrives as this offset
 // plus the original message number.
 constexpr UINT WM_REFLECT_BASE = 0xBC00;
+
+// The control-colour message of old, under which the WM_CTLCOLORxxx
+// messages are reflected.
+constexpr UINT WM_CTLCOLOR = 0x0019;
+
+// lParam of a reflected control-colour message.
+struct AFX_CTLCOLOR {
+  HWND hWnd;      // the child
+  HDC hDC;        // its device context (the message's wParam)
+  UINT nCtlType;  // CTLCOLOR_MSGBOX ... CTLCOLOR_STATIC: the message less WM_CTLCOLORMSGBOX
+};
+static_assert(sizeof(AFX_CTLCOLOR) == 12);
+static_assert(offsetof(AFX_CTLCOLOR, hDC) == 4);
+static_assert(offsetof(AFX_CTLCOLOR, nCtlType) == 8);
+
+class CDC;
+class CFont;
+class CMenu;
 
 class CWnd : public CCmdTarget {
 public:
@@ -108,6 +135,19 @@ public:
     return ::MoveWindow(m_hWnd, x, y, width, height, repaint);
   }
   void Invalidate(BOOL erase = TRUE) const { ::InvalidateRect(m_hWnd, nullptr, erase); }
+
+  // Menus (menu.cpp): the objects answered are as CMenu::FromHandle gives them.
+  CMenu* GetMenu() const;
+  BOOL SetMenu(CMenu* menu);  // null removes the menu; the old menu is not destroyed
+  void DrawMenuBar() const { ::DrawMenuBar(m_hWnd); }
+  CMenu* GetSystemMenu(BOOL revert) const;
+
+  // Device contexts and fonts (dc.cpp): temporary objects.
+  CDC* GetDC();
+  CDC* GetWindowDC();
+  int ReleaseDC(CDC* dc);
+  void SetFont(CFont* font, BOOL redraw = TRUE);
+  CFont* GetFont() const;
 
   WNDPROC m_pfnSuper = nullptr;  // the window procedure before binding; null: the system default
 

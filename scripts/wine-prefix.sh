@@ -1,27 +1,36 @@
 #!/usr/bin/env bash
-# Creates the Wine prefix the tests share (once): code page 936 and
-# Chinese face names mapped to WenQuanYi Micro Hei.
+# Creates the Wine prefix the tests share (once): code page 936, Chinese face
+# names mapped to WenQuanYi Micro Hei, and a virtual desktop, so that windows
+# get their frames drawn and focus and activation behave as on a desktop.
+# The ready mark holds the settings' version; a prefix of an older version
+# gets the settings again.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix}
 export WINEDLLOVERRIDES="mscoree,mshtml="
-[ -f "$WINEPREFIX/.kovert-ready" ] && exit 0
+version=2
+ready="$WINEPREFIX/.kovert-ready"
+[ -f "$ready" ] && [ "$(cat "$ready")" = "$version" ] && exit 0
 mkdir -p "$(dirname "$WINEPREFIX")"
 exec 9>"$WINEPREFIX.lock"
 flock 9
-[ -f "$WINEPREFIX/.kovert-ready" ] && exit 0
+[ -f "$ready" ] && [ "$(cat "$ready")" = "$version" ] && exit 0
 log=$(dirname "$WINEPREFIX")/wineprefix.log
-env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wineboot -i >"$log" 2>&1 </dev/null
-wineserver -w
+if [ ! -f "$ready" ]; then
+  env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wineboot -i >"$log" 2>&1 </dev/null
+  wineserver -w
+fi
 reg=$(mktemp --suffix=.reg)
 {
   printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
   for face in 宋体 新宋体 黑体 楷体 仿宋 微软雅黑 SimSun NSimSun SimHei; do
     printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
   done
+  printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n'
+  printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1280x1024"\r\n'
 } | iconv -f UTF-8 -t GBK >"$reg"
 env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >>"$log" 2>&1 </dev/null
 wineserver -w
 rm -f "$reg"
-touch "$WINEPREFIX/.kovert-ready"
+echo "$version" >"$ready"

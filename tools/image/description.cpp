@@ -1,6 +1,9 @@
 // Reading a kobuild description into an ImageBuilder, statement by statement.
 #include "description.h"
 
+#include "form_properties.h"
+#include "template_writer.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -17,7 +20,7 @@ struct Token {
 };
 
 struct Operand {
-  enum class Kind { number, address, label, reg } kind = Kind::number;
+  enum class Kind { number, address, label, reg, id } kind = Kind::number;
   uint32_t value = 0;
   RelocBase base = RelocBase::constant;
   Label label;
@@ -85,6 +88,7 @@ public:
         line_ = use.firstLine;
         fail("label " + name + " is never defined");
       }
+    writeTemplates();
     if (!entry_.empty()) {
       line_ = entryLine_;
       auto it = labels_.find(entry_);
@@ -99,6 +103,138 @@ private:
     Label label;
     int firstLine;
   };
+
+  // Window templates: records in the order they are described, each event
+  // naming a code label that becomes a code offset once the code is done.
+  struct PendingRecord {
+    uint32_t id = 0;
+    bool menuItem = false;
+    UnitRecordSpec unit;
+    MenuItemSpec item;
+    std::vector<std::pair<int32_t, Label>> events;
+    Label itemHandler;
+    bool isForm = false;
+    FormProperties form;
+  };
+  struct PendingWindow {
+    uint32_t id = 0;
+    std::vector<PendingRecord> records;
+  };
+
+  PendingRecord& lastRecord() {
+    if (windows_.empty() || windows_.back().records.empty()) fail("no window or unit to describe yet");
+    return windows_.back().records.back();
+  }
+
+  int32_t flagWords(const std::vector<Token>& t, size_t from, int32_t flags) {
+    for (size_t i = from; i < t.size(); ++i) {
+      if (t[i].text == "visible") flags |= kUnitVisible;
+      else if (t[i].text == "disabled") flags |= kUnitDisabled;
+      else if (t[i].text == "tabstop") flags |= kUnitTabStop;
+      else fail("unknown flag " + t[i].text + " (visible, disabled, tabstop)");
+    }
+    return flags;
+  }
+
+  void formProperty(FormProperties& f, const std::string& key, const Token& value) {
+    if (key == "caption") { f.caption = text(value); return; }
+    if (key == "class") { f.className = text(value); return; }
+    if (key == "help-file") { f.helpFile = text(value); return; }
+    int32_t v = static_cast<int32_t>(number(value));
+    if (key == "border") f.borderStyle = v;
+    else if (key == "start") f.startState = v;
+    else if (key == "colour") f.backColour = static_cast<uint32_t>(v);
+    else if (key == "control-box") f.controlBox = v;
+    else if (key == "max-button") f.maxButton = v;
+    else if (key == "min-button") f.minButton = v;
+    else if (key == "esc-closes") f.escCloses = v;
+    else if (key == "enter-moves-focus") f.enterMovesFocus = v;
+    else if (key == "taskbar") f.taskbarButton = v;
+    else if (key == "shape") f.shape = v;
+    else if (key == "topmost") f.topmost = v;
+    else fail("unknown form property " + key);
+  }
+
+  void windowStatement(const std::string& op, const std::vector<Token>& t) {
+    if (op == "window") {
+      count(t, 7, 8, "window SERIAL RECORD-SERIAL LEFT TOP WIDTH HEIGHT [visible]");
+      PendingWindow w;
+      w.id = WindowId(number(t[1]));
+      PendingRecord own;
+      own.id = WindowRecordId(number(t[2]));
+      own.isForm = true;
+      own.unit.left = static_cast<int32_t>(number(t[3]));
+      own.unit.top = static_cast<int32_t>(number(t[4]));
+      own.unit.width = static_cast<int32_t>(number(t[5]));
+      own.unit.height = static_cast<int32_t>(number(t[6]));
+      own.unit.flags = flagWords(t, 7, 0);
+      w.records.push_back(std::move(own));
+      windows_.push_back(std::move(w));
+    } else if (op == "form") {
+      if (t.size() < 3 || t.size() % 2 == 0) fail("expected: form KEY VALUE [KEY VALUE ...]");
+      PendingRecord& own = lastRecord();
+      if (!own.isForm) fail("form describes a window's own record: put it right after window");
+      for (size_t i = 1; i + 1 < t.size(); i += 2) formProperty(own.form, t[i].text, t[i + 1]);
+    } else if (op == "unit") {
+      count(t, 8, 11, "unit SERIAL TYPE \"name\" LEFT TOP WIDTH HEIGHT [visible] [disabled] [tabstop]");
+      if (windows_.empty()) fail("unit needs a window first");
+      PendingRecord r;
+      r.id = UnitId(number(t[1]));
+      r.unit.typeCode = LibraryTypeCode(1, number(t[2]));
+      r.unit.name = text(t[3]);
+      r.unit.left = static_cast<int32_t>(number(t[4]));
+      r.unit.top = static_cast<int32_t>(number(t[5]));
+      r.unit.width = static_cast<int32_t>(number(t[6]));
+      r.unit.height = static_cast<int32_t>(number(t[7]));
+      r.unit.flags = flagWords(t, 8, 0);
+      windows_.back().records.push_back(std::move(r));
+    } else if (op == "props") {
+      count(t, 2, SIZE_MAX, "props HH ...");
+      PendingRecord& r = lastRecord();
+      if (r.menuItem) fail("menu items have no property data");
+      for (size_t i = 1; i < t.size(); ++i) r.unit.propertyData.push_back(byteValue(t[i]));
+    } else if (op == "on") {
+      count(t, 3, 3, "on EVENT LABEL");
+      PendingRecord& r = lastRecord();
+      if (r.menuItem) fail("a menu item's handler goes on its menu line");
+      r.events.emplace_back(static_cast<int32_t>(number(t[1])), label(name(t[2])));
+    } else {  // menu
+      count(t, 4, 7, "menu SERIAL LEVEL \"caption\" [key N] [LABEL]");
+      if (windows_.empty()) fail("menu needs a window first");
+      PendingRecord r;
+      r.menuItem = true;
+      r.id = MenuItemId(number(t[1]));
+      r.item.level = static_cast<int32_t>(number(t[2]));
+      r.item.caption = text(t[3]);
+      size_t i = 4;
+      if (i + 1 < t.size() + 0 && t[i].text == "key") {
+        r.item.shortcut = static_cast<int32_t>(number(t[i + 1]));
+        i += 2;
+      }
+      if (i < t.size()) r.itemHandler = label(name(t[i++]));
+      if (i != t.size()) fail("expected: menu SERIAL LEVEL \"caption\" [key N] [LABEL]");
+      windows_.back().records.push_back(std::move(r));
+    }
+  }
+
+  void writeTemplates() {
+    if (windows_.empty()) return;
+    TemplateWriter writer;
+    for (PendingWindow& w : windows_) {
+      WindowTemplate& out = writer.addWindow(w.id);
+      for (PendingRecord& r : w.records) {
+        if (r.menuItem) {
+          if (r.itemHandler.valid()) r.item.handler = static_cast<int32_t>(code().offsetOf(r.itemHandler));
+          out.records.addMenuItem(r.id, r.item);
+          continue;
+        }
+        if (r.isForm) r.unit.propertyData = FormPropertyBytes(r.form);
+        for (auto& [index, l] : r.events) r.unit.events.push_back({index, static_cast<int32_t>(code().offsetOf(l))});
+        out.records.addUnit(r.id, r.unit);
+      }
+    }
+    b_.setTemplates(writer.bytes());
+  }
 
   [[noreturn]] void fail(const std::string& message) const { throw DescriptionError(file_, line_, message); }
 
@@ -245,6 +381,14 @@ private:
       o.value = *v;
       return o;
     }
+    for (auto [prefix, make] : {std::pair{"window:", &WindowId}, std::pair{"unit:", &UnitId},
+                                std::pair{"item:", &MenuItemId}, std::pair{"record:", &WindowRecordId}}) {
+      std::string_view p(prefix);
+      if (!t.text.starts_with(p)) continue;
+      o.kind = Operand::Kind::id;
+      o.value = make(number(Token{t.text.substr(p.size()), false}));
+      return o;
+    }
     if (t.text.starts_with("#")) {
       auto it = dlls_.find(t.text.substr(1));
       if (it == dlls_.end()) fail("unknown DLL command " + t.text);
@@ -368,6 +512,7 @@ private:
         case Operand::Kind::address: code().pushAddress(o.base, o.value); break;
         case Operand::Kind::label: code().pushLabel(o.label); break;
         case Operand::Kind::reg: code().push(o.reg); break;
+        case Operand::Kind::id: b_.reloc1().ids.push_back(code().pushImm(o.value)); break;
       }
     }
     else if (op == "pop") { count(t, 2, 2, "pop REG"); code().pop(reg(t[1])); }
@@ -408,6 +553,13 @@ private:
         code().ret(static_cast<uint16_t>(n));
       }
     }
+    else if (op == "window" || op == "form" || op == "unit" || op == "props" || op == "on" || op == "menu") {
+      windowStatement(op, t);
+    }
+    else if (op == "handler-return") {
+      count(t, 2, 3, "handler-return ANSWERS [ARGUMENT-BYTES]");
+      code().handlerReturn(number(t[1]) != 0, t.size() == 3 ? static_cast<uint16_t>(number(t[2])) : 0);
+    }
     else if (op == "nop") { count(t, 1, 1, "nop"); code().nop(); }
     else if (op == "int3") { count(t, 1, 1, "int3"); code().int3(); }
     else if (op == "db") {
@@ -444,6 +596,7 @@ private:
       case Operand::Kind::address: code().movAddress(r, o.base, o.value); break;
       case Operand::Kind::label: code().movLabel(r, o.label); break;
       case Operand::Kind::reg: code().movReg(r, o.reg); break;
+      case Operand::Kind::id: b_.reloc1().ids.push_back(code().movImm(r, o.value)); break;
     }
   }
 
@@ -456,6 +609,7 @@ private:
   std::map<std::string, int> dlls_;
   std::string entry_;
   int entryLine_ = 0;
+  std::vector<PendingWindow> windows_;
 };
 
 }  // namespace

@@ -15,8 +15,18 @@
 //   add esp, N
 //   call LABEL | jmp LABEL | call-helper N
 //   call-core N ARG... | call-library LIB N ARG... | call-dll N | exit N
-//   ret [N] | nop | int3 | db HH ...
-// OPERAND: a number, #NAME, @NAME[+N], &LABEL, zero[+N] or const[+N] (addresses are relocated).
+//   ret [N] | nop | int3 | db HH ... | handler-return ANSWERS [ARGUMENT-BYTES]
+// Window templates (records in the order written; handlers are code labels):
+//   window SERIAL RECORD-SERIAL LEFT TOP WIDTH HEIGHT [visible]
+//   form KEY VALUE ...   (the window's own properties: caption "..", border N, start N, colour N,
+//                         control-box N, max-button N, min-button N, esc-closes N,
+//                         enter-moves-focus N, taskbar N, shape N, topmost N, class "..", help-file "..")
+//   unit SERIAL TYPE "name" LEFT TOP WIDTH HEIGHT [visible] [disabled] [tabstop]   (TYPE: a core type number)
+//   props HH ...    (the last unit's property data)
+//   on EVENT LABEL  (a handler of the last window or unit)
+//   menu SERIAL LEVEL "caption" [key N] [LABEL]
+// OPERAND: a number, #NAME, @NAME[+N], &LABEL, zero[+N], const[+N] (addresses are relocated),
+//   or an id: window:N, record:N, unit:N, item:N (listed for re-numbering).
 // MEM: @NAME[+N], zero[+N] or const[+N].
 // ARG (one ValueSlot): int:N int64:N short:N byte:N bool:N float:X double:X text:@NAME omitted
 #pragma once

@@ -125,6 +125,8 @@ constexpr uint32_t TYPE_LAZYARG = 0x80000008;
 constexpr uint32_t TYPE_ARRAY_FLAG = 0x20000000;
 
 // The core library's window and menu data types (library 1, types 1 and 3).
+// The core library's entry in a program's library list (library 1).
+constexpr char kCoreLibrarySpec[] = "kovert\r88d0254de8924c6ba1da26f2fef16ae4\r5\r7\r系统核心支持库";
 constexpr uint32_t kWindowTypeCode = 0x00010001;
 constexpr uint32_t kMenuTypeCode = 0x00010003;
 

@@ -1,0 +1,70 @@
+// Context menus from a window's menu block: the sub-items of one menu item,
+// shown at the cursor or for a tray icon. Command ids are those of the
+// window's menu bar, so a chosen entry reaches the form's menu commands.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "command_functions.h"
+#include "menu_builder.h"
+#include "runtime_app.h"
+#include "unit_command_args.h"
+#include "unit_contract.h"
+#include "unit_record.h"
+#include "unit_support.h"
+
+using namespace unitcmd;
+
+namespace {
+enum class PopupKind { AtCursor, ForTray };
+
+// The pop-up menu of the item's sub-items, or null when the item is not a
+// menu item of the window with sub-items.
+HMENU BuildItemMenu(uint32_t windowId, uint32_t itemId) {
+  WindowRecord* window = nullptr;
+  if (!theApp.m_windows.Find(windowId, &window, nullptr)) return nullptr;
+  CUnitRecordList& units = window->units;
+  int index = -1;
+  if (!units.Find(itemId, nullptr, &index) || !units.IsMenuItemAt(index)) return nullptr;
+  int first = 0;
+  int count = units.FindMenuBlock(&first);
+  if (count <= 0 || index < first || index >= first + count - 1) return nullptr;
+  int level = static_cast<int>(ReadWord(MenuItemFields(units.GetAt(index)).level));
+  int nextLevel = static_cast<int>(ReadWord(MenuItemFields(units.GetAt(index + 1)).level));
+  if (nextLevel <= level) return nullptr;
+  int ownerDraw = (ReadWord(UnitRecordView(units.GetAt(0)).flags) & 8) ? 1 : 0;
+  int place = index - first;
+  return BuildMenu(units.GetAt(index), count - place, kMenuCommandBase + place, 0, nullptr, ownerDraw);
+}
+
+void ShowPopupMenu(int argc, ValueSlot* args, PopupKind kind) {
+  HWND form = ResolveUnitArg(args)->m_hWnd;
+  if (argc < 2) return;
+  UnitRef window = RefOf(args[0]), item = RefOf(args[1]);
+  if (item.windowId != window.windowId) return;
+  HMENU menu = BuildItemMenu(window.windowId, item.unitId);
+  if (!menu) return;
+  POINT at{};
+  GetCursorPos(&at);
+  if (kind == PopupKind::AtCursor) {
+    at.x = HasArg(argc, args, 2) ? IntOf(args[2]) : at.x + 3;
+    at.y = HasArg(argc, args, 3) ? IntOf(args[3]) : at.y + 3;
+    TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, form, nullptr);
+  } else {
+    // A tray menu closes when the user clicks elsewhere only when its owner
+    // is the foreground window; WM_NULL lets the next click reach the menu.
+    SetForegroundWindow(form);
+    TrackPopupMenu(menu, TPM_RIGHTALIGN, at.x - 5, at.y - 5, 0, form, nullptr);
+    PostMessageA(form, WM_NULL, 0, 0);
+  }
+  DestroyMenu(menu);
+}
+}  // namespace
+
+extern "C" void __cdecl CmdPopupMenu(ValueSlot*, int argc, ValueSlot* args) {
+  ShowPopupMenu(argc, args, PopupKind::AtCursor);
+}
+
+extern "C" void __cdecl CmdPopupTrayMenu(ValueSlot*, int argc, ValueSlot* args) {
+  ShowPopupMenu(argc, args, PopupKind::ForTray);
+}

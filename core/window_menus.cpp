@@ -1,0 +1,27 @@
+// Rebuilding a live window's menu bar and accelerators from its menu records.
+#include "menu_builder.h"
+#include "runtime_app.h"
+#include "unit_record.h"
+#include "win_form_unit.h"
+#include "window_objects.h"
+
+void CRuntimeApp::RebuildMenu(WindowRecord* window) {
+  if (!window) return;
+  uint8_t* own = window->units.GetAt(0);
+  uint32_t object = own ? ReadWord(UnitRecordView(own).block) : 0;
+  HWND h = object ? HandleOfWindowObject(object) : nullptr;
+  if (!h || !IsWindow(h)) return;
+  auto* form = reinterpret_cast<CWinFormUnit*>(object);
+  HMENU old = GetMenu(h);
+  HMENU menu = nullptr;
+  HACCEL accelerators = nullptr;
+  int first = 0;
+  if (int count = window->units.FindMenuBlock(&first); count > 0) {
+    int ownerDraw = (ReadWord(UnitRecordView(own).flags) & 8) ? 1 : 0;
+    menu = BuildMenu(window->units.GetAt(first), count, -1, 0, &accelerators, ownerDraw);
+  }
+  if (form->m_accelerators) DestroyAcceleratorTable(form->m_accelerators);
+  form->m_accelerators = accelerators;
+  SetMenu(h, menu);
+  if (old) DestroyMenu(old);
+}

@@ -1,0 +1,44 @@
+// CDbManager: the databases a program opened through the language's
+// commands, in opening order, with the current one. Names are looked up as
+// alias, then name, then full path, newest first, ignoring letter case. The
+// manager owns its tables. CDataObject is the empty common root of the table
+// layer's data classes.
+#pragma once
+#include "byte_buffer.h"
+#include "collections.h"
+
+class CDbTable;
+
+class CDbManager {
+public:
+  CDbManager() = default;
+  virtual ~CDbManager();
+  CDbManager(const CDbManager&) = delete;
+  CDbManager& operator=(const CDbManager&) = delete;
+
+  int Open(const char* path, const char* password, int readOnly, int shareMode, const char* alias,
+           const CStringArray* indexFiles);
+  int IsOpen(const char* path) const;  // by full path
+  int IndexOf(const char* name) const;
+  CDbTable* Find(const char* name) const;
+  int Select(const char* name);
+  void Close(const char* name);
+  void CloseAt(int position);
+  void CloseAll();
+  int FlushAll();  // 0, or the first failing code
+
+  int GetCount() const { return m_tables.GetDwordCount(); }
+  CDbTable* GetAt(int position) const;
+  CDbTable* GetCurrent() const { return GetAt(m_current); }
+  int GetCurrentPosition() const { return m_current; }
+
+private:
+  int m_current = -1;
+  CDwordBuffer m_tables;
+};
+
+class CDataObject {
+public:
+  CDataObject() = default;
+  virtual ~CDataObject() = default;
+};

@@ -1,0 +1,127 @@
+// Removing records for good: Pack squeezes flagged (or a range of) records
+// out of the main file in batches, Zap empties the database. Both run as bulk
+// operations. Bookmarks are never reused: the next-bookmark word stays.
+//
+// Pack frees the byte-set and memo chains of removed records only after the
+// new count and length are in the file, so no live record ever points at a
+// freed chain (a failure in between leaks blocks, it does not share them).
+// A pass that fails part way never drops records it has not looked at: a
+// short read means the file holds no more records; any other failure after
+// records were moved leaves the old count, so records may appear twice but
+// none is lost.
+#include <cstring>
+#include <vector>
+
+#include "db_aux_store.h"
+#include "db_locks.h"
+#include "db_table.h"
+
+int CDbTable::PackPass(int first, int count, int32_t recordCount) {
+  const int length = m_header.recordLength;
+  const int batch = DbBatchRecords(length);
+  std::vector<uint8_t> buffer;
+  try {
+    buffer.resize(static_cast<size_t>(batch) * length);
+  } catch (...) {
+    return DBERR_ALLOC_FAILED;
+  }
+  const bool flaggedOnly = first == -1;
+  const int64_t rangeEnd = flaggedOnly ? 0 : int64_t{first} + count;
+  int32_t readPos = flaggedOnly ? 0 : first;
+  int32_t writePos = readPos;
+  std::vector<int32_t> chains;
+  int result = 0;
+  try {
+    while (readPos < recordCount) {
+      const int want = recordCount - readPos < batch ? recordCount - readPos : batch;
+      m_file->Seek(static_cast<LONG>(FieldOffset(readPos, -1)), CFile::begin);
+      const UINT got = m_file->Read(buffer.data(), static_cast<UINT>(want) * length);
+      const int whole = static_cast<int>(got / length);
+      int kept = 0;
+      for (int i = 0; i < whole; ++i) {
+        uint8_t* rec = buffer.data() + static_cast<size_t>(i) * length;
+        const int64_t n = int64_t{readPos} + i;
+        int32_t prefix;
+        std::memcpy(&prefix, rec, 4);
+        const bool remove = flaggedOnly ? prefix < 0 : (n >= first && n < rangeEnd);
+        if (remove) {
+          for (int f = 0; f < m_fieldCount; ++f) {
+            if (!IsAuxFieldType(m_fields[f].type)) continue;
+            int32_t chain;
+            std::memcpy(&chain, rec + m_fields[f].offset, 4);
+            if (chain != 0) chains.push_back(chain);
+          }
+          continue;
+        }
+        if (kept != i) std::memmove(buffer.data() + static_cast<size_t>(kept) * length, rec, length);
+        ++kept;
+      }
+      if (writePos != readPos || kept != whole) {
+        if (kept > 0) {
+          m_file->Seek(static_cast<LONG>(FieldOffset(writePos, -1)), CFile::begin);
+          m_file->Write(buffer.data(), static_cast<UINT>(kept) * length);
+        }
+      }
+      writePos += kept;
+      readPos += whole;
+      if (whole < want) {
+        result = DBERR_RECORD_READ;
+        break;
+      }
+    }
+    // A short read ends the records: what lies past it is not in the file.
+    const int32_t newCount = result ? writePos : writePos + (recordCount - readPos);
+    if (newCount != recordCount || readPos != writePos) {
+      m_file->Seek(kDbCountOffset, CFile::begin);
+      m_file->Write(&newCount, 4);
+      m_file->SetLength(static_cast<DWORD>(FieldOffset(newCount, -1)));
+      for (int i = 0; i < m_indexCount; ++i)
+        if (int rc = RebuildIndex(i, 0)) result = result ? result : rc;
+    }
+  } catch (...) {
+    return EndAccess(DBERR_UNKNOWN);
+  }
+  if (!chains.empty()) {
+    CDbAuxStore store(m_auxFile);
+    for (int32_t chain : chains)
+      if (int rc = store.Free(chain)) result = result ? result : rc;
+  }
+  return result;
+}
+
+int CDbTable::Pack(int first, int count) {
+  if (m_file == nullptr) return DBERR_NOT_OPEN;
+  int rc = BeginBulk();
+  if (rc) return rc;
+  int32_t recordCount = 0;
+  rc = ReadCountWords(&recordCount, nullptr);
+  if (rc == 0 && !(first != -1 && (count <= 0 || first < 0))) rc = PackPass(first, count, recordCount);
+  m_currentRecord = 0;
+  EndBulk();
+  return rc;
+}
+
+int CDbTable::Zap() {
+  if (m_file == nullptr) return DBERR_NOT_OPEN;
+  int rc = BeginBulk();
+  if (rc) return rc;
+  rc = RunDbAccess(DBERR_UNKNOWN, [this] {
+    const int32_t zero = 0;
+    m_file->Seek(kDbCountOffset, CFile::begin);
+    m_file->Write(&zero, 4);
+    m_file->SetLength(static_cast<DWORD>(m_firstRecordOffset));
+    if (m_auxFile) {
+      const int32_t words[3] = {1, 0, 0};
+      m_auxFile->Seek(16, CFile::begin);
+      m_auxFile->Write(words, sizeof(words));
+      m_auxFile->SetLength(kAuxBlockSize);
+    }
+    int result = 0;
+    for (int i = 0; i < m_indexCount; ++i)
+      if (int r = RebuildIndex(i, 1)) result = r;
+    return result;
+  });
+  m_currentRecord = 0;
+  EndBulk();
+  return rc;
+}

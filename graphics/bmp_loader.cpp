@@ -1,0 +1,160 @@
+// BMP files: uncompressed 1, 4, 8, 24 and 32 bits per pixel. 16-bit and all
+// compressed bitmaps are refused. Rows stored top row first (negative
+// height) are read as if stored bottom row first.
+#include <cstring>
+#include <vector>
+
+#include "file.h"
+#include "picture_loading.h"
+
+namespace {
+uint32_t Dword(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+int32_t Int32(const uint8_t* p) { return static_cast<int32_t>(Dword(p)); }
+
+// Indexed rows go through a 4096-byte buffer.
+class BufferedReader {
+public:
+  explicit BufferedReader(CFile* file) : file_(file) {}
+  bool Byte(uint8_t* out) {
+    if (at_ == end_) {
+      end_ = file_->Read(buffer_, sizeof buffer_);
+      at_ = 0;
+      if (end_ == 0) return false;
+    }
+    *out = buffer_[at_++];
+    return true;
+  }
+
+private:
+  CFile* file_;
+  uint8_t buffer_[4096];
+  UINT at_ = 0, end_ = 0;
+};
+
+struct BmpHeader {
+  uint32_t offBits;
+  int width, height, bitCount, compression;
+  uint32_t colours;
+};
+
+// Fills `out` (width*height*3, red, green, blue) with the file's first row in
+// the last output row. False on any fault.
+bool ReadBmpPixels(CFile* file, const BmpHeader& h, uint8_t* out) {
+  uint64_t consumed = 54;
+  std::vector<uint8_t> palette;  // blue, green, red per entry
+  if (h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8) {
+    // A table that cannot end before the pixels is refused before it is read.
+    if (consumed + 4ull * h.colours > h.offBits) return false;
+    palette.resize(static_cast<size_t>(h.colours) * 3);
+    for (uint32_t i = 0; i < h.colours; ++i) {
+      uint8_t entry[4];
+      if (file->Read(entry, 4) != 4) return false;
+      std::memcpy(&palette[i * 3], entry, 3);
+    }
+    consumed += 4ull * h.colours;
+  } else if (h.bitCount != 24 && h.bitCount != 32) {
+    return false;
+  }
+  if (consumed > h.offBits) return false;
+  if (consumed < h.offBits) file->Seek(static_cast<LONG>(h.offBits), CFile::begin);
+
+  const size_t rowOut = static_cast<size_t>(h.width) * 3;
+  uint64_t since = 0;  // bytes consumed since offBits
+  if (h.bitCount >= 24) {
+    const size_t pixelBytes = h.bitCount / 8;
+    std::vector<uint8_t> row(static_cast<size_t>(h.width) * pixelBytes);
+    for (int y = h.height - 1; y >= 0; --y) {
+      if (file->Read(row.data(), static_cast<UINT>(row.size())) != row.size()) return false;
+      since += row.size();
+      uint8_t* o = out + y * rowOut;
+      for (int x = 0; x < h.width; ++x) {
+        const uint8_t* p = &row[x * pixelBytes];
+        o[0] = p[2];
+        o[1] = p[1];
+        o[2] = p[0];
+        o += 3;
+      }
+      for (; since % 4 != 0; ++since) {
+        uint8_t skip;
+        if (file->Read(&skip, 1) != 1) return false;
+      }
+    }
+    return true;
+  }
+  BufferedReader reader(file);
+  const int perByte = 8 / h.bitCount;
+  const int mask = (1 << h.bitCount) - 1;
+  for (int y = h.height - 1; y >= 0; --y) {
+    uint8_t* o = out + y * rowOut;
+    uint8_t byte = 0;
+    for (int x = 0; x < h.width; ++x) {
+      int slot = x % perByte;
+      if (slot == 0) {
+        if (!reader.Byte(&byte)) return false;
+        ++since;
+      }
+      uint32_t index = (byte >> (8 - h.bitCount * (slot + 1))) & mask;
+      if (index < h.colours) {
+        const uint8_t* entry = &palette[index * 3];
+        o[0] = entry[2];
+        o[1] = entry[1];
+        o[2] = entry[0];
+      } else {
+        o[0] = o[1] = o[2] = 0;  // an index past the table shows black
+      }
+      o += 3;
+    }
+    for (; since % 4 != 0; ++since) {
+      uint8_t skip;
+      if (!reader.Byte(&skip)) return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+Picture* LoadBmpPicture(CFile* file) {
+  if (!file) return nullptr;
+  uint8_t* block = nullptr;
+  Picture* picture = nullptr;
+  try {
+    uint8_t head[54];
+    if (file->Read(head, 54) != 54 || head[0] != 'B' || head[1] != 'M') return nullptr;
+    BmpHeader h{};
+    h.offBits = Dword(head + 10);
+    int32_t w = Int32(head + 18), ht = Int32(head + 22);
+    // INT_MIN has no magnitude.
+    if (w == INT32_MIN || ht == INT32_MIN) return nullptr;
+    h.width = w < 0 ? -w : w;
+    h.height = ht < 0 ? -ht : ht;
+    h.bitCount = head[28] | (head[29] << 8);
+    h.compression = Int32(head + 30);
+    if (h.compression != 0) return nullptr;
+    h.colours = Dword(head + 46);
+    if (h.colours == 0 && h.bitCount <= 8) h.colours = 1u << h.bitCount;
+    int size = PixelBlockSize(h.width, h.height, 4);  // room for the widest file row too
+    if (size < 0) return nullptr;
+    size = h.width * h.height * 3;
+    // A header that claims more pixels than the file holds is refused before
+    // the block is allocated.
+    uint64_t stride = ((static_cast<uint64_t>(h.width) * h.bitCount + 31) / 32) * 4;
+    if (h.offBits + stride * h.height > file->GetLength()) return nullptr;
+    block = static_cast<uint8_t*>(AllocPictureBlock(size));
+    picture = NewPicture();
+    if (!block || !picture || !ReadBmpPixels(file, h, block)) throw 0;
+    SwapRedBlue(block, h.width, h.height);
+    if (!FlipRows(block, h.width * 3, h.height)) throw 0;
+    picture->kind = PIC_BMP;
+    picture->width = h.width;
+    picture->height = h.height;
+    picture->data = block;
+    picture->size = size;
+    return picture;
+  } catch (CException* e) {
+    e->Delete();
+  } catch (int) {
+  }
+  FreePictureBlock(block);
+  FreePictureBlock(picture);
+  return nullptr;
+}

@@ -1,0 +1,190 @@
+// JPEG files through libjpeg, read from a CByteSource; decoder errors end
+// the decode by a long jump back into DecodeJpegRows, so no object with a
+// destructor may live in the frames between (DecodeJpegRows and the source
+// routines hold only plain data).
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include "byte_source.h"
+#include "file.h"
+#include "picture_loading.h"
+
+extern "C" {
+#include <jerror.h>
+#include <jpeglib.h>
+}
+
+int CFileByteSource::Read(void* buffer, int count) {
+  if (!m_file || count <= 0) return 0;
+  try {
+    return static_cast<int>(m_file->Read(buffer, static_cast<UINT>(count)));
+  } catch (CException* e) {
+    e->Delete();
+    return 0;
+  }
+}
+
+namespace {
+constexpr int kSourceBuffer = 4096;
+
+struct JpegSource {
+  jpeg_source_mgr pub;
+  CByteSource* source;
+  JOCTET* buffer;
+  boolean startOfFile;
+};
+
+struct JpegError {
+  jpeg_error_mgr pub;
+  jmp_buf jump;
+};
+
+void JpegErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+// The library shows no messages: warnings and traces are dropped.
+void JpegSilentMessage(j_common_ptr) {}
+
+void JpegInitSource(j_decompress_ptr cinfo) { reinterpret_cast<JpegSource*>(cinfo->src)->startOfFile = TRUE; }
+
+boolean JpegFillInputBuffer(j_decompress_ptr cinfo) {
+  auto* src = reinterpret_cast<JpegSource*>(cinfo->src);
+  int got = src->source->Read(src->buffer, kSourceBuffer);
+  if (got <= 0) {
+    if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    // A made-up end of image lets a truncated file end.
+    src->buffer[0] = 0xFF;
+    src->buffer[1] = JPEG_EOI;
+    got = 2;
+  }
+  src->pub.next_input_byte = src->buffer;
+  src->pub.bytes_in_buffer = static_cast<size_t>(got);
+  src->startOfFile = FALSE;
+  return TRUE;
+}
+
+void JpegSkipInputData(j_decompress_ptr cinfo, long count) {
+  if (count <= 0) return;
+  auto* src = reinterpret_cast<JpegSource*>(cinfo->src);
+  while (count > static_cast<long>(src->pub.bytes_in_buffer)) {
+    count -= static_cast<long>(src->pub.bytes_in_buffer);
+    JpegFillInputBuffer(cinfo);
+  }
+  src->pub.next_input_byte += count;
+  src->pub.bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+void JpegTermSource(j_decompress_ptr) {}
+
+void SetJpegByteSource(j_decompress_ptr cinfo, CByteSource* source) {
+  if (!cinfo->src) {
+    auto* src = static_cast<JpegSource*>(
+        (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(JpegSource)));
+    src->buffer = static_cast<JOCTET*>(
+        (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, kSourceBuffer));
+    cinfo->src = &src->pub;
+  }
+  auto* src = reinterpret_cast<JpegSource*>(cinfo->src);
+  src->pub.init_source = JpegInitSource;
+  src->pub.fill_input_buffer = JpegFillInputBuffer;
+  src->pub.skip_input_data = JpegSkipInputData;
+  src->pub.resync_to_restart = jpeg_resync_to_restart;
+  src->pub.term_source = JpegTermSource;
+  src->source = source;
+  src->pub.next_input_byte = nullptr;
+  src->pub.bytes_in_buffer = 0;
+}
+
+void CopyJpegRowRgb(const JSAMPLE* samples, uint8_t* row, int width) { std::memcpy(row, samples, width * 3); }
+
+void CopyJpegRowBgr(const JSAMPLE* samples, uint8_t* row, int width) {
+  for (int x = 0; x < width; ++x, row += 3, samples += 3) {
+    row[0] = samples[2];
+    row[1] = samples[1];
+    row[2] = samples[0];
+  }
+}
+
+void CopyJpegRowGrey(const JSAMPLE* samples, uint8_t* row, int width) {
+  for (int x = 0; x < width; ++x, row += 3) row[0] = row[1] = row[2] = samples[x];
+}
+
+uint8_t* DecodeJpegRows(CByteSource* source, int* width, int* height, void* (*alloc)(int), bool pictureOrder);
+}  // namespace
+
+// Decodes into a new block from `alloc` (freed with FreePictureBlock on a
+// fault): width x height pixels of red, green, blue, top row first.
+uint8_t* DecodeJpeg(CByteSource* source, int* width, int* height, void* (*alloc)(int)) {
+  return DecodeJpegRows(source, width, height, alloc, false);
+}
+
+namespace {
+// pictureOrder: each row goes straight to its place in the picture's layout
+// (blue, green, red, bottom row first), which saves the swap and flip passes
+// over the whole block.
+uint8_t* DecodeJpegRows(CByteSource* source, int* width, int* height, void* (*alloc)(int), bool pictureOrder) {
+  *width = *height = 0;
+  jpeg_decompress_struct cinfo;
+  JpegError error;
+  uint8_t* volatile block = nullptr;
+  std::memset(&cinfo, 0, sizeof cinfo);
+  cinfo.err = jpeg_std_error(&error.pub);
+  error.pub.error_exit = JpegErrorExit;
+  error.pub.output_message = JpegSilentMessage;
+  if (setjmp(error.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    FreePictureBlock(block);
+    *width = *height = 0;
+    return nullptr;
+  }
+  jpeg_create_decompress(&cinfo);
+  SetJpegByteSource(&cinfo, source);
+  jpeg_read_header(&cinfo, TRUE);
+  jpeg_start_decompress(&cinfo);
+  const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
+  const int size = PixelBlockSize(w, h, 3);
+  if (size > 0) block = static_cast<uint8_t*>(alloc(size));
+  if (!block) {
+    jpeg_destroy_decompress(&cinfo);
+    return nullptr;
+  }
+  const int components = cinfo.output_components;
+  // CMYK and YCCK output is not converted; such pictures show black.
+  if (components != 1 && components != 3) std::memset(block, 0, size);
+  *width = w;
+  *height = h;
+  JSAMPARRAY samples = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                 static_cast<JDIMENSION>(w * components), 1);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    jpeg_read_scanlines(&cinfo, samples, 1);
+    const int line = static_cast<int>(cinfo.output_scanline) - 1;
+    uint8_t* row = block + static_cast<size_t>(pictureOrder ? h - 1 - line : line) * w * 3;
+    if (components == 3)
+      (pictureOrder ? CopyJpegRowBgr : CopyJpegRowRgb)(samples[0], row, w);
+    else if (components == 1)
+      CopyJpegRowGrey(samples[0], row, w);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return block;
+}
+}  // namespace
+
+Picture* LoadJpegPicture(CFile* file) {
+  if (!file) return nullptr;
+  CFileByteSource source(file);
+  int width = 0, height = 0;
+  uint8_t* block = DecodeJpegRows(&source, &width, &height, AllocPictureBlock, true);
+  if (!block) return nullptr;
+  Picture* picture = NewPicture();
+  if (!picture) {
+    FreePictureBlock(block);
+    return nullptr;
+  }
+  picture->kind = PIC_JPEG;
+  picture->width = width;
+  picture->height = height;
+  picture->data = block;
+  picture->size = width * height * 3;
+  return picture;
+}

@@ -1,0 +1,166 @@
+// The picture box: loading its picture from bytes, painting and sizing.
+#include "picture_box_wnd.h"
+
+#include "dc.h"
+#include "mem_file.h"
+#include "picture_drawing.h"
+#include "picture_loading.h"
+#include "unit_contract.h"
+
+BEGIN_MESSAGE_MAP(CPictureBoxWnd, CPictureWnd)
+  ON_MESSAGE(WM_PAINT, OnPaint)
+  ON_MESSAGE(UWM_PAINT_BACKGROUND, OnPaintBackground)
+END_MESSAGE_MAP()
+
+namespace {
+// Where a picture of pw x ph fits into a cw x ch client area: centred,
+// shrunk with its proportions kept when it is larger.
+RECT FitRect(int cw, int ch, int pw, int ph) {
+  int left = 0, top = 0, aw = cw, ah = ch;
+  if (pw < cw) {
+    left = (cw - pw) / 2;
+    aw = pw;
+  }
+  if (ph < ch) {
+    top = (ch - ph) / 2;
+    ah = ph;
+  }
+  int w = pw, h = ph;
+  if ((pw > aw || ph > ah) && pw > 0 && ph > 0) {
+    double sx = static_cast<double>(aw) / pw, sy = static_cast<double>(ah) / ph;
+    double scale = sx < sy ? sx : sy;
+    w = static_cast<int>(pw * scale);
+    h = static_cast<int>(ph * scale);
+    left += (aw - w) / 2;
+    top += (ah - h) / 2;
+  }
+  return {left, top, left + w, top + h};
+}
+}  // namespace
+
+CPictureBoxWnd::CPictureBoxWnd() = default;
+
+CPictureBoxWnd::~CPictureBoxWnd() {
+  ReleasePicture(m_picture);
+  m_picture = nullptr;
+  if (m_backBrush.m_hObject) ::DeleteObject(m_backBrush.m_hObject);
+  m_backBrush.m_hObject = nullptr;
+}
+
+void CPictureBoxWnd::FreePicture() {
+  Reset();
+  ReleasePicture(m_picture);
+  m_picture = nullptr;
+}
+
+void CPictureBoxWnd::ClearPicture() {
+  FreePicture();
+  if (m_hWnd) Invalidate(FALSE);
+}
+
+int CPictureBoxWnd::SetPictureData(const void* bytes, int length) {
+  if (!bytes || length <= 0) {
+    ClearPicture();
+    return 1;
+  }
+  FreePicture();
+  const auto* data = static_cast<const uint8_t*>(bytes);
+  CMemFile file(const_cast<BYTE*>(data), static_cast<UINT>(length));
+  int kind = SniffPictureFile(&file);
+  file.SeekToBegin();
+  Picture* picture = nullptr;
+  switch (kind) {
+    case PIC_JPEG: picture = LoadJpegPicture(&file); break;
+    case PIC_BMP: picture = LoadBmpPicture(&file); break;
+    case PIC_PCX256:
+    case PIC_PCXMONO: picture = DecodePcx(data, length); break;
+    case PIC_PNG: picture = LoadPngPicture(data, length); break;
+    case PIC_ICON:
+    case PIC_CURSOR: picture = LoadIconPicture(&file, 1); break;
+    case PIC_GIF:
+      if (m_animateGif == 1) {
+        // The animation lives in the picture window; the record only stands for it.
+        if (LoadGifAnimated(data, length)) {
+          picture = NewPicture();
+          if (picture) picture->kind = PIC_GIF;
+        }
+      } else {
+        picture = LoadGifPicture(&file);
+      }
+      break;
+    default: break;
+  }
+  m_picture = picture;
+  if (m_layout == PICTURE_LAYOUT_AUTOSIZE) AutoSize();
+  if (m_hWnd) Invalidate(FALSE);
+  return picture ? 1 : 0;
+}
+
+LRESULT CPictureBoxWnd::PaintInto(CDC* dc) {
+  HDC hdc = dc ? dc->m_hDC : nullptr;
+  if (!hdc) return kPaintBackgroundAnswer;
+  RECT client = {};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &client);
+  if (m_backBrush.m_hObject) {
+    HGDIOBJ old = SelectObject(hdc, m_backBrush.m_hObject);
+    PatBlt(hdc, 0, 0, client.right, client.bottom, PATCOPY);
+    SelectObject(hdc, old);
+  }
+  if (!m_picture) return kPaintBackgroundAnswer;
+  if (ShowsAnimation()) {
+    DrawFrame(hdc);
+    return kPaintBackgroundAnswer;
+  }
+  switch (m_layout) {
+    case PICTURE_LAYOUT_NATURAL: DrawPictureOver(m_picture, dc, 0, 0, -1, -1, m_backColour); break;
+    case PICTURE_LAYOUT_FIT: {
+      RECT r = FitRect(client.right, client.bottom, m_picture->width, m_picture->height);
+      DrawPictureOver(m_picture, dc, r.left, r.top, r.right - r.left, r.bottom - r.top, m_backColour);
+      break;
+    }
+    default: DrawPictureOver(m_picture, dc, 0, 0, client.right, client.bottom, m_backColour); break;
+  }
+  return kPaintBackgroundAnswer;
+}
+
+LRESULT CPictureBoxWnd::OnPaintBackground(WPARAM wParam, LPARAM) {
+  return PaintInto(reinterpret_cast<CDC*>(wParam));
+}
+
+LRESULT CPictureBoxWnd::OnPaint(WPARAM, LPARAM) {
+  PAINTSTRUCT paint;
+  HDC hdc = BeginPaint(m_hWnd, &paint);
+  if (m_excludeFrameOnce == 1 && ShowsAnimation()) {
+    int x, y, w, h;
+    GetDrawRect(&x, &y, &w, &h);
+    ExcludeClipRect(hdc, x, y, x + w, y + h);
+  }
+  m_excludeFrameOnce = 0;
+  CDC dc;
+  dc.m_hDC = hdc;
+  PaintInto(&dc);
+  dc.m_hDC = nullptr;
+  EndPaint(m_hWnd, &paint);
+  return 0;
+}
+
+void CPictureBoxWnd::AutoSize() {
+  if (!m_picture) return;
+  if (ShowsAnimation()) {
+    CPictureWnd::AutoSize();
+    return;
+  }
+  if (!m_hWnd) return;
+  RECT client;
+  GetClientRect(&client);
+  if (client.right - client.left == m_picture->width && client.bottom - client.top == m_picture->height) return;
+  RECT rect = {0, 0, m_picture->width, m_picture->height};
+  AdjustWindowRectEx(&rect, GetStyle(), FALSE, GetExStyle());
+  ::SetWindowPos(m_hWnd, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CPictureBoxWnd::PostNcDestroy() {
+  if (ShowsAnimation()) StopAnimation();
+  delete this;
+}

@@ -1,0 +1,298 @@
+// BMP file images of bitmaps, windows, client areas and the screen, read
+// back with a reader of our own and with the picture loader.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bmp_image.h"
+#include "byte_buffer.h"
+#include "dc.h"
+#include "gdi_objects.h"
+#include "picture_loading.h"
+#include "wnd.h"
+
+namespace {
+constexpr COLORREF kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
+
+// What a BMP file image holds, checked field by field on the way.
+struct ReadBmp {
+  bool ok = false;
+  uint32_t fileSize = 0, offBits = 0;
+  int width = 0, height = 0, bits = 0;
+  std::vector<uint8_t> bytes;
+  COLORREF At(int x, int y) const {  // y from the top
+    int stride = ((width * 24 + 31) / 32) * 4;
+    const uint8_t* p = bytes.data() + offBits + static_cast<size_t>(height - 1 - y) * stride + 3 * x;
+    return RGB(p[2], p[1], p[0]);
+  }
+};
+
+ReadBmp Parse(const uint8_t* data, int size) {
+  ReadBmp r;
+  if (size < 54 || data[0] != 'B' || data[1] != 'M') return r;
+  r.bytes.assign(data, data + size);
+  std::memcpy(&r.fileSize, data + 2, 4);
+  std::memcpy(&r.offBits, data + 10, 4);
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, data + 14, sizeof h);
+  r.width = h.biWidth;
+  r.height = h.biHeight;
+  r.bits = h.biBitCount;
+  int stride = ((r.width * 24 + 31) / 32) * 4;
+  r.ok = h.biSize == 40 && h.biCompression == BI_RGB && r.bits == 24 && r.height > 0 &&
+         r.offBits + static_cast<uint64_t>(stride) * r.height <= static_cast<uint64_t>(size);
+  return r;
+}
+
+ReadBmp Parse(const CByteBuffer& b) { return Parse(b.GetData(), b.GetSize()); }
+
+HBITMAP SolidBitmap(int width, int height, COLORREF left, COLORREF right) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  HBRUSH a = CreateSolidBrush(left), b = CreateSolidBrush(right);
+  RECT l = {0, 0, width / 2, height}, r = {width / 2, 0, width, height};
+  FillRect(dc, &l, a);
+  FillRect(dc, &r, b);
+  DeleteObject(a);
+  DeleteObject(b);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return bitmap;
+}
+
+COLORREF BitmapAt(HBITMAP bitmap, int x, int y) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  COLORREF c = GetPixel(dc, x, y) & 0xFFFFFF;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return c;
+}
+
+// A top-most window whose client area is red on the left, blue on the right,
+// with a green 10 x 10 square at its top-left corner.
+LRESULT CALLBACK PaintedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT c;
+    GetClientRect(hwnd, &c);
+    RECT l = {0, 0, c.right / 2, c.bottom}, r = {c.right / 2, 0, c.right, c.bottom}, g = {0, 0, 10, 10};
+    HBRUSH red = CreateSolidBrush(kRed), blue = CreateSolidBrush(kBlue), green = CreateSolidBrush(kGreen);
+    FillRect(dc, &l, red);
+    FillRect(dc, &r, blue);
+    FillRect(dc, &g, green);
+    DeleteObject(red);
+    DeleteObject(blue);
+    DeleteObject(green);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+class PaintedWindow {
+public:
+  PaintedWindow(DWORD style, int x, int y, int width, int height) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = PaintedProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "CaptureTestWindow";
+    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+    RegisterClassA(&wc);
+    object_.m_hWnd = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "capture", style | WS_VISIBLE, x, y, width,
+                                     height, nullptr, nullptr, wc.hInstance, nullptr);
+    UpdateWindow(object_.m_hWnd);
+    // Let the window reach the screen before it is read back.
+    for (int i = 0; i < 20; ++i) {
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      Sleep(25);
+    }
+  }
+  ~PaintedWindow() {
+    DestroyWindow(object_.m_hWnd);
+    object_.m_hWnd = nullptr;
+  }
+  CWnd* wnd() { return &object_; }
+
+private:
+  CWnd object_;
+};
+}  // namespace
+
+TEST(BmpImage, SizeArguments) {
+  struct Case {
+    int source, argument, expected;
+  } cases[] = {{200, 0, 200}, {200, -50, 100}, {200, -3, 20}, {200, -10, 20}, {200, -11, 22}, {200, 30, 30}, {200, -150, 300}};
+  for (const Case& c : cases) EXPECT_EQ(BmpTargetSize(c.source, c.argument), c.expected) << c.argument;
+}
+
+TEST(BmpImage, OnePixelBitmapGivesAPaddedRow) {
+  HBITMAP bitmap = SolidBitmap(1, 1, kRed, kRed);
+  CBitmap object;
+  object.m_hObject = bitmap;
+  HGLOBAL dib = BitmapToDib(&object, nullptr);
+  ASSERT_NE(dib, nullptr);
+  EXPECT_GE(GlobalSize(dib), 44u);
+  auto* h = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
+  EXPECT_EQ(h->biSize, 40u);
+  EXPECT_EQ(h->biBitCount, 24);
+  EXPECT_EQ(h->biHeight, 1);
+  const uint8_t* px = reinterpret_cast<uint8_t*>(h) + 40;
+  EXPECT_EQ(px[0], 0);
+  EXPECT_EQ(px[2], 0xFF);
+  GlobalUnlock(dib);
+
+  CByteBuffer out;
+  ASSERT_EQ(AppendBmpFileImage(&out, dib), 1);
+  GlobalFree(dib);
+  ASSERT_EQ(out.GetSize(), 14 + 44);
+  ReadBmp bmp = Parse(out);
+  ASSERT_TRUE(bmp.ok);
+  EXPECT_EQ(bmp.offBits, 54u);
+  EXPECT_EQ(bmp.fileSize, 58u);
+  EXPECT_EQ(bmp.At(0, 0), kRed);
+  EXPECT_EQ(AppendBmpFileImage(&out, nullptr), 0);
+  EXPECT_EQ(out.GetSize(), 58) << "nothing appended";
+  object.m_hObject = nullptr;
+  DeleteObject(bitmap);
+}
+
+TEST(BmpImage, ScalesByPercentOrToPixels) {
+  HBITMAP bitmap = SolidBitmap(200, 100, kRed, kBlue);
+  CBitmap object;
+  object.m_hObject = bitmap;
+  struct Case {
+    int width, height, expectW, expectH;
+  } cases[] = {{0, 0, 200, 100}, {-50, 0, 100, 100}, {-3, -3, 20, 10}, {40, 30, 40, 30}};
+  for (const Case& c : cases) {
+    CByteBuffer out;
+    ASSERT_EQ(BitmapToBmpImage(&object, &out, c.width, c.height), 1) << c.width;
+    ReadBmp bmp = Parse(out);
+    ASSERT_TRUE(bmp.ok);
+    EXPECT_EQ(bmp.width, c.expectW);
+    EXPECT_EQ(bmp.height, c.expectH);
+    EXPECT_EQ(bmp.fileSize, static_cast<uint32_t>(out.GetSize()));
+    EXPECT_EQ(bmp.At(1, 1), kRed);
+    EXPECT_EQ(bmp.At(c.expectW - 2, c.expectH - 2), kBlue);
+  }
+  CByteBuffer out;
+  HBITMAP tiny = SolidBitmap(4, 4, kRed, kRed);
+  CBitmap tinyObject;
+  tinyObject.m_hObject = tiny;
+  EXPECT_EQ(BitmapToBmpImage(&tinyObject, &out, -10, 0), 0) << "10 percent of 4 pixels is none";
+  EXPECT_EQ(out.GetSize(), 0);
+  tinyObject.m_hObject = nullptr;
+  DeleteObject(tiny);
+  CBitmap empty;
+  EXPECT_EQ(BitmapToBmpImage(&empty, &out, 0, 0), 0);
+  EXPECT_EQ(BitmapToBmpImage(nullptr, &out, 0, 0), 0);
+  object.m_hObject = nullptr;
+  DeleteObject(bitmap);
+}
+
+TEST(BmpImage, GlobalImageLeavesTheBitmapAlive) {
+  EXPECT_EQ(BitmapToBmpGlobal(nullptr), nullptr);
+  HBITMAP bitmap = SolidBitmap(6, 4, kBlue, kRed);
+  HGLOBAL block = BitmapToBmpGlobal(bitmap);
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(GlobalFlags(block) != GMEM_INVALID_HANDLE);
+  auto* bytes = static_cast<const uint8_t*>(GlobalLock(block));
+  ReadBmp bmp = Parse(bytes, static_cast<int>(GlobalSize(block)));
+  GlobalUnlock(block);
+  GlobalFree(block);
+  ASSERT_TRUE(bmp.ok);
+  EXPECT_EQ(bmp.width, 6);
+  EXPECT_EQ(bmp.At(0, 0), kBlue);
+  EXPECT_EQ(bmp.At(5, 3), kRed);
+  EXPECT_EQ(BitmapAt(bitmap, 5, 3), kRed) << "the caller's bitmap is still usable";
+  DeleteObject(bitmap);
+}
+
+TEST(Capture, ClientAreaReadsBackEqualThroughThePictureLoader) {
+  PaintedWindow window(WS_POPUP, 100, 120, 64, 40);
+  CByteBuffer out;
+  ASSERT_EQ(CaptureClientToBmpImage(window.wnd(), &out, 0, 0), 1);
+  ReadBmp bmp = Parse(out);
+  ASSERT_TRUE(bmp.ok);
+  ASSERT_EQ(bmp.width, 64);
+  ASSERT_EQ(bmp.height, 40);
+  EXPECT_EQ(bmp.At(2, 2), kGreen);
+  EXPECT_EQ(bmp.At(20, 30), kRed);
+  EXPECT_EQ(bmp.At(50, 5), kBlue);
+
+  Picture* picture = LoadPictureData(out.GetData(), out.GetSize());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->kind, PIC_BMP);
+  ASSERT_EQ(picture->width, 64);
+  ASSERT_EQ(picture->height, 40);
+  int differing = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const uint8_t* p = picture->data + (static_cast<size_t>(39 - y) * 64 + x) * 3;  // bottom row first
+      if (RGB(p[2], p[1], p[0]) != bmp.At(x, y)) ++differing;
+    }
+  EXPECT_EQ(differing, 0);
+  ReleasePicture(picture);
+
+  CByteBuffer half;
+  ASSERT_EQ(CaptureClientToBmpImage(window.wnd(), &half, -50, 10), 1);
+  ReadBmp small = Parse(half);
+  EXPECT_EQ(small.width, 32);
+  EXPECT_EQ(small.height, 10);
+}
+
+TEST(Capture, WholeWindowIncludesItsFrame) {
+  PaintedWindow window(WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME, 200, 200, 120, 90);
+  RECT wr, cr;
+  GetWindowRect(window.wnd()->m_hWnd, &wr);
+  GetClientRect(window.wnd()->m_hWnd, &cr);
+  CByteBuffer out;
+  ASSERT_EQ(CaptureWindowToBmpImage(window.wnd(), &out, 0, 0), 1);
+  ReadBmp bmp = Parse(out);
+  ASSERT_TRUE(bmp.ok);
+  EXPECT_EQ(bmp.width, wr.right - wr.left);
+  EXPECT_EQ(bmp.height, wr.bottom - wr.top);
+  POINT origin = {0, 0};
+  ClientToScreen(window.wnd()->m_hWnd, &origin);
+  int cx = origin.x - wr.left, cy = origin.y - wr.top;
+  EXPECT_GT(cy, 0) << "the caption is above the client area";
+  EXPECT_EQ(bmp.At(cx + 3, cy + 3), kGreen);
+  EXPECT_EQ(bmp.At(cx + cr.right - 3, cy + cr.bottom - 3), kBlue);
+  CWnd none;
+  EXPECT_EQ(CaptureWindowToBmpImage(&none, &out, 0, 0), 0);
+  EXPECT_EQ(CaptureClientToBmpImage(nullptr, &out, 0, 0), 0);
+}
+
+TEST(Capture, ScreenAndDeviceContext) {
+  PaintedWindow window(WS_POPUP, 300, 100, 50, 50);
+  CByteBuffer out;
+  ASSERT_EQ(CaptureScreenToBmpImage(&out, 0, 0), 1);
+  ReadBmp bmp = Parse(out);
+  ASSERT_TRUE(bmp.ok);
+  EXPECT_EQ(bmp.width, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(bmp.height, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_EQ(bmp.At(305, 105), kGreen);
+  EXPECT_EQ(bmp.At(340, 140), kBlue);
+
+  HDC hdc = GetDC(window.wnd()->m_hWnd);
+  CDC dc;
+  dc.m_hDC = hdc;
+  SIZE size = {20, 12};
+  CByteBuffer part;
+  ASSERT_EQ(CaptureDCToBmpImage(&dc, &size, &part, 0, 0), 1);
+  dc.m_hDC = nullptr;
+  ReleaseDC(window.wnd()->m_hWnd, hdc);
+  ReadBmp small = Parse(part);
+  ASSERT_TRUE(small.ok);
+  EXPECT_EQ(small.width, 20);
+  EXPECT_EQ(small.height, 12);
+  EXPECT_EQ(small.At(0, 0), kGreen);
+  EXPECT_EQ(small.At(15, 11), kRed);
+}

@@ -1,0 +1,235 @@
+// A program with a form: built by the image builder, started through ko_Init,
+// driven from a second thread through real window messages while the
+// runtime's main loop runs.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "builder_names.h"
+#include "menu_builder.h"
+#include "runtime_app.h"
+#include "scenario.h"
+#include "screenshot.h"
+#include "unit_contract.h"
+#include "unit_props.h"
+#include "unit_record.h"
+#include "win_form_props.h"
+#include "win_form_unit.h"
+
+namespace {
+constexpr uint32_t kWindow = WindowId(1);
+constexpr uint32_t kOwnRecord = WindowRecordId(2);
+constexpr uint32_t kSaveItem = MenuItemId(4);
+
+// Zero-section words the program leaves behind.
+enum ZeroWord : uint32_t {
+  kTrace = 0,         // creation events, one hex digit each (event + 1)
+  kCloseTrace = 4,    // close queries (2) and the menu command (A)
+  kMayClose = 8,      // what the close query answers
+  kWidthSeen = 12,    // PROP_WIDTH read by the menu handler
+  kCaptionSeen = 16,  // the caption text read back by the menu handler
+  kTraceAtMenu = 20,  // the creation trace when the menu command ran
+  kZeroSize = 64,
+};
+
+std::string FormProperties(const char* caption) {
+  CWinFormProps props;
+  props.m_caption = caption;
+  props.m_startState = 0;
+  props.m_borderStyle = 2;
+  int size = 0;
+  HGLOBAL block = SaveUnitProps(&props, &size);
+  std::string bytes(static_cast<const char*>(GlobalLock(block)), size);
+  GlobalUnlock(block);
+  GlobalFree(block);
+  return bytes;
+}
+
+// Appends the hex digit to a trace word: word = word << 4 | digit.
+void AppendDigit(X86Emitter& code, uint32_t word, uint8_t digit) {
+  code.movLoad(Reg::eax, kobuild::RelocBase::zero, word);
+  code.bytes({0xC1, 0xE0, 0x04, 0x83, 0xC8, digit});  // shl eax, 4; or eax, digit
+  code.movStore(kobuild::RelocBase::zero, word, Reg::eax);
+}
+
+void PushWindowId(ImageBuilder& b) { b.reloc1().ids.push_back(b.code().pushImm(kWindow)); }
+
+// HelperSetProperty(window, window itself, index, 0, low, 0).
+void SetProperty(ImageBuilder& b, uint32_t index, uint32_t low, bool lowIsConst) {
+  X86Emitter& code = b.code();
+  code.pushImm(0);
+  if (lowIsConst) code.pushAddress(kobuild::RelocBase::constant, low); else code.pushImm(low);
+  code.pushImm(0);
+  code.pushImm(index);
+  code.pushImm(0);
+  PushWindowId(b);
+  code.callHelper(5);
+  code.addEsp(24);
+}
+
+void GetPropertyInto(ImageBuilder& b, uint32_t index, uint32_t word) {
+  X86Emitter& code = b.code();
+  code.pushImm(0);
+  code.pushImm(index);
+  code.pushImm(0);
+  PushWindowId(b);
+  code.callHelper(4);
+  code.addEsp(16);
+  code.movStore(kobuild::RelocBase::zero, word, Reg::eax);
+}
+
+Image FormProgram() {
+  ImageBuilder b;
+  b.programType = 1;
+  b.lastIdSerial = 10;
+  b.setHelperSection(56);
+  b.setZeroSection(kZeroSize);
+  b.addLibrary(kobuild::kCoreLibrarySpec);
+  uint32_t newCaption = b.addConstText("新标题");
+  X86Emitter& code = b.code();
+
+  Label entry = code.bindNew();
+  PushWindowId(b);
+  code.callHelper(11);  // HelperLoadStartWindow
+  code.addEsp(4);
+  code.callHelper(10);  // HelperRunMessageLoop
+  code.ret();
+
+  auto traceHandler = [&](uint8_t digit) {
+    uint32_t at = code.offset();
+    AppendDigit(code, kTrace, digit);
+    code.handlerReturn(false);
+    return static_cast<int32_t>(at);
+  };
+  int32_t created = traceHandler(1), moved = traceHandler(4), resized = traceHandler(5);
+
+  int32_t queryClose = static_cast<int32_t>(code.offset());
+  AppendDigit(code, kCloseTrace, 2);
+  code.movLoad(Reg::eax, kobuild::RelocBase::zero, kMayClose);
+  code.handlerReturn(true);
+
+  int32_t save = static_cast<int32_t>(code.offset());
+  AppendDigit(code, kCloseTrace, 0xA);
+  code.movLoad(Reg::eax, kobuild::RelocBase::zero, kTrace);
+  code.movStore(kobuild::RelocBase::zero, kTraceAtMenu, Reg::eax);
+  SetProperty(b, kCommonPropertyCount + FORM_CAPTION, newCaption, true);
+  SetProperty(b, PROP_LEFT, 123, false);
+  GetPropertyInto(b, PROP_WIDTH, kWidthSeen);
+  GetPropertyInto(b, kCommonPropertyCount + FORM_CAPTION, kCaptionSeen);
+  code.movImm(Reg::eax, 1);
+  code.movStore(kobuild::RelocBase::zero, kMayClose, Reg::eax);
+  code.handlerReturn(false);
+  b.setEntry(entry);
+
+  TemplateWriter t;
+  WindowTemplate& w = t.addWindow(kWindow);
+  UnitRecordSpec own;
+  own.name = "主窗口";
+  own.left = 40;
+  own.top = 30;
+  own.width = 300;
+  own.height = 200;
+  own.flags = kUnitVisible;
+  own.events = {{0, created}, {3, moved}, {4, resized}, {1, queryClose}};
+  std::string props = FormProperties("测试窗口");
+  own.propertyData.assign(props.begin(), props.end());
+  w.records.addUnit(kOwnRecord, own);
+  MenuItemSpec file;
+  file.caption = "文件";
+  w.records.addMenuItem(MenuItemId(3), file);
+  MenuItemSpec item;
+  item.caption = "保存";
+  item.level = 1;
+  item.shortcut = 19;  // Ctrl+S
+  item.handler = save;
+  w.records.addMenuItem(kSaveItem, item);
+  b.setTemplates(t.bytes());
+  return b.build();
+}
+
+std::string Hex(uint32_t v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%X", v);
+  return text;
+}
+
+HWND WaitForWindow(const char* caption, int ms) {
+  for (int waited = 0; waited < ms; waited += 20) {
+    HWND h = FindWindowA("QZWindow", caption);
+    if (h && IsWindowVisible(h)) return h;
+    Sleep(20);
+  }
+  return nullptr;
+}
+
+std::string TextOf(HWND h) {
+  char text[64] = {};
+  GetWindowTextA(h, text, sizeof text);
+  return text;
+}
+}  // namespace
+
+SCENARIO(FormProgram, RunsEventsMenusAndPropertiesUntilTheFormCloses) {
+  Image img = FormProgram();
+  uint8_t* image = Place(img);
+  std::atomic<bool> driven{false};
+  std::string caption, menuText, newCaption;
+  RECT moved{};
+  bool stayedOpen = false, closed = false;
+  int accelerators = 0;
+  ACCEL saveKey{};
+
+  std::thread driver([&] {
+    HWND h = WaitForWindow("测试窗口", 10000);
+    if (!h) {
+      PostThreadMessageA(theApp.m_mainThreadId, WM_QUIT, 0, 0);
+      return;
+    }
+    Sleep(300);  // let it paint
+    kotest::SaveScreenshot(h, "form_program.bmp");
+    caption = TextOf(h);
+    HMENU bar = GetMenu(h);
+    char text[64] = {};
+    GetMenuStringA(GetSubMenu(bar, 0), 20001, text, sizeof text, MF_BYCOMMAND);
+    menuText = text;
+    // The window map is the UI thread's: reach the form through its record.
+    uint8_t* own = theApp.m_windows.RecordAt(0)->units.GetAt(0);
+    auto* form = reinterpret_cast<CWinFormUnit*>(ReadWord(UnitRecordView(own).block));
+    if (form && form->m_accelerators) {
+      accelerators = CopyAcceleratorTableA(form->m_accelerators, nullptr, 0);
+      CopyAcceleratorTableA(form->m_accelerators, &saveKey, 1);
+    }
+    SendMessageA(h, WM_CLOSE, 0, 0);
+    stayedOpen = IsWindow(h) != 0;
+    SendMessageA(h, WM_COMMAND, 20001, 0);
+    newCaption = TextOf(h);
+    GetWindowRect(h, &moved);
+    SendMessageA(h, WM_CLOSE, 0, 0);
+    closed = !IsWindow(h);
+    driven = true;
+  });
+  theApp.m_mainThreadId = GetCurrentThreadId();
+  ko_Init(image);
+  driver.join();
+  ASSERT_TRUE(driven) << "the form never showed";
+
+  auto* zero = reinterpret_cast<uint32_t*>(kobuild::LoadedSectionData(image, img.layout.zero.header));
+  EXPECT_EQ(caption, "测试窗口");
+  EXPECT_EQ(menuText, "保存\tCtrl+S");
+  EXPECT_EQ(accelerators, 1);
+  EXPECT_EQ(saveKey.cmd, 20001);
+  EXPECT_EQ(saveKey.key, 'S');
+  EXPECT_EQ(saveKey.fVirt, FCONTROL | FVIRTKEY | FNOINVERT);
+  EXPECT_EQ(Hex(zero[kTraceAtMenu / 4]).substr(0, 3), "145") << "created, moved, resized, in that order";
+  EXPECT_TRUE(stayedOpen) << "a false answer to the close query keeps the form open";
+  EXPECT_EQ(Hex(zero[kCloseTrace / 4]), "2A2");
+  EXPECT_EQ(newCaption, "新标题");
+  EXPECT_EQ(moved.left, 123);
+  EXPECT_EQ(zero[kWidthSeen / 4], 300u);
+  ASSERT_NE(zero[kCaptionSeen / 4], 0u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(zero[kCaptionSeen / 4]), "新标题");
+  EXPECT_TRUE(closed);
+}

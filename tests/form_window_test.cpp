@@ -1,0 +1,456 @@
+// The form window, created through the form's unit services: styles by
+// border style and start state, shapes, the close sequence, modal owners,
+// idle and tray events. Events are recorded by a request function that
+// stands in for the runtime's event dispatch (no program image is loaded).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pending_services.h"
+#include "request_codes.h"
+#include "runtime_values.h"
+#include "unit_contract.h"
+#include "unit_props.h"
+#include "win_form_props.h"
+#include "win_form_unit.h"
+
+namespace {
+
+struct Raised {
+  uint32_t windowId;
+  uint32_t unitId;
+  int index;
+  std::vector<uint32_t> args;
+};
+
+std::vector<Raised> g_events;
+std::vector<std::pair<int, int>> g_destroyed;
+std::map<int, uint32_t> g_answers;  // event index -> the handler's answer; absent: no handler
+
+int __stdcall RecordingRequests(int code, int p1, int p2) {
+  if (code == REQ_RAISE_EVENT) {
+    auto* event = reinterpret_cast<UnitEvent*>(p1);
+    g_events.push_back({event->windowId, event->unitId, event->eventIndex,
+                        std::vector<uint32_t>(event->args, event->args + event->argCount)});
+    auto answer = g_answers.find(event->eventIndex);
+    if (answer == g_answers.end()) return 0;
+    event->hasResult = 1;
+    event->result = answer->second;
+    return 1;
+  }
+  if (code == REQ_UNIT_DESTROYED) g_destroyed.emplace_back(p1, p2);
+  return ko_NotifySys(code, p1, p2);
+}
+
+std::vector<int> EventIndexes() {
+  std::vector<int> out;
+  for (const Raised& e : g_events) out.push_back(e.index);
+  return out;
+}
+
+constexpr uint32_t kWindowId = 0x01000005;
+constexpr uint32_t kUnitId = 0x02000007;
+
+class FormWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RequestFunction = RecordingRequests;
+    g_events.clear();
+    g_destroyed.clear();
+    g_answers.clear();
+  }
+  void TearDown() override {
+    for (HWND window : m_windows)
+      if (IsWindow(window)) DestroyWindow(window);
+    RequestFunction = nullptr;
+  }
+
+  CWinFormUnit* Create(const CWinFormProps& props, int x = 10, int y = 20, int width = 300, int height = 100,
+                       int designFlag = 0, HWND parent = nullptr, HMENU menu = nullptr) {
+    int size = 0;
+    HGLOBAL data = SaveUnitProps(const_cast<CWinFormProps*>(&props), &size);
+    auto create = reinterpret_cast<UnitCreateFn>(WinFormGetInterface(UNIT_CREATE));
+    void* object = create(GlobalLock(data), size, 0, parent, 0, menu, x, y, width, height, kWindowId, kUnitId,
+                          nullptr, designFlag);
+    GlobalUnlock(data);
+    GlobalFree(data);
+    auto* form = static_cast<CWinFormUnit*>(object);
+    if (form) m_windows.push_back(form->m_hWnd);
+    return form;
+  }
+
+  std::vector<HWND> m_windows;
+};
+
+bool Inside(HWND window, int x, int y) {
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  bool inside = GetWindowRgn(window, region) != ERROR && PtInRegion(region, x, y);
+  DeleteObject(region);
+  return inside;
+}
+
+bool HasRegion(HWND window) {
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  bool has = GetWindowRgn(window, region) != ERROR;
+  DeleteObject(region);
+  return has;
+}
+
+}  // namespace
+
+TEST_F(FormWindow, StylesFollowTheBorderStyle) {
+  struct Case {
+    int border;
+    const char* caption;
+    int controlBox;
+    DWORD captionBits;  // style & WS_CAPTION
+    bool thick, sysMenu, tool, clientEdge;
+  };
+  const Case cases[] = {
+      {0, "T", 1, 0, false, false, false, false},
+      {1, "T", 1, WS_CAPTION, true, true, false, false},
+      {2, "T", 1, WS_CAPTION, false, true, false, false},
+      {3, "T", 1, WS_CAPTION, true, true, true, false},
+      {4, "T", 1, WS_CAPTION, false, true, true, false},
+      {5, "T", 1, WS_CAPTION, true, true, false, true},
+      {6, "T", 1, WS_CAPTION, false, true, false, true},
+      {2, "", 0, WS_DLGFRAME, false, false, false, false},  // a frame without a caption bar
+      {1, "", 1, WS_CAPTION, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "border " << c.border << " caption '" << c.caption << "'");
+    CWinFormProps p;
+    p.m_borderStyle = c.border;
+    p.m_caption = c.caption;
+    p.m_controlBox = c.controlBox;
+    p.m_startState = 0;
+    CWinFormUnit* form = Create(p);
+    ASSERT_NE(form, nullptr);
+    DWORD style = GetWindowLongA(form->m_hWnd, GWL_STYLE);
+    DWORD ex = GetWindowLongA(form->m_hWnd, GWL_EXSTYLE);
+    EXPECT_EQ(style & WS_CAPTION, c.captionBits);
+    EXPECT_EQ((style & WS_THICKFRAME) != 0, c.thick);
+    EXPECT_EQ((style & WS_SYSMENU) != 0, c.sysMenu);
+    EXPECT_EQ((ex & WS_EX_TOOLWINDOW) != 0, c.tool);
+    EXPECT_EQ((ex & WS_EX_CLIENTEDGE) != 0, c.clientEdge);
+    EXPECT_TRUE(style & WS_CLIPCHILDREN);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);  // minimise button on by default
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    RECT r;
+    GetWindowRect(form->m_hWnd, &r);
+    EXPECT_EQ(r.right - r.left, 300);
+    EXPECT_EQ(r.bottom - r.top, 100);
+    DestroyWindow(form->m_hWnd);
+  }
+}
+
+TEST_F(FormWindow, BorderStyleSetterChangesTheLiveFrame) {
+  CWinFormProps p;
+  p.m_caption = "T";
+  CWinFormUnit* form = Create(p);
+  ASSERT_NE(form, nullptr);
+  HWND window = form->m_hWnd;
+  PropertyValue v{1, 0};
+  WinFormSetProperty(form, FORM_BORDER_STYLE, &v, nullptr);
+  EXPECT_TRUE(GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME);
+  v = {4, 0};
+  WinFormSetProperty(form, FORM_BORDER_STYLE, &v, nullptr);
+  EXPECT_FALSE(GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME);
+  EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  v = {0, 0};
+  WinFormSetProperty(form, FORM_BORDER_STYLE, &v, nullptr);
+  EXPECT_EQ(GetWindowLongA(window, GWL_STYLE) & WS_CAPTION, 0u);
+  EXPECT_FALSE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+
+  const char caption[] = "新标题";
+  v = {reinterpret_cast<uint32_t>(caption), 0};
+  WinFormSetProperty(form, FORM_CAPTION, &v, nullptr);
+  char text[32] = {};
+  GetWindowTextA(window, text, sizeof text);
+  EXPECT_STREQ(text, caption);
+  v = {1, 0};
+  WinFormSetProperty(form, FORM_MAX_BUTTON, &v, nullptr);
+  EXPECT_TRUE(GetWindowLongA(window, GWL_STYLE) & WS_MAXIMIZEBOX);
+}
+
+TEST_F(FormWindow, StartStates) {
+  CWinFormProps p;
+  p.m_startState = 3;  // fixed border: no maximise style
+  CWinFormUnit* form = Create(p);
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(GetWindowLongA(form->m_hWnd, GWL_STYLE) & WS_MAXIMIZE);
+  p.m_borderStyle = 1;
+  form = Create(p);
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(GetWindowLongA(form->m_hWnd, GWL_STYLE) & WS_MAXIMIZE);
+
+  p.m_borderStyle = 2;
+  p.m_startState = 1;  // centred by the outer size
+  form = Create(p, 5, 5, 300, 100);
+  ASSERT_NE(form, nullptr);
+  RECT r;
+  GetWindowRect(form->m_hWnd, &r);
+  EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 300) / 2);
+  EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 100) / 2);
+  p.m_startState = 0;
+  form = Create(p, 5, 7, 300, 100);
+  ASSERT_NE(form, nullptr);
+  GetWindowRect(form->m_hWnd, &r);
+  EXPECT_EQ(r.left, 5);
+  EXPECT_EQ(r.top, 7);
+}
+
+TEST_F(FormWindow, MovableTopmostAndMenu) {
+  CWinFormProps p;
+  p.m_movable = 0;
+  p.m_topmost = 1;
+  CWinFormUnit* form = Create(p);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(GetMenuState(GetSystemMenu(form->m_hWnd, FALSE), SC_MOVE, MF_BYCOMMAND), static_cast<UINT>(-1));
+  EXPECT_TRUE(GetWindowLongA(form->m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  PropertyValue v{1, 0};
+  WinFormSetProperty(form, FORM_MOVABLE, &v, nullptr);
+  EXPECT_NE(GetMenuState(GetSystemMenu(form->m_hWnd, FALSE), SC_MOVE, MF_BYCOMMAND), static_cast<UINT>(-1));
+  v = {0, 0};
+  WinFormSetProperty(form, FORM_TOPMOST, &v, nullptr);
+  EXPECT_FALSE(GetWindowLongA(form->m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+  // The menu bar handed in belongs to the window and goes with it.
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_STRING, 20000, "文件");
+  p.m_topmost = 0;
+  form = Create(p, 0, 0, 300, 100, 0, nullptr, bar);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(GetMenu(form->m_hWnd), bar);
+  DestroyWindow(form->m_hWnd);
+  EXPECT_FALSE(IsMenu(bar));
+}
+
+TEST_F(FormWindow, FailedCreationDestroysTheMenu) {
+  CWinFormProps p;
+  HMENU bar = CreateMenu();
+  HWND bogusParent = reinterpret_cast<HWND>(0x7FFF0);
+  EXPECT_EQ(Create(p, 0, 0, 100, 100, 0, bogusParent, bar), nullptr);
+  EXPECT_FALSE(IsMenu(bar));
+  EXPECT_TRUE(g_destroyed.empty());
+}
+
+TEST_F(FormWindow, Shapes) {
+  CWinFormProps p;
+  p.m_borderStyle = 0;
+  p.m_shape = 2;  // rounded corners of min(300/5, 100/5) = 20
+  CWinFormUnit* form = Create(p, 0, 0, 300, 100);
+  ASSERT_NE(form, nullptr);
+  HWND w = form->m_hWnd;
+  EXPECT_FALSE(Inside(w, 1, 1));
+  EXPECT_FALSE(Inside(w, 2, 2));
+  EXPECT_FALSE(Inside(w, 297, 97));
+  EXPECT_TRUE(Inside(w, 5, 12));   // outside a 30-pixel corner, inside a 10-pixel one
+  EXPECT_TRUE(Inside(w, 12, 5));
+  EXPECT_TRUE(Inside(w, 150, 1));
+  EXPECT_TRUE(Inside(w, 150, 50));
+
+  PropertyValue v{4, 0};  // a triangle pointing up
+  WinFormSetProperty(form, FORM_SHAPE, &v, nullptr);
+  EXPECT_TRUE(Inside(w, 150, 5));
+  EXPECT_TRUE(Inside(w, 150, 90));
+  EXPECT_TRUE(Inside(w, 20, 95));
+  EXPECT_FALSE(Inside(w, 10, 10));
+  EXPECT_FALSE(Inside(w, 290, 10));
+  EXPECT_FALSE(Inside(w, 60, 30));
+
+  v = {3, 0};  // a ring
+  WinFormSetProperty(form, FORM_SHAPE, &v, nullptr);
+  EXPECT_FALSE(Inside(w, 150, 50));
+  EXPECT_TRUE(Inside(w, 150, 10));
+
+  v = {0, 0};
+  WinFormSetProperty(form, FORM_SHAPE, &v, nullptr);
+  EXPECT_FALSE(HasRegion(w));
+  EXPECT_EQ(form->m_windowRgn, nullptr);
+}
+
+TEST_F(FormWindow, ShapeOutOfRangeInTemplateDataStaysInsideTheTable) {
+  EXPECT_EQ(FormShapeOutline(30), nullptr);
+  EXPECT_EQ(FormShapeOutline(3), nullptr);
+  ASSERT_NE(FormShapeOutline(29), nullptr);
+  EXPECT_EQ(FormShapeOutline(29)[0], 32767);
+  EXPECT_EQ(FormShapeOutline(4)[0], 16383);
+  EXPECT_EQ(FormShapeOutline(5)[1], 0);  // 5 starts at 0,0 right after 4's end mark
+  CWinFormProps p;
+  p.m_borderStyle = 0;
+  p.m_shape = 1000;  // template data is not clamped; shown as the last shape
+  CWinFormUnit* form = Create(p, 0, 0, 300, 100);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->m_props.m_shape, 1000);
+  EXPECT_TRUE(Inside(form->m_hWnd, 285, 50));  // shape 29: an arrow pointing right
+  EXPECT_FALSE(Inside(form->m_hWnd, 290, 5));
+  EXPECT_TRUE(Inside(form->m_hWnd, 5, 5));
+}
+
+TEST_F(FormWindow, CloseRequestFalseKeepsTheFormOpen) {
+  CWinFormProps p;
+  CWinFormUnit* form = Create(p);
+  ASSERT_NE(form, nullptr);
+  HWND window = form->m_hWnd;
+  g_events.clear();
+  g_answers[EVENT_FORM_CLOSE_REQUEST] = 0;
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_EQ(EventIndexes(), std::vector<int>{EVENT_FORM_CLOSE_REQUEST});  // query-close not asked
+  for (const Raised& e : g_events) {
+    EXPECT_EQ(e.windowId, kWindowId);
+    EXPECT_EQ(e.unitId, kUnitId);
+  }
+
+  g_events.clear();
+  g_answers.clear();
+  g_answers[EVENT_FORM_QUERY_CLOSE] = 0;
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_EQ(EventIndexes(), (std::vector<int>{EVENT_FORM_CLOSE_REQUEST, EVENT_FORM_QUERY_CLOSE}));
+
+  g_events.clear();
+  g_answers[EVENT_FORM_QUERY_CLOSE] = 1;
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(window));
+  std::vector<int> got = EventIndexes();
+  ASSERT_GE(got.size(), 3u);
+  EXPECT_EQ(got[0], EVENT_FORM_CLOSE_REQUEST);
+  EXPECT_EQ(got[1], EVENT_FORM_QUERY_CLOSE);
+  EXPECT_NE(std::find(got.begin(), got.end(), EVENT_FORM_DESTROYED), got.end());
+  ASSERT_EQ(g_destroyed.size(), 1u);
+  EXPECT_EQ(g_destroyed[0], std::make_pair(static_cast<int>(kWindowId), 0));
+}
+
+TEST_F(FormWindow, DesignModeClosesWhateverTheHandlersAnswer) {
+  CWinFormProps p;
+  HWND host = CreateWindowA("STATIC", "", WS_OVERLAPPED, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  m_windows.push_back(host);
+  CWinFormUnit* form = Create(p, 0, 0, 300, 100, 1, host);
+  ASSERT_NE(form, nullptr);
+  HWND window = form->m_hWnd;
+  EXPECT_TRUE(GetWindowLongA(window, GWL_STYLE) & WS_CHILD);
+  g_events.clear();
+  g_answers[EVENT_FORM_CLOSE_REQUEST] = 0;
+  g_answers[EVENT_FORM_QUERY_CLOSE] = 0;
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(window));
+  std::vector<int> got = EventIndexes();
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got[0], EVENT_FORM_CLOSE_REQUEST);
+  EXPECT_EQ(got[1], EVENT_FORM_QUERY_CLOSE);
+}
+
+TEST_F(FormWindow, ClosingAModalFormGivesBackOnlyTheEnabledStates) {
+  HWND wasEnabled = CreateWindowA("STATIC", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND wasDisabled = CreateWindowA("STATIC", "", WS_OVERLAPPED | WS_DISABLED, 0, 0, 10, 10, nullptr, nullptr,
+                                   nullptr, nullptr);
+  m_windows.push_back(wasEnabled);
+  m_windows.push_back(wasDisabled);
+  CWinFormProps p;
+  CWinFormUnit* form = Create(p);
+  ASSERT_NE(form, nullptr);
+  // What the window loader records for a modal load.
+  form->m_modal = 1;
+  for (HWND h : {wasEnabled, wasDisabled}) {
+    form->m_disabledWindows.AppendDword(reinterpret_cast<uint32_t>(h));
+    form->m_disabledWindows.AppendDword(IsWindowEnabled(h) ? 1 : 0);
+    EnableWindow(h, FALSE);
+  }
+  SendMessageA(form->m_hWnd, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindowEnabled(wasEnabled));
+  EXPECT_FALSE(IsWindowEnabled(wasDisabled));
+}
+
+TEST_F(FormWindow, DestroyRequestOnlyWhenPending) {
+  CWinFormProps p;
+  CWinFormUnit* form = Create(p);
+  ASSERT_NE(form, nullptr);
+  HWND window = form->m_hWnd;
+  EXPECT_EQ(SendMessageA(window, UWM_DESTROY_FORM, 0, 0), 0);
+  EXPECT_TRUE(IsWindow(window));
+  form->m_destroyPending = 1;
+  EXPECT_NE(SendMessageA(window, UWM_DESTROY_FORM, 0, 0), 0);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(g_destroyed.size(), 1u);
+}
+
+TEST_F(FormWindow, IdleEventAsksForMore) {
+  CWinFormProps p;
+  CWinFormUnit* form = Create(p);
+  ASSERT_NE(form, nullptr);
+  g_events.clear();
+  EXPECT_EQ(form->RaiseIdleEvent(33), 0);  // no handler
+  g_answers[EVENT_FORM_IDLE] = 5;
+  EXPECT_EQ(form->RaiseIdleEvent(34), 1);
+  g_answers[EVENT_FORM_IDLE] = 0;
+  EXPECT_EQ(RaiseWindowIdleEvent(reinterpret_cast<uint32_t>(static_cast<CWnd*>(form)), 35), 0);
+  g_answers[EVENT_FORM_IDLE] = 1;
+  EXPECT_EQ(RaiseWindowIdleEvent(reinterpret_cast<uint32_t>(static_cast<CWnd*>(form)), 36), 1);
+  ASSERT_EQ(g_events.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(g_events[i].index, EVENT_FORM_IDLE);
+    EXPECT_EQ(g_events[i].args, std::vector<uint32_t>{static_cast<uint32_t>(33 + i)});
+  }
+  // An address that is no form raises nothing.
+  int notAForm = 0;
+  EXPECT_EQ(RaiseWindowIdleEvent(reinterpret_cast<uint32_t>(&notAForm), 1), 0);
+  EXPECT_EQ(g_events.size(), 4u);
+}
+
+TEST_F(FormWindow, TrayMessagesBecomeTrayEvents) {
+  CWinFormProps p;
+  CWinFormUnit* form = Create(p);
+  ASSERT_NE(form, nullptr);
+  const std::pair<UINT, int> cases[] = {{WM_LBUTTONUP, 1},   {WM_LBUTTONDBLCLK, 2}, {WM_RBUTTONUP, 3},
+                                        {WM_CONTEXTMENU, 3}, {WM_MOUSEMOVE, 0},     {WM_LBUTTONDOWN, 0}};
+  for (auto [message, arg] : cases) {
+    g_events.clear();
+    SendMessageA(form->m_hWnd, UWM_TRAY_NOTIFY, 100, message);
+    if (arg == 0) {
+      EXPECT_TRUE(g_events.empty()) << message;
+    } else {
+      ASSERT_EQ(g_events.size(), 1u) << message;
+      EXPECT_EQ(g_events[0].index, EVENT_FORM_TRAY);
+      EXPECT_EQ(g_events[0].args, std::vector<uint32_t>{static_cast<uint32_t>(arg)});
+    }
+  }
+}
+
+TEST_F(FormWindow, ShowMoveAndSizeEvents) {
+  CWinFormProps p;
+  p.m_borderStyle = 1;
+  CWinFormUnit* form = Create(p);
+  ASSERT_NE(form, nullptr);
+  HWND window = form->m_hWnd;
+  g_events.clear();
+  SetWindowPos(window, nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(EventIndexes(), std::vector<int>{EVENT_FORM_MOVED});
+  g_events.clear();
+  SetWindowPos(window, nullptr, 0, 0, 320, 120, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(EventIndexes(), std::vector<int>{EVENT_FORM_RESIZED});
+  g_events.clear();
+  ShowWindow(window, SW_SHOWNA);
+  std::vector<int> got = EventIndexes();
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0], EVENT_FORM_SHOWN);
+  g_events.clear();
+  ShowWindow(window, SW_HIDE);
+  got = EventIndexes();
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0], EVENT_FORM_HIDDEN);
+}
+
+TEST_F(FormWindow, UndecodableIconFallsBackToTheProgramsIcons) {
+  CWinFormProps p;
+  p.m_icon.Append("not an icon", 11);
+  CWinFormUnit* form = Create(p);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->m_iconLarge, nullptr);
+  EXPECT_EQ(form->m_iconSmall, nullptr);
+}

@@ -1,0 +1,48 @@
+// What every window unit shares: the tie between a unit object and its
+// property record, the destroyed notice, focus events, get-all-data, and the
+// relays through which container windows pass their children's notifications
+// back to the children's own objects.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "unit_contract.h"
+#include "unit_props.h"
+
+class CWnd;
+class CWinFormUnit;
+
+// Every unit class carries this beside its window class, so that shared
+// services reach the property record of a unit given as a window object.
+class CUnitPropsOwner {
+public:
+  virtual ~CUnitPropsOwner() = default;
+  virtual CUnitProps* GetUnitProps() = 0;
+};
+
+// UNIT_GET_ALL_DATA: the unit's record in a movable global block; 0 for a
+// null unit or one that is not a live unit object of this library.
+HGLOBAL __stdcall GetUnitAllData(void* unit);
+
+// The body of every unit's PostNcDestroy: tells the runtime, then deletes the unit.
+void UnitPostNcDestroy(CWnd* unit, uint32_t windowId, uint32_t unitId);
+
+// Focus events: the default processing first, then EVENT_GOT_FOCUS / EVENT_LOST_FOCUS.
+LRESULT UnitOnSetFocus(CWnd* unit, uint32_t windowId, uint32_t unitId, WPARAM wParam, LPARAM lParam);
+LRESULT UnitOnKillFocus(CWnd* unit, uint32_t windowId, uint32_t unitId, WPARAM wParam, LPARAM lParam);
+// For units that learn of focus changes from reflected notifications.
+void RaiseFocusEvent(uint32_t windowId, uint32_t unitId, bool gotFocus);
+
+// Container relays (the window's own handlers call these).
+BOOL ContainerOnCommand(CWnd* container, WPARAM wParam, LPARAM lParam);
+BOOL ContainerOnNotify(CWnd* container, WPARAM wParam, LPARAM lParam, LRESULT* result);
+LRESULT ContainerOnCtlColor(CWnd* container, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ContainerOnScroll(CWnd* container, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ContainerOnDrawItem(CWnd* container, WPARAM wParam, LPARAM lParam);
+LRESULT ContainerOnCompareItem(CWnd* container, WPARAM wParam, LPARAM lParam);
+LRESULT ContainerOnDeleteItem(CWnd* container, WPARAM wParam, LPARAM lParam);
+
+// The form object behind a window object address of the registry, or null
+// when the address is no live form of this library.
+CWinFormUnit* FormFromObject(uint32_t object);

@@ -1,0 +1,140 @@
+// CWinFormUnit: the window object of a loaded form. It draws the form's
+// background, plays its music, applies its shape, icons and tray icon, turns
+// window messages into the form's events and ends the main loop when the last
+// loaded form is gone.
+//
+// Not done yet: the keyboard and message pre-translation (Tab, Enter, Esc,
+// F1, arrows, mnemonics, the common mouse and key events, WM_SETCURSOR):
+// PreTranslateMessage only translates the form's accelerators. The framework
+// has no run-time class information, so there is no GetRuntimeClass.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "afxwin.h"
+#include "byte_buffer.h"
+#include "cstring.h"
+#include "../commands/sound_services.h"
+#include "unit_common.h"
+#include "unit_contract.h"
+#include "unit_support.h"
+#include "win_form_props.h"
+
+class CDC;
+struct Picture;
+struct WindowRecord;
+
+class CWinFormUnit : public CWnd, public CUnitPropsOwner {
+public:
+  CWinFormUnit();
+  ~CWinFormUnit() override;
+
+  // Applying properties to the live window.
+  void UpdateFrameStyle();
+  void ApplyShape();
+  void SetIcons();
+  void PlayMusic();
+  void StopMusic();
+  void MaximizeToWorkArea();
+  // Repaints the form (rect in client coordinates, null: all of it) and the
+  // parts of its visible transparent children that the rectangle covers.
+  void Invalidate(const RECT* rect);
+  LRESULT PaintBackground(CDC* dc, const RECT* rect);  // always kPaintBackgroundAnswer
+  // icon: owned by the form from now on; null removes the tray icon.
+  void SetTrayIcon(HICON icon, const char* tip);
+  int SetShapeFromPicture(const void* bytes, int length, COLORREF transparent);
+  // 1 when the idle handler asked for further idle calls.
+  int RaiseIdleEvent(int ms);
+  // Destroys the window when a destroy is pending; the answer of DestroyWindow, else 0.
+  BOOL OnDestroyRequest();
+  void EnableDisabledOwners();
+  void LayoutBars();
+
+  // Frees the decoded background picture (it is decoded again when needed).
+  void FreeBackPicture();
+  CUnitProps* GetUnitProps() override { return &m_props; }
+
+  // The window's record in the runtime's registry, or null.
+  WindowRecord* GetWindowRecord() const;
+  // Raises one of the form's events with the form's window id and unit id.
+  EventAnswer RaiseFormEvent(int index) const;
+  EventAnswer RaiseFormEvent(int index, uint32_t arg) const;
+
+  // CWnd overrides.
+  BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  void PostNcDestroy() override;
+
+  CWinFormProps m_props;
+  HWND m_designHost = nullptr;
+  int m_designFlag = 0;
+  uint32_t m_windowId = 0;
+  uint32_t m_unitId = 0;
+  int m_helpOpened = 0;
+  int m_firstActivationDone = 0;
+  Picture* m_backPicture = nullptr;
+  CMidiPlayer m_midiPlayer;
+  HWND m_lastFocus = nullptr;
+  HICON m_iconLarge = nullptr;  // owned; null while the program's icons are used
+  HICON m_iconSmall = nullptr;
+  HICON m_trayIcon = nullptr;   // owned
+  int m_topmost = 0;
+  int m_destroyPending = 0;
+  int m_justCreated = 0;        // not yet shown by the window loader
+  int m_modal = 0;
+  CByteBuffer m_disabledWindows;  // {HWND, int32 was enabled} pairs
+  // The region last handed to SetWindowRgn. The system owns it from then on:
+  // kept for reference only, never deleted here.
+  HRGN m_windowRgn = nullptr;
+  HACCEL m_accelerators = nullptr;
+  int m_unitsReady = 0;
+
+  // Message handlers.
+  LRESULT OnPaint(WPARAM, LPARAM);
+  LRESULT OnDestroy(WPARAM, LPARAM);
+  LRESULT OnInitMenuPopup(WPARAM, LPARAM);
+  LRESULT OnSetFocus(WPARAM, LPARAM);
+  LRESULT OnActivate(WPARAM, LPARAM);
+  LRESULT OnClose(WPARAM, LPARAM);
+  LRESULT OnQueryEndSession(WPARAM, LPARAM);
+  LRESULT OnMove(WPARAM, LPARAM);
+  LRESULT OnSize(WPARAM, LPARAM);
+  LRESULT OnKillFocus(WPARAM, LPARAM);
+  LRESULT OnShowWindow(WPARAM, LPARAM);
+  LRESULT OnNcActivate(WPARAM, LPARAM);
+  LRESULT OnPaintBackground(WPARAM, LPARAM);
+  LRESULT OnLayoutBars(WPARAM, LPARAM);
+  LRESULT OnTrayNotify(WPARAM, LPARAM);
+  LRESULT OnDestroyForm(WPARAM, LPARAM);
+  LRESULT OnCompareItem(WPARAM, LPARAM);
+  LRESULT OnDeleteItem(WPARAM, LPARAM);
+  LRESULT OnDrawItem(WPARAM, LPARAM);
+  LRESULT OnCtlColor(WPARAM, LPARAM);
+  LRESULT OnScroll(WPARAM, LPARAM);
+
+  DECLARE_MESSAGE_MAP()
+
+private:
+  void ApplyRegion(HRGN region);
+  void FocusFirstUnit();
+  // Set while WinFormCreate runs, so that a window destroyed during its own
+  // creation leaves the object to WinFormCreate.
+  bool m_inCreate = false;
+  friend void* __stdcall WinFormCreate(const void*, int, DWORD, HWND, int, HMENU, int, int, int, int, uint32_t,
+                                       uint32_t, HWND, int);
+};
+
+// The outlines of shapes 4-29: x, y pairs scaled to 0..32767, each list ended by 0xFFFF.
+extern const uint16_t FormShapeTable[];
+// Where the outline of shape (4..29) starts in FormShapeTable; null for any other shape.
+const uint16_t* FormShapeOutline(int shape);
+
+// UNIT_CREATE of the form (the sixth argument is the form's menu bar).
+void* __stdcall WinFormCreate(const void* data, int length, DWORD style, HWND parent, int controlId, HMENU menu,
+                              int x, int y, int width, int height, uint32_t windowId, uint32_t unitId,
+                              HWND designHost, int designFlag);
+// Registers the form's window class when needed; empty or null: "QZWindow".
+CString RegisterFormClass(const char* name);
