@@ -11,6 +11,7 @@
 #include "runtime_values.h"
 #include "unit_command_args.h"
 #include "unit_record.h"
+#include "unit_common.h"
 #include "unit_support.h"
 #include "win_form_unit.h"
 #include "window_objects.h"
@@ -36,7 +37,9 @@ Target Resolve(const ValueSlot* args) {
   return t;
 }
 
-CWinFormUnit* FormOf(const Target& t) { return t.isForm ? static_cast<CWinFormUnit*>(t.object) : nullptr; }
+CWinFormUnit* FormOf(const Target& t) {
+  return t.isForm ? FormFromObject(reinterpret_cast<uint32_t>(t.object)) : nullptr;
+}
 
 // Removes the unit's record and its id from its parent unit's child list.
 void ForgetUnitRecord(uint32_t windowId, uint32_t unitId) {
@@ -111,6 +114,11 @@ extern "C" void __cdecl CmdDestroy(ValueSlot*, int argc, ValueSlot* args) {
     } else {
       PostMessageA(t.window, UWM_DESTROY_FORM, 0, 0);
     }
+    return;
+  }
+  if (t.isForm) {
+    // A window whose object is no form of this library: only its window goes.
+    DestroyWindow(t.window);
     return;
   }
   // A container with units, or a combo box with its edit part, keeps its

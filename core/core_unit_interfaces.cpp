@@ -3,6 +3,9 @@
 // step puts its function here (the name in the comment).
 #include "core_data_types.h"
 #include "win_form_props.h"
+#include "shape_box_unit.h"
+#include "group_box_unit.h"
+#include "button_unit.h"
 
 constinit const UnitInterfaceFn CoreUnitInterfaces[kCoreTypeCount] = {
     WinFormGetInterface,  // 1 窗口
@@ -11,11 +14,11 @@ constinit const UnitInterfaceFn CoreUnitInterfaces[kCoreTypeCount] = {
     nullptr,  // 4 字体: value type
     nullptr,  // 5 编辑框: EditBoxGetInterface
     nullptr,  // 6 图片框: PicBoxGetInterface
-    nullptr,  // 7 外形框: ShapeBoxGetInterface
+    ShapeBoxGetInterface,  // 7 外形框
     nullptr,  // 8 画板: DrawPanelGetInterface
-    nullptr,  // 9 分组框: GroupBoxGetInterface
+    GroupBoxGetInterface,  // 9 分组框
     nullptr,  // 10 标签: LabelGetInterface
-    nullptr,  // 11 按钮: ButtonGetInterface
+    ButtonGetInterface,  // 11 按钮
     nullptr,  // 12 选择框: CheckBoxGetInterface
     nullptr,  // 13 单选框: RadioBoxGetInterface
     nullptr,  // 14 组合框: ComboBoxGetInterface

@@ -1,9 +1,11 @@
 // The runtime library's entry: the application object is constructed by
 // static initialisation when the library is attached; the framework then
-// runs its InitInstance. Shutting down at detach is left to the orderly
-// shut-down paths: the loader lock forbids most of its steps there.
+// runs its InitInstance. At detach (a program whose entry code simply
+// returned) the application object's destructor shuts the runtime down, in
+// the restricted form the loader lock allows.
 #include <windows.h>
 
+#include "runtime_app.h"
 #include "win_app.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
@@ -11,5 +13,6 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     DisableThreadLibraryCalls(instance);
     return AfxDllProcessAttach(instance);
   }
+  if (reason == DLL_PROCESS_DETACH) theApp.m_inDllDetach = true;
   return TRUE;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "afxwin.h"
+#include "menu.h"
 #include "runtime_app.h"
 
 namespace {
@@ -78,9 +79,14 @@ BOOL ReflectCommand(CWnd* window, WPARAM wParam, LPARAM lParam) {
 
 BOOL ReflectDrawItem(UINT controlId, DRAWITEMSTRUCT* item, LRESULT* result) {
   if (!item) return FALSE;
-  // Owner-drawn menu items: the runtime's menus carry no menu objects yet,
-  // so nothing draws them here.
-  if (item->CtlType == ODT_MENU) return FALSE;
   (void)controlId;
+  if (item->CtlType == ODT_MENU) {
+    // Drawn by the menu's own object when it has one.
+    CMenu* menu = CMenu::FromHandlePermanent(reinterpret_cast<HMENU>(item->hwndItem));
+    if (!menu) return FALSE;
+    menu->DrawItem(item);
+    if (result) *result = TRUE;
+    return TRUE;
+  }
   return ReflectToChild(item->hwndItem, result);
 }

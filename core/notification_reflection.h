@@ -8,16 +8,13 @@
 #pragma once
 #include <windows.h>
 
-class CWnd;
+#include "wnd.h"
 
-// The reflected control-colour message of the system's controls; its lParam
-// is a ReflectedCtlColor record.
-constexpr UINT WM_REFLECT_CTLCOLOR = 0xBC19;
-struct ReflectedCtlColor {
-  HWND window;  // not filled
-  HDC dc;
-  UINT controlType;  // the message number less WM_CTLCOLORMSGBOX
-};
+// The reflected control-colour message (0xBC19) that controls without an
+// object here are sent; its lParam is the framework's AFX_CTLCOLOR record.
+constexpr UINT WM_REFLECT_CTLCOLOR = WM_REFLECT_BASE + WM_CTLCOLOR;
+static_assert(WM_REFLECT_CTLCOLOR == 0xBC19);
+using ReflectedCtlColor = AFX_CTLCOLOR;
 
 // Non-zero when child's object handled the current message as a reflected notification.
 BOOL ReflectToChild(HWND child, LRESULT* result);

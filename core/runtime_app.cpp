@@ -2,6 +2,7 @@
 
 #include <ole2.h>
 
+#include "db_manager.h"
 #include "drawing_support.h"
 #include "unit_window_classes.h"
 
@@ -18,9 +19,9 @@ LRESULT CHideOwnerWnd::OnEndProgram(WPARAM exitCode, LPARAM) {
   theApp.ExitProgram(static_cast<int>(exitCode));
 }
 
-CRuntimeApp::CRuntimeApp() : CWinApp("kovert"), m_windows(this) {}
+CRuntimeApp::CRuntimeApp() : CWinApp("kovert"), m_windows(this), m_dbManager(std::make_unique<CDbManager>()) {}
 
-CRuntimeApp::~CRuntimeApp() = default;
+CRuntimeApp::~CRuntimeApp() { Shutdown(0); }
 
 BOOL CRuntimeApp::InitInstance() {
   GetModuleDirectory(RuntimeModule(), m_runtimeDir);
@@ -61,29 +62,6 @@ void CRuntimeApp::CreateHideOwner() {
                                             static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)), nullptr);
   if (m_hideOwner.m_hWnd) return;
   m_hideOwner.CreateEx(WS_EX_TOOLWINDOW, cls, "", 0, 0, 0, 0, 0, nullptr, nullptr);
-}
-
-// The orderly end of the runtime; runs once.
-void CRuntimeApp::Shutdown(int exitCode) {
-  if (m_shutDown) return;
-  m_shutDown = true;
-  ++m_eventLock;
-  ClearIdleCallbacks();
-  CleanUpDllInstances();
-  m_windows.RemoveAll();
-  // Images go last first, each running its clean-up routine.
-  while (!m_images.empty()) m_images.pop_back();
-  for (size_t i = 0; i < m_libModules.size(); ++i)
-    if (m_libModules[i] && m_libModules[i] != RuntimeModule()) FreeLibrary(m_libModules[i]);
-  m_libModules.clear();
-  for (HMODULE module : m_dllModules)
-    if (module) FreeLibrary(module);
-  m_dllModules.clear();
-  if (m_hideOwner.m_hWnd) m_hideOwner.DestroyWindow();
-  if (m_oleInitialized) {
-    OleUninitialize();
-    m_oleInitialized = false;
-  }
 }
 
 void CRuntimeApp::ExitProgram(int exitCode) {

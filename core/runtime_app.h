@@ -29,6 +29,8 @@ public:
 constexpr UINT UWM_GET_WINDOW_OBJECT = 0x8002;
 constexpr UINT UWM_END_PROGRAM = 0x83E7;
 
+class CDbManager;
+
 class CRuntimeApp : public CWinApp {
 public:
   CRuntimeApp();
@@ -151,6 +153,9 @@ public:
   std::vector<CString> m_libSpecs;
 
   CWindowRegistry m_windows;
+  // The process's open databases; destroyed with the application object,
+  // which closes them.
+  std::unique_ptr<CDbManager> m_dbManager;
 
   int m_eventLock = 0;
   int m_creatingModal = 0;
@@ -172,7 +177,8 @@ public:
 
   uint32_t m_errorHandler = 0;
   int m_loopRunning = 0;
-  bool m_shutDown = false;
+  int m_shuttingDown = 0;   // 1 once shut-down began on the user-interface thread
+  bool m_inDllDetach = false;  // the library is being detached (loader lock held)
 
 private:
   void FirstLoadSetUp(const struct ProgramImageHeader& header);

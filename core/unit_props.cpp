@@ -5,13 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "exceptions.h"
 #include "mem_file.h"
-#if __has_include("shared_file.h")
 #include "shared_file.h"
-#define KOVERT_HAVE_SHARED_FILE 1
-#endif
 
 int CUnitProps::Serialize(CArchive& ar) {
   if (ar.IsLoading()) Reset();
@@ -39,11 +37,7 @@ HGLOBAL SaveUnitProps(CUnitProps* props, int* size) {
   if (size) *size = 0;
   if (!props) return nullptr;
   try {
-#ifdef KOVERT_HAVE_SHARED_FILE
     CSharedFile file(GMEM_MOVEABLE, 4096);
-#else
-    CMemFile file(4096);
-#endif
     int answer;
     {
       CArchive ar(&file, CArchive::store, 4096);
@@ -56,21 +50,10 @@ HGLOBAL SaveUnitProps(CUnitProps* props, int* size) {
     }
     if (answer != 1) return nullptr;
     DWORD length = file.GetLength();
-#ifdef KOVERT_HAVE_SHARED_FILE
     HGLOBAL block = file.Detach();
     if (!block) return nullptr;
-    // Shrink to the data; a block of 0 bytes is still a valid handle.
+    // Shrink to the data.
     if (HGLOBAL smaller = ::GlobalReAlloc(block, length ? length : 1, GMEM_MOVEABLE)) block = smaller;
-#else
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, length ? length : 1);
-    if (!block) return nullptr;
-    if (length) {
-      void* target = ::GlobalLock(block);
-      file.SeekToBegin();
-      file.Read(target, length);
-      ::GlobalUnlock(block);
-    }
-#endif
     if (size) *size = static_cast<int>(length);
     return block;
   } catch (CException* e) {
@@ -92,18 +75,17 @@ void SerializeText(CString& text, CArchive& ar) {
   if (length <= 0) return;
   // Read in pieces: a damaged length then ends at the end of the archive
   // instead of asking for a huge block first.
-  CString read;
+  std::string read;
   char piece[1024];
   LONG left = length;
   while (left > 0) {
     UINT want = static_cast<UINT>(std::min<LONG>(left, sizeof piece));
     if (ar.Read(piece, want) != want) AfxThrowArchiveException(CArchiveException::endOfFile, nullptr);
-    read += CString(piece, static_cast<int>(want));
+    read.append(piece, want);
     left -= static_cast<LONG>(want);
   }
   // The text ends at its first NUL.
-  int end = static_cast<int>(strnlen(static_cast<const char*>(read), static_cast<size_t>(read.GetLength())));
-  text = end == read.GetLength() ? read : read.Left(end);
+  text = CString(read.c_str(), static_cast<int>(strnlen(read.c_str(), read.size())));
 }
 
 void SerializeTextArray(CStringArray& texts, CArchive& ar) {

@@ -1,10 +1,9 @@
-// Not yet done: mouse pointers given as cursor file bytes (they need the
-// picture routines' cursor reader).
 #include "unit_window_classes.h"
 
 #include <cstring>
 
 #include "input_codes.h"
+#include "picture_drawing.h"
 #include "resource_ids.h"
 #include "runtime_app.h"
 
@@ -94,9 +93,11 @@ HCURSOR LoadMousePointer(const void* data, int length) {
     std::memcpy(&value, data, 4);
   else
     value = *static_cast<const uint8_t*>(data);
-  // Cursor file bytes (whole, or after a -1 word) cannot be made into a
-  // cursor yet: the whole-file case then falls back to the value's cursor.
-  if (value == -1) return nullptr;
+  // Cursor file bytes: the whole data, or what follows a -1 word.
+  if (value != -1 && length > 10) {
+    if (HCURSOR fromFile = CreateCursorFromData(data, length)) return fromFile;
+  }
+  if (value == -1) return length - 4 > 0 ? CreateCursorFromData(static_cast<const uint8_t*>(data) + 4, length - 4) : nullptr;
   value = CursorIdOfIndex(value);
   if (value == 0) return nullptr;
   if (value == 32649 /* IDC_HAND */) return RuntimeHandCursor();

@@ -325,7 +325,10 @@ void CRuntimeApp::RecreateUnit(uint32_t windowId, WindowRecord* window, int inde
   GetWindowRect(old, &r);
   HWND parent = GetParent(old);
   MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  DWORD style = IsWindowEnabled(old) ? 0 : WS_DISABLED;
+  // The old window's tab stop goes along: without it the unit would drop out
+  // of the tab order for good.
+  DWORD oldStyle = static_cast<DWORD>(GetWindowLongA(old, GWL_STYLE));
+  DWORD style = (IsWindowEnabled(old) ? 0 : WS_DISABLED) | (oldStyle & WS_TABSTOP);
   int length = static_cast<int>(GlobalSize(data));
   void* bytes = GlobalLock(data);
   void* fresh = create(bytes, length, style, parent, GetDlgCtrlID(old), nullptr, r.left, r.top, r.right - r.left,
@@ -345,7 +348,9 @@ void CRuntimeApp::RecreateUnit(uint32_t windowId, WindowRecord* window, int inde
   SendMessageA(h, UWM_DATA_BIND, 0, 0);
   SendMessageA(h, UWM_UNITS_READY, 0, 0);
   if (type->state & DTF_DOCKING_BAR) SendMessageA(parent, UWM_LAYOUT_BARS, 0, 0);
-  if (IsWindowVisible(old)) ShowWindow(h, SW_SHOWNA);
+  // Its own visibility, not the screen's: a unit of a form not yet shown
+  // counts as visible.
+  if (oldStyle & WS_VISIBLE) ShowWindow(h, SW_SHOWNA);
   if (type->state & DTF_PAGE_CONTAINER) {
     SendMessageA(h, kTabSetCurSel, SendMessageA(old, kTabGetCurSel, 0, 0), 0);
     units.ShowTabPage(units.GetAt(index), 0, 0x7FFFFFFF);

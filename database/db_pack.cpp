@@ -17,6 +17,7 @@
 #include "db_table.h"
 
 int CDbTable::PackPass(int first, int count, int32_t recordCount) {
+  if (recordCount <= (first < 0 ? 0 : first)) return 0;
   const int length = m_header.recordLength;
   const int batch = DbBatchRecords(length);
   std::vector<uint8_t> buffer;

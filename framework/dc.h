@@ -6,7 +6,9 @@
 //   temporary object that this thread frees at its next idle clean-up
 //   (DeleteTempMap) and that never deletes its device context.
 // - SelectObject answers the object that was selected before as FromHandle
-//   gives it (usually temporary), null when the selection failed.
+//   gives it (usually temporary), null when the selection failed; selecting
+//   a region copies it into the clip region and answers its kind (or null
+//   through the CGdiObject overload).
 // CClientDC, CWindowDC and CPaintDC get and give back a window's device
 // context for the lifetime of the object.
 #pragma once

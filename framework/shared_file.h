@@ -32,4 +32,7 @@ protected:
   UINT m_nAllocFlags;
   HGLOBAL m_hGlobalMemory = nullptr;
   BOOL m_bAllowGrow = TRUE;
+
+private:
+  UINT m_nGrowStep;  // growBytes as given: Close clears the base's copy
 };

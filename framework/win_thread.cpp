@@ -1,6 +1,9 @@
 #include "win_thread.h"
 
+#include "dc.h"
 #include "exceptions.h"
+#include "gdi_objects.h"
+#include "menu.h"
 #include "thread_state.h"
 #include "win_app.h"
 #include "wnd.h"
@@ -63,6 +66,9 @@ BOOL CWinThread::PreTranslateMessage(MSG* msg) {
 BOOL CWinThread::OnIdle(LONG count) {
   if (count <= 0) return TRUE;
   CWnd::DeleteTempMap();
+  CGdiObject::DeleteTempMap();
+  CDC::DeleteTempMap();
+  CMenu::DeleteTempMap();
   return FALSE;
 }
 

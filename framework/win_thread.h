@@ -16,8 +16,8 @@
 // window up to the main window; a window outside the main window's tree
 // is then offered to the main window. Overrides that add the thread's own
 // pre-translation call the base first, so the thread comes after the windows.
-// OnIdle (base): count 0 answers TRUE; from count 1 on the temporary window
-// objects are freed and the answer is FALSE.
+// OnIdle (base): count 0 answers TRUE; from count 1 on the temporary window,
+// GDI, device-context and menu objects are freed and the answer is FALSE.
 //
 // Not done: starting threads (AfxBeginThread), command-state updates at idle.
 #pragma once

@@ -9,6 +9,7 @@
 
 #include "exceptions.h"
 #include "handle_map.h"
+#include "menu.h"
 #include "thread_state.h"
 
 namespace {
@@ -226,8 +227,11 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     if (!OnNotify(wParam, lParam, &answer)) return FALSE;
   } else {
     const MessageMapEntry* entry = FindMessageEntry(message, MsgSig::lwl);
-    if (!entry) return FALSE;
-    answer = CallLwl(*entry, wParam, lParam);
+    if (entry) {
+      answer = CallLwl(*entry, wParam, lParam);
+    } else if (!ReflectFromChild(message, wParam, lParam, &answer)) {
+      return FALSE;
+    }
   }
   if (result) *result = answer;
   return TRUE;
@@ -255,7 +259,71 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
   return ReflectChildNotify(message, wParam, lParam, result);
 }
 
+namespace {
+bool IsCtlColor(UINT message) { return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC; }
+
+// The popup of menu (or of its popups) that holds command id.
+HMENU FindItemMenu(HMENU menu, UINT id, int depth = 0) {
+  int count = menu && depth < 16 ? ::GetMenuItemCount(menu) : 0;
+  for (int i = 0; i < count; ++i) {
+    if (HMENU sub = ::GetSubMenu(menu, i)) {
+      if (HMENU found = FindItemMenu(sub, id, depth + 1)) return found;
+    } else if (::GetMenuItemID(menu, i) == id) {
+      return menu;
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+BOOL CWnd::ReflectFromChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  HWND child = nullptr;
+  if (IsCtlColor(message)) {
+    child = reinterpret_cast<HWND>(lParam);
+  } else if (message == WM_DRAWITEM && lParam) {
+    auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    if (item->CtlType == ODT_MENU) {
+      CMenu* menu = CMenu::FromHandlePermanent(reinterpret_cast<HMENU>(item->hwndItem));
+      if (!menu) return FALSE;
+      menu->DrawItem(item);
+      *result = TRUE;
+      return TRUE;
+    }
+    child = item->hwndItem;
+  } else if (message == WM_MEASUREITEM && lParam) {
+    auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (item->CtlType == ODT_MENU) {
+      CMenu* menu = CMenu::FromHandlePermanent(FindItemMenu(::GetMenu(m_hWnd), item->itemID));
+      if (!menu) return FALSE;
+      menu->MeasureItem(item);
+      *result = TRUE;
+      return TRUE;
+    }
+    child = ::GetDlgItem(m_hWnd, static_cast<int>(item->CtlID));
+  } else if (message == WM_COMPAREITEM && lParam) {
+    child = reinterpret_cast<COMPAREITEMSTRUCT*>(lParam)->hwndItem;
+  } else if (message == WM_DELETEITEM && lParam) {
+    child = reinterpret_cast<DELETEITEMSTRUCT*>(lParam)->hwndItem;
+  } else if (message == WM_HSCROLL || message == WM_VSCROLL || message == WM_VKEYTOITEM ||
+             message == WM_CHARTOITEM) {
+    child = reinterpret_cast<HWND>(lParam);
+  } else if (message == WM_PARENTNOTIFY && (LOWORD(wParam) == WM_CREATE || LOWORD(wParam) == WM_DESTROY)) {
+    child = reinterpret_cast<HWND>(lParam);
+  }
+  if (!child || child == m_hWnd) return FALSE;
+  return ReflectLastMsg(child, result);
+}
+
 BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (IsCtlColor(message)) {
+    const MessageMapEntry* entry = FindMessageEntry(WM_REFLECT_BASE + WM_CTLCOLOR, MsgSig::lwl);
+    if (!entry) return FALSE;
+    AFX_CTLCOLOR record{m_hWnd, reinterpret_cast<HDC>(wParam), message - WM_CTLCOLORMSGBOX};
+    LRESULT brush = CallLwl(*entry, wParam, reinterpret_cast<LPARAM>(&record));
+    if (!brush) return FALSE;  // no brush: the parent's default colours
+    if (result) *result = brush;
+    return TRUE;
+  }
   const MessageMapEntry* entry = FindMessageEntry(WM_REFLECT_BASE + message, MsgSig::lwl);
   if (!entry) return FALSE;
   LRESULT answer = CallLwl(*entry, wParam, lParam);

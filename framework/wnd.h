@@ -101,6 +101,11 @@ public:
   virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   BOOL SendChildNotifyLastMsg(LRESULT* result = nullptr);
+  // A child's message to this window that the map does not handle: control
+  // colours, owner-draw items (a menu's go to its CMenu object), scrolling,
+  // list-box keys and the creation and destruction notices are reflected to
+  // the child's object. FALSE when nothing handled it.
+  BOOL ReflectFromChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   // Hands the message being handled to child's permanent object; FALSE when
   // the thread has no window map or the child has no object.
   static BOOL ReflectLastMsg(HWND child, LRESULT* result = nullptr);

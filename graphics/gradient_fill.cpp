@@ -96,7 +96,7 @@ void CGradientFill::ColourAt64(int64_t p, int64_t length, int* red, int* green, 
 }
 
 int CGradientFill::Build(int mode, int width, int height, const COLORREF* stops, int count, RECT* part) {
-  if (!ValidMode(mode) || count < 2 || !stops) return 0;
+  if (!ValidMode(mode) || count < 2 || count > 0x7FFFFFFF / 4 || !stops) return 0;
   Reset();
   if (width <= 0 && height <= 0) return 0;
   RECT area = {0, 0, width, height};
@@ -110,7 +110,7 @@ int CGradientFill::Build(int mode, int width, int height, const COLORREF* stops,
   }
   int pw = RectWidth(area), ph = RectHeight(area);
   int64_t bytes = static_cast<int64_t>(pw) * ph * 4;
-  if (pw <= 0 || ph <= 0 || bytes > 0x7FFFFFFF || count > 0x7FFFFFFF / 4) return 0;
+  if (pw <= 0 || ph <= 0 || bytes > 0x7FFFFFFF) return 0;
   uint8_t* pixels = m_pixels.Alloc(static_cast<int>(bytes));
   if (!pixels) return 0;
   std::memset(pixels, 0, static_cast<size_t>(bytes));

@@ -43,8 +43,7 @@ CPictureBoxWnd::CPictureBoxWnd() = default;
 CPictureBoxWnd::~CPictureBoxWnd() {
   ReleasePicture(m_picture);
   m_picture = nullptr;
-  if (m_backBrush.m_hObject) ::DeleteObject(m_backBrush.m_hObject);
-  m_backBrush.m_hObject = nullptr;
+  m_backBrush.DeleteObject();
 }
 
 void CPictureBoxWnd::FreePicture() {
@@ -128,19 +127,14 @@ LRESULT CPictureBoxWnd::OnPaintBackground(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CPictureBoxWnd::OnPaint(WPARAM, LPARAM) {
-  PAINTSTRUCT paint;
-  HDC hdc = BeginPaint(m_hWnd, &paint);
+  CPaintDC dc(this);
   if (m_excludeFrameOnce == 1 && ShowsAnimation()) {
     int x, y, w, h;
     GetDrawRect(&x, &y, &w, &h);
-    ExcludeClipRect(hdc, x, y, x + w, y + h);
+    dc.ExcludeClipRect(x, y, x + w, y + h);
   }
   m_excludeFrameOnce = 0;
-  CDC dc;
-  dc.m_hDC = hdc;
   PaintInto(&dc);
-  dc.m_hDC = nullptr;
-  EndPaint(m_hWnd, &paint);
   return 0;
 }
 

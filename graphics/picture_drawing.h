@@ -2,9 +2,8 @@
 //
 // Drawing is two-staged: a picture is prepared once for one device context
 // (a compatible bitmap, or the picture's own icon), drawn any number of
-// times at any size, then the prepared record is released.
-//
-// Not done here: the picture-box window (it builds on the picture window).
+// times at any size, then the prepared record is released. The picture-box
+// window that paints through these is in picture_box_wnd.h.
 #pragma once
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-// Picture services the core calls. PictureToBitmap and BitmapToBmpGlobal
-// are still stand-ins.
+// Picture services the core calls. BitmapToBmpGlobal lives with the BMP
+// image routines (bmp_image.cpp).
 #include "pending_services.h"
+#include "picture_drawing.h"
 #include "picture_loading.h"
 
-HBITMAP PictureToBitmap(const void*, int) { return nullptr; }
-HGLOBAL BitmapToBmpGlobal(HBITMAP) { return nullptr; }
+HBITMAP PictureToBitmap(const void* bytes, int length) { return RenderPictureDataDefaultBg(bytes, length); }
 void FreePictureRecord(void* picture) { ReleasePicture(static_cast<Picture*>(picture)); }

@@ -11,6 +11,8 @@
 #include "dc.h"
 #include "gdi_objects.h"
 #include "picture_loading.h"
+#include "request_codes.h"
+#include "runtime_values.h"
 #include "wnd.h"
 
 namespace {
@@ -136,7 +138,7 @@ TEST(BmpImage, SizeArguments) {
 TEST(BmpImage, OnePixelBitmapGivesAPaddedRow) {
   HBITMAP bitmap = SolidBitmap(1, 1, kRed, kRed);
   CBitmap object;
-  object.m_hObject = bitmap;
+  object.Attach(bitmap);
   HGLOBAL dib = BitmapToDib(&object, nullptr);
   ASSERT_NE(dib, nullptr);
   EXPECT_GE(GlobalSize(dib), 44u);
@@ -160,14 +162,14 @@ TEST(BmpImage, OnePixelBitmapGivesAPaddedRow) {
   EXPECT_EQ(bmp.At(0, 0), kRed);
   EXPECT_EQ(AppendBmpFileImage(&out, nullptr), 0);
   EXPECT_EQ(out.GetSize(), 58) << "nothing appended";
-  object.m_hObject = nullptr;
+  object.Detach();
   DeleteObject(bitmap);
 }
 
 TEST(BmpImage, ScalesByPercentOrToPixels) {
   HBITMAP bitmap = SolidBitmap(200, 100, kRed, kBlue);
   CBitmap object;
-  object.m_hObject = bitmap;
+  object.Attach(bitmap);
   struct Case {
     int width, height, expectW, expectH;
   } cases[] = {{0, 0, 200, 100}, {-50, 0, 100, 100}, {-3, -3, 20, 10}, {40, 30, 40, 30}};
@@ -185,15 +187,15 @@ TEST(BmpImage, ScalesByPercentOrToPixels) {
   CByteBuffer out;
   HBITMAP tiny = SolidBitmap(4, 4, kRed, kRed);
   CBitmap tinyObject;
-  tinyObject.m_hObject = tiny;
+  tinyObject.Attach(tiny);
   EXPECT_EQ(BitmapToBmpImage(&tinyObject, &out, -10, 0), 0) << "10 percent of 4 pixels is none";
   EXPECT_EQ(out.GetSize(), 0);
-  tinyObject.m_hObject = nullptr;
+  tinyObject.Detach();
   DeleteObject(tiny);
   CBitmap empty;
   EXPECT_EQ(BitmapToBmpImage(&empty, &out, 0, 0), 0);
   EXPECT_EQ(BitmapToBmpImage(nullptr, &out, 0, 0), 0);
-  object.m_hObject = nullptr;
+  object.Detach();
   DeleteObject(bitmap);
 }
 
@@ -281,18 +283,41 @@ TEST(Capture, ScreenAndDeviceContext) {
   EXPECT_EQ(bmp.At(305, 105), kGreen);
   EXPECT_EQ(bmp.At(340, 140), kBlue);
 
-  HDC hdc = GetDC(window.wnd()->m_hWnd);
-  CDC dc;
-  dc.m_hDC = hdc;
-  SIZE size = {20, 12};
   CByteBuffer part;
-  ASSERT_EQ(CaptureDCToBmpImage(&dc, &size, &part, 0, 0), 1);
-  dc.m_hDC = nullptr;
-  ReleaseDC(window.wnd()->m_hWnd, hdc);
+  {
+    CClientDC dc(window.wnd());
+    SIZE size = {20, 12};
+    ASSERT_EQ(CaptureDCToBmpImage(&dc, &size, &part, 0, 0), 1);
+  }
   ReadBmp small = Parse(part);
   ASSERT_TRUE(small.ok);
   EXPECT_EQ(small.width, 20);
   EXPECT_EQ(small.height, 12);
   EXPECT_EQ(small.At(0, 0), kGreen);
   EXPECT_EQ(small.At(15, 11), kRed);
+}
+
+// The runtime's requests: a bitmap as a BMP file image in global memory, and
+// picture bytes as a bitmap (the BMP image read back as a picture).
+TEST(BmpImage, ThroughTheRuntimesRequests) {
+  HBITMAP bitmap = SolidBitmap(8, 6, kGreen, kBlue);
+  auto block = reinterpret_cast<HGLOBAL>(ko_NotifySys(REQ_BITMAP_TO_BMP_IMAGE, reinterpret_cast<int>(bitmap), 0));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(ko_NotifySys(REQ_BITMAP_TO_BMP_IMAGE, 0, 0), 0);
+  std::vector<uint8_t> image(GlobalSize(block));
+  std::memcpy(image.data(), GlobalLock(block), image.size());
+  GlobalUnlock(block);
+  GlobalFree(block);
+  auto back = reinterpret_cast<HBITMAP>(
+      ko_NotifySys(REQ_PICTURE_TO_BITMAP, reinterpret_cast<int>(image.data()), static_cast<int>(image.size())));
+  ASSERT_NE(back, nullptr);
+  BITMAP bm = {};
+  GetObjectA(back, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmWidth, 8);
+  EXPECT_EQ(bm.bmHeight, 6);
+  EXPECT_EQ(BitmapAt(back, 0, 0), kGreen);
+  EXPECT_EQ(BitmapAt(back, 7, 5), kBlue);
+  DeleteObject(back);
+  DeleteObject(bitmap);
+  EXPECT_EQ(ko_NotifySys(REQ_PICTURE_TO_BITMAP, reinterpret_cast<int>(image.data()), 3), 0);
 }

@@ -87,6 +87,23 @@ TEST_F(DbDamaged, RecordCountBeyondTheFile) {
   EXPECT_EQ(main_, fixed) << "count corrected to 2, partial record cut";
 }
 
+// A record length far beyond its fields opens (the fields lie inside it), and
+// the operations that would need such a record answer codes.
+TEST_F(DbDamaged, HugeRecordLength) {
+  Bytes b(main_.begin(), main_.begin() + kFirstRecord);
+  Put32(b, 16, 0);
+  Put32(b, 24, 0x7FFFFFF0);
+  WriteAll(path_, b);
+  CDbTable t;
+  ASSERT_EQ(0, OpenShared(t));
+  EXPECT_EQ(DBERR_BAD_SEEK, t.AppendBlank());
+  EXPECT_EQ(0, t.Pack(-1, 0));
+  EXPECT_EQ(0, t.GetRecordCount());
+  CStringArray keys;
+  keys.Add("id");
+  EXPECT_EQ(0, t.CreateIndex("big", keys, 0, 0, 1));
+}
+
 TEST_F(DbDamaged, AuxiliaryFile) {
   const Damage cases[] = {
       {"magic", [](Bytes& b) { b[3] = 'X'; }, DBERR_AUX_READ_FAILED},

@@ -4,14 +4,18 @@
 // stands in for the runtime's event dispatch (no program image is loaded).
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "dc.h"
+#include "notification_reflection.h"
 #include "pending_services.h"
 #include "request_codes.h"
+#include "runtime_app.h"
 #include "runtime_values.h"
 #include "unit_contract.h"
 #include "unit_props.h"
@@ -100,7 +104,133 @@ bool HasRegion(HWND window) {
   return has;
 }
 
+// A 24-bit BMP file of one colour.
+std::vector<uint8_t> MakeBmp(int width, int height, COLORREF colour) {
+  int row = (width * 3 + 3) & ~3;
+  std::vector<uint8_t> file(54 + row * height, 0);
+  auto put = [&](int at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put(2, static_cast<uint32_t>(file.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<uint32_t>(width), 4);
+  put(22, static_cast<uint32_t>(height), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = &file[54 + y * row + 3 * x];
+      p[0] = GetBValue(colour);
+      p[1] = GetGValue(colour);
+      p[2] = GetRValue(colour);
+    }
+  return file;
+}
+
+// Paints a form's background into a memory bitmap first filled with green.
+class PaintProbe {
+public:
+  PaintProbe(int width, int height) {
+    m_dc.CreateCompatibleDC(nullptr);
+    HDC screen = GetDC(nullptr);
+    m_bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    m_old = SelectObject(m_dc.m_hDC, m_bitmap);
+    RECT all{0, 0, width, height};
+    HBRUSH green = CreateSolidBrush(kGreen);
+    FillRect(m_dc.m_hDC, &all, green);
+    DeleteObject(green);
+  }
+  ~PaintProbe() {
+    SelectObject(m_dc.m_hDC, m_old);
+    DeleteObject(m_bitmap);
+  }
+  CDC* dc() { return &m_dc; }
+  COLORREF At(int x, int y) const { return GetPixel(m_dc.m_hDC, x, y); }
+  static constexpr COLORREF kGreen = RGB(0, 255, 0);
+
+private:
+  CDC m_dc;
+  HBITMAP m_bitmap;
+  HGDIOBJ m_old;
+};
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
 }  // namespace
+
+TEST_F(FormWindow, BackgroundColourAndPictureModes) {
+  CWinFormProps p;
+  p.m_borderStyle = 0;
+  p.m_backColour = kRed;
+  CWinFormUnit* form = Create(p, 0, 0, 100, 60);
+  ASSERT_NE(form, nullptr);
+  RECT client;
+  GetClientRect(form->m_hWnd, &client);
+  ASSERT_EQ(client.right, 100);
+  ASSERT_EQ(client.bottom, 60);
+  RECT all{0, 0, 100, 60};
+  {
+    PaintProbe probe(100, 60);
+    EXPECT_EQ(SendMessageA(form->m_hWnd, UWM_PAINT_BACKGROUND, reinterpret_cast<WPARAM>(probe.dc()),
+                           reinterpret_cast<LPARAM>(&all)),
+              kPaintBackgroundAnswer);
+    EXPECT_EQ(probe.At(50, 30), kRed);
+  }
+  struct Case {
+    int mode;
+    int pictureWidth, pictureHeight;
+    POINT blue[2];
+    POINT red[2];
+  };
+  const Case cases[] = {
+      {0, 10, 10, {{5, 5}, {0, 0}}, {{50, 30}, {12, 5}}},
+      {1, 10, 10, {{15, 15}, {95, 55}}, {{-1, -1}, {-1, -1}}},
+      {2, 10, 10, {{50, 30}, {46, 26}}, {{2, 2}, {60, 30}}},    // centred, never enlarged
+      {2, 200, 20, {{50, 25}, {50, 34}}, {{50, 22}, {50, 37}}},  // shrunk by half to 100 x 10
+      {3, 10, 10, {{95, 55}, {1, 1}}, {{-1, -1}, {-1, -1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " picture " << c.pictureWidth);
+    std::vector<uint8_t> bmp = MakeBmp(c.pictureWidth, c.pictureHeight, kBlue);
+    PropertyValue v{reinterpret_cast<uint32_t>(bmp.data()), static_cast<uint32_t>(bmp.size())};
+    WinFormSetProperty(form, FORM_PICTURE, &v, nullptr);
+    v = {static_cast<uint32_t>(c.mode), 0};
+    WinFormSetProperty(form, FORM_PICTURE_MODE, &v, nullptr);
+    PaintProbe probe(100, 60);
+    form->PaintBackground(probe.dc(), &all);
+    for (POINT pt : c.blue) EXPECT_EQ(probe.At(pt.x, pt.y), kBlue) << pt.x << "," << pt.y;
+    for (POINT pt : c.red)
+      if (pt.x >= 0) EXPECT_EQ(probe.At(pt.x, pt.y), kRed) << pt.x << "," << pt.y;
+  }
+  // Tiles that miss the paint rectangle are not drawn.
+  std::vector<uint8_t> small = MakeBmp(10, 10, kBlue);
+  PropertyValue v{reinterpret_cast<uint32_t>(small.data()), static_cast<uint32_t>(small.size())};
+  WinFormSetProperty(form, FORM_PICTURE, &v, nullptr);
+  v = {1, 0};
+  WinFormSetProperty(form, FORM_PICTURE_MODE, &v, nullptr);
+  {
+    PaintProbe probe(100, 60);
+    RECT corner{0, 0, 12, 12};
+    form->PaintBackground(probe.dc(), &corner);
+    EXPECT_EQ(probe.At(5, 5), kBlue);
+    EXPECT_EQ(probe.At(15, 5), kBlue);
+    EXPECT_EQ(probe.At(55, 35), PaintProbe::kGreen);
+  }
+  // Data that does not decode: the whole rectangle gets the colour.
+  v = {reinterpret_cast<uint32_t>("garbage!"), 8};
+  WinFormSetProperty(form, FORM_PICTURE, &v, nullptr);
+  {
+    PaintProbe probe(100, 60);
+    form->PaintBackground(probe.dc(), &all);
+    EXPECT_EQ(probe.At(5, 5), kRed);
+    EXPECT_EQ(probe.At(95, 55), kRed);
+  }
+}
 
 TEST_F(FormWindow, StylesFollowTheBorderStyle) {
   struct Case {
@@ -453,4 +583,173 @@ TEST_F(FormWindow, UndecodableIconFallsBackToTheProgramsIcons) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->m_iconLarge, nullptr);
   EXPECT_EQ(form->m_iconSmall, nullptr);
+}
+
+TEST_F(FormWindow, FirstActivationComesOnce) {
+  CWinFormProps p;
+  CWinFormUnit* first = Create(p);
+  CWinFormUnit* second = Create(p, 200, 200);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  g_events.clear();
+  auto activate = [](HWND window) {
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  };
+  activate(first->m_hWnd);
+  activate(second->m_hWnd);
+  activate(first->m_hWnd);
+  std::vector<int> got;
+  for (int index : EventIndexes())
+    if (index == EVENT_FORM_FIRST_ACTIVATED || index == EVENT_FORM_ACTIVATED || index == EVENT_FORM_DEACTIVATED)
+      got.push_back(index);
+  const int F = EVENT_FORM_FIRST_ACTIVATED, A = EVENT_FORM_ACTIVATED, D = EVENT_FORM_DEACTIVATED;
+  EXPECT_EQ(got, (std::vector<int>{F, A, D, F, A, D, A}));
+}
+
+TEST_F(FormWindow, LastFormGoneEndsTheMainLoop) {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  CWinFormProps p;
+  CWinFormUnit* form = Create(p);
+  ASSERT_NE(form, nullptr);
+  DestroyWindow(form->m_hWnd);  // main loop not running: no quit
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  form = Create(p);
+  ASSERT_NE(form, nullptr);
+  theApp.m_loopRunning = 1;
+  DestroyWindow(form->m_hWnd);
+  theApp.m_loopRunning = 0;
+  EXPECT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(g_destroyed.size(), 2u);
+}
+
+namespace {
+
+// A unit window of this library that takes its reflected notifications.
+class CReflectedChild : public CWnd {
+public:
+  LRESULT OnColour(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH)); }
+  LRESULT OnScroll(WPARAM wParam, LPARAM) {
+    scrolls.push_back(LOWORD(wParam));
+    return 0;
+  }
+  LRESULT OnNotifyReflected(WPARAM, LPARAM lParam) {
+    codes.push_back(reinterpret_cast<NMHDR*>(lParam)->code);
+    return 33;
+  }
+  std::vector<int> scrolls;
+  std::vector<UINT> codes;
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CReflectedChild, CWnd)
+  ON_MESSAGE(WM_REFLECT_BASE + WM_CTLCOLOR, OnColour)
+  ON_MESSAGE(WM_REFLECT_BASE + WM_HSCROLL, OnScroll)
+  ON_MESSAGE(WM_REFLECT_BASE + WM_NOTIFY, OnNotifyReflected)
+END_MESSAGE_MAP()
+
+// A control of another module that answers the reflected colour message.
+WNDPROC g_staticProc = nullptr;
+UINT g_controlType = 99;
+LRESULT CALLBACK ForeignColourControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_REFLECT_CTLCOLOR) {
+    g_controlType = reinterpret_cast<ReflectedCtlColor*>(lParam)->nCtlType;
+    return reinterpret_cast<LRESULT>(GetStockObject(GRAY_BRUSH));
+  }
+  return CallWindowProcA(g_staticProc, window, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(FormWindow, ContainerRelaysReachTheChildUnits) {
+  CWinFormProps p;
+  CWinFormUnit* form = Create(p);
+  ASSERT_NE(form, nullptr);
+  CReflectedChild child;
+  ASSERT_TRUE(child.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD, 0, 0, 20, 20, form->m_hWnd,
+                             reinterpret_cast<HMENU>(100)));
+  HDC dc = GetDC(form->m_hWnd);
+  EXPECT_EQ(SendMessageA(form->m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                         reinterpret_cast<LPARAM>(child.m_hWnd)),
+            reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH)));
+
+  HWND foreign = CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 10, 10, form->m_hWnd, reinterpret_cast<HMENU>(110),
+                               nullptr, nullptr);
+  g_staticProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(foreign, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ForeignColourControl)));
+  EXPECT_EQ(SendMessageA(form->m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                         reinterpret_cast<LPARAM>(foreign)),
+            reinterpret_cast<LRESULT>(GetStockObject(GRAY_BRUSH)));
+  EXPECT_EQ(g_controlType, static_cast<UINT>(WM_CTLCOLORSTATIC - WM_CTLCOLORMSGBOX));
+  ReleaseDC(form->m_hWnd, dc);
+
+  SendMessageA(form->m_hWnd, WM_HSCROLL, SB_LINERIGHT, reinterpret_cast<LPARAM>(child.m_hWnd));
+  EXPECT_EQ(child.scrolls, std::vector<int>{SB_LINERIGHT});
+
+  NMHDR header{child.m_hWnd, 999, NM_SETFOCUS};  // the header's id is not the one used
+  EXPECT_EQ(SendMessageA(form->m_hWnd, WM_NOTIFY, 100, reinterpret_cast<LPARAM>(&header)), 33);
+  EXPECT_EQ(child.codes, std::vector<UINT>{static_cast<UINT>(NM_SETFOCUS)});
+  DestroyWindow(child.m_hWnd);
+}
+
+TEST_F(FormWindow, ShapeFromPicture) {
+  CWinFormProps p;
+  p.m_borderStyle = 0;
+  CWinFormUnit* form = Create(p, 0, 0, 100, 60);
+  ASSERT_NE(form, nullptr);
+  HWND w = form->m_hWnd;
+  std::vector<uint8_t> blue = MakeBmp(40, 30, kBlue);
+  EXPECT_EQ(form->SetShapeFromPicture(blue.data(), static_cast<int>(blue.size()), 0xFFFFFF), 1);
+  EXPECT_TRUE(Inside(w, 20, 15));
+  EXPECT_FALSE(Inside(w, 60, 40));
+  EXPECT_EQ(form->SetShapeFromPicture("junk", 4, 0xFFFFFF), 0);
+  EXPECT_TRUE(Inside(w, 20, 15));  // the previous region stays
+}
+
+TEST_F(FormWindow, PreTranslationTranslatesTheAccelerators) {
+  CWinFormProps p;
+  CWinFormUnit* form = Create(p);
+  ASSERT_NE(form, nullptr);
+  MSG key{form->m_hWnd, WM_KEYDOWN, VK_F5, 0, 0, {0, 0}};
+  EXPECT_FALSE(form->PreTranslateMessage(&key));  // no table yet
+  ACCEL accel{FVIRTKEY, VK_F5, 20000};
+  form->m_accelerators = CreateAcceleratorTableA(&accel, 1);
+  EXPECT_TRUE(form->PreTranslateMessage(&key));
+  key.wParam = VK_F6;
+  EXPECT_FALSE(form->PreTranslateMessage(&key));
+  DestroyWindow(form->m_hWnd);  // the form destroys its table
+}
+
+TEST_F(FormWindow, WithoutTaskBarButtonTheHiddenOwnerOwnsTheForm) {
+  ASSERT_EQ(theApp.m_hideOwner.m_hWnd, nullptr);
+  ASSERT_TRUE(theApp.m_hideOwner.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr));
+  HWND owner = theApp.m_hideOwner.m_hWnd;
+  CWinFormProps p;
+  p.m_taskbarButton = 0;
+  theApp.m_programType = 0;  // no program run: never owned
+  CWinFormUnit* form = Create(p);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(GetWindow(form->m_hWnd, GW_OWNER), nullptr);
+  theApp.m_programType = 1;
+  form = Create(p);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(GetWindow(form->m_hWnd, GW_OWNER), owner);
+  p.m_taskbarButton = 1;
+  form = Create(p);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(GetWindow(form->m_hWnd, GW_OWNER), nullptr);
+  theApp.m_creatingModal = 1;  // a modal load is always owned
+  form = Create(p);
+  theApp.m_creatingModal = 0;
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(GetWindow(form->m_hWnd, GW_OWNER), owner);
+  theApp.m_programType = 0;
+  for (HWND window : m_windows)
+    if (IsWindow(window)) DestroyWindow(window);
+  theApp.m_hideOwner.DestroyWindow();
 }

@@ -28,10 +28,10 @@ public:
     RECT r = {0, 0, width, height};
     ::FillRect(hdc_, &r, brush);
     DeleteObject(brush);
-    dc_.m_hDC = hdc_;
+    dc_.Attach(hdc_);  // lent: detached again before the DC is deleted
   }
   ~Canvas() {
-    dc_.m_hDC = nullptr;
+    dc_.Detach();
     SelectObject(hdc_, old_);
     DeleteObject(bitmap_);
     DeleteDC(hdc_);

@@ -375,7 +375,9 @@ SCENARIO(Loader, LibraryInstancesGetIdsAndAnswers) {
     ReturnValue(b, 7);
     ko_Init(Place(b.build()));
   }
-  DllInstance instance = {};
+  // The runtime keeps the instance record to the end of the process (a
+  // library's record lives in its own module), so it cannot be on the stack.
+  static DllInstance instance = {};
   int result = -1;
   EXPECT_EQ(ko_Init_DLL(Place(ReadsInstanceId(&instance)), &instance, &result), 0);
   EXPECT_EQ(instance.instanceId, 3);
@@ -403,10 +405,10 @@ SCENARIO(Loader, ExitDllUnloadsOneInstanceAndTheFirstEndsTheRuntime) {
   EXPECT_EQ(theApp.FindImageIndex(2), -1);
   EXPECT_EQ(theApp.m_images.size(), 2u);
   EXPECT_EQ(theApp.m_dllInstances.GetDwordCount(), 4);
-  EXPECT_FALSE(theApp.m_shutDown) << "the runtime stays up";
+  EXPECT_EQ(theApp.m_shuttingDown, 0) << "the runtime stays up";
 
   ko_Exit_DLL(-1, nullptr);
-  EXPECT_TRUE(theApp.m_shutDown);
+  EXPECT_EQ(theApp.m_shuttingDown, 1);
   EXPECT_EQ(g_cleanups, 1) << "only instance 1's routine runs; instance 2 was unloaded";
   EXPECT_EQ(a.cleanupRoutine, 0u);
   EXPECT_EQ(a.libraryWords[0] | a.libraryWords[1], 0u);

@@ -27,10 +27,10 @@ public:
     ReleaseDC(nullptr, screen);
     old_ = SelectObject(hdc_, bitmap_);
     Fill(fill);
-    dc_.m_hDC = hdc_;
+    dc_.Attach(hdc_);  // lent: detached again before the DC is deleted
   }
   ~Canvas() {
-    dc_.m_hDC = nullptr;
+    dc_.Detach();
     SelectObject(hdc_, old_);
     DeleteObject(bitmap_);
     DeleteDC(hdc_);
@@ -366,7 +366,7 @@ TEST(PictureDraw, IntoARealWindow) {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   HDC hdc = GetDC(window);
   CDC dc;
-  dc.m_hDC = hdc;
+  dc.Attach(hdc);
   HandPicture picture(PIC_BMP, 3, 2, Rgb24(3, 2, kThreeByTwo));
   DrawPicture(&picture, &dc, 10, 10, -1, -1, SRCCOPY);
   GdiFlush();
@@ -374,7 +374,7 @@ TEST(PictureDraw, IntoARealWindow) {
   EXPECT_EQ(GetPixel(hdc, 12, 10) & 0xFFFFFF, kBlue);
   EXPECT_EQ(GetPixel(hdc, 11, 11) & 0xFFFFFF, 0u);
   EXPECT_EQ(GetPixel(hdc, 12, 11) & 0xFFFFFF, kMagenta);
-  dc.m_hDC = nullptr;
+  dc.Detach();
   ReleaseDC(window, hdc);
   DestroyWindow(window);
 }
@@ -550,7 +550,7 @@ std::vector<COLORREF> Solid(int count, COLORREF colour) { return std::vector<COL
 TEST(PictureBox, PaintsBackgroundAndPictureByLayout) {
   CPictureBoxWnd* box = NewPictureBox();
   ASSERT_NE(box->m_hWnd, nullptr);
-  box->m_backBrush.m_hObject = CreateSolidBrush(kGreen);
+  ASSERT_TRUE(box->m_backBrush.CreateSolidBrush(kGreen));
   std::vector<uint8_t> bmp = BmpFile(4, 2, Solid(8, kRed));
   ASSERT_EQ(box->SetPictureData(bmp.data(), static_cast<int>(bmp.size())), 1);
   ASSERT_NE(box->m_picture, nullptr);

@@ -9,6 +9,7 @@
 
 #include "builder_names.h"
 #include "request_codes.h"
+#include "picture_loading.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
 #include "scenario.h"
@@ -139,7 +140,10 @@ TEST(Requests, FilesAndPicturesRegisterOnce) {
   EXPECT_EQ(Req(REQ_GET_FILE_KIND, other), 2) << "the kinds stay beside their objects";
   Req(REQ_UNREGISTER_FILE, other);
 
-  int picture = 0x3000;
+  // A real record: the runtime releases what is still registered at its end.
+  Picture* record = NewPicture();
+  record->kind = PIC_BMP;
+  int picture = reinterpret_cast<int>(record);
   EXPECT_EQ(Req(REQ_IS_PICTURE, picture), 0);
   Req(REQ_ADD_PICTURE, picture);
   Req(REQ_ADD_PICTURE, picture);

@@ -16,6 +16,7 @@
 #include "length_units.h"
 #include "run_module.h"
 #include "runtime_app.h"
+#include "unit_picture_bytes.h"
 #include "unit_window_classes.h"
 #include "temp_dir.h"
 
@@ -213,6 +214,19 @@ TEST(WindowClasses, MousePointerValues) {
   EXPECT_EQ(LoadMousePointer(&none, 4), nullptr);
   EXPECT_EQ(LoadMousePointer(&stranger, 4), nullptr);
   EXPECT_EQ(LoadMousePointer(&arrow, 0), nullptr);
+
+  // Cursor-file bytes, whole or after a -1 word.
+  std::vector<uint8_t> file = kotest::SolidIcon(32, RGB(255, 0, 0));
+  file[2] = 2;  // the directory's type: a cursor
+  HCURSOR whole = LoadMousePointer(file.data(), static_cast<int>(file.size()));
+  EXPECT_NE(whole, nullptr);
+  std::vector<uint8_t> marked = {0xFF, 0xFF, 0xFF, 0xFF};
+  marked.insert(marked.end(), file.begin(), file.end());
+  HCURSOR afterMark = LoadMousePointer(marked.data(), static_cast<int>(marked.size()));
+  EXPECT_NE(afterMark, nullptr);
+  EXPECT_EQ(LoadMousePointer(marked.data(), 4), nullptr) << "-1 without bytes after it";
+  if (whole) DestroyCursor(whole);
+  if (afterMark) DestroyCursor(afterMark);
 }
 
 TEST(DrawingSupport, ScaleModesKeepTheScaleAndTurnYDown) {

@@ -76,6 +76,7 @@ Bytes MakeIcon(std::vector<int> sizes) {
     uint8_t* entry = file.data() + 6 + 16 * i;
     entry[0] = static_cast<uint8_t>(n);
     entry[1] = static_cast<uint8_t>(n);
+    entry[2] = 16;  // the reader matches sizes only among entries that give a colour count
     entry[4] = 1;
     entry[6] = 32;
     uint32_t size = static_cast<uint32_t>(image.size());
@@ -224,6 +225,22 @@ TEST(UnitSupport, IconsFromIconFileBytes) {
   EXPECT_EQ(LoadIconFromBytes(file.data(), 0, 1), nullptr);
   EXPECT_EQ(LoadIconFromBytes("GIF89a not an icon", 18, 1), nullptr);
   EXPECT_EQ(LoadIconFromBytes(file.data(), 30, 1), nullptr);  // cut inside the directory
+}
+
+namespace {
+CWnd g_unitObject;
+int __stdcall AnswerUnit(int code, int p1, int p2) {
+  return code == REQ_GET_UNIT && p1 == 3 && p2 == 4 ? reinterpret_cast<int>(&g_unitObject) : 0;
+}
+}  // namespace
+
+TEST(UnitSupport, ResolveUnitArgAsksForTheUnit) {
+  RequestFunction = AnswerUnit;
+  ValueSlot slot{};
+  uint32_t ids[2] = {3, 4};
+  std::memcpy(slot.value, ids, sizeof ids);
+  EXPECT_EQ(ResolveUnitArg(&slot), &g_unitObject);
+  RequestFunction = nullptr;
 }
 
 TEST(UnitSupport, RaiseUnitEventFillsTheRecord) {

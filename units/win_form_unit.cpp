@@ -3,8 +3,7 @@
 //
 // Not done yet: keyboard and message pre-translation and WM_SETCURSOR (only
 // the accelerators are translated); committing the pending edits of data
-// sources on WM_DESTROY (the table layer does not exist yet); owner-drawn
-// menu items.
+// sources on WM_DESTROY (the table layer does not exist yet).
 #include "win_form_unit.h"
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 
 #include <shellapi.h>
 
+#include "dc.h"
 #include "library_info.h"
 #include "notification_reflection.h"
 #include "picture_drawing.h"
@@ -24,13 +24,6 @@
 #include "unit_record.h"
 #include "window_objects.h"
 #include "window_registry.h"
-
-// Until the framework's device contexts and the picture drawing are built
-// in, the form paints nothing of its background picture or colour.
-#if __has_include("dc.h")
-#include "dc.h"
-#define FORM_HAS_DC 1
-#endif
 
 namespace {
 
@@ -326,12 +319,7 @@ void CWinFormUnit::ApplyShape() {
 
 int CWinFormUnit::SetShapeFromPicture(const void* bytes, int length, COLORREF transparent) {
   if (!m_hWnd) return 0;
-#ifdef FORM_HAS_PICTURE_DRAWING
   HRGN region = RegionFromPictureData(bytes, length, transparent);
-#else
-  HRGN region = nullptr;
-  (void)bytes, (void)length, (void)transparent;
-#endif
   if (!region) return 0;
   ApplyRegion(region);
   return 1;
@@ -425,7 +413,6 @@ void CWinFormUnit::Invalidate(const RECT* rect) {
   }
 }
 
-#if defined(FORM_HAS_DC) && defined(FORM_HAS_PICTURE_DRAWING)
 LRESULT CWinFormUnit::PaintBackground(CDC* dc, const RECT* rect) {
   if (!dc || !rect) return kPaintBackgroundAnswer;
   HDC hdc = dc->GetSafeHdc();
@@ -512,10 +499,6 @@ LRESULT CWinFormUnit::PaintBackground(CDC* dc, const RECT* rect) {
   }
   return kPaintBackgroundAnswer;
 }
-
-#else
-LRESULT CWinFormUnit::PaintBackground(CDC*, const RECT*) { return kPaintBackgroundAnswer; }
-#endif
 
 void CWinFormUnit::SetTrayIcon(HICON icon, const char* tip) {
   NOTIFYICONDATAA data{};
@@ -694,15 +677,9 @@ BEGIN_MESSAGE_MAP(CWinFormUnit, CWnd)
 END_MESSAGE_MAP()
 
 LRESULT CWinFormUnit::OnPaint(WPARAM, LPARAM) {
-#ifdef FORM_HAS_DC
   CPaintDC dc(this);
   RECT clip;
-  if (::GetClipBox(dc.GetSafeHdc(), &clip) != NULLREGION && !::IsRectEmpty(&clip)) PaintBackground(&dc, &clip);
-#else
-  PAINTSTRUCT paint;
-  ::BeginPaint(m_hWnd, &paint);
-  ::EndPaint(m_hWnd, &paint);
-#endif
+  if (dc.GetClipBox(&clip) != NULLREGION && !::IsRectEmpty(&clip)) PaintBackground(&dc, &clip);
   return 0;
 }
 

@@ -39,7 +39,7 @@ public:
   void MaximizeToWorkArea();
   // Repaints the form (rect in client coordinates, null: all of it) and the
   // parts of its visible transparent children that the rectangle covers.
-  void Invalidate(const RECT* rect);
+  void Invalidate(const RECT* rect = nullptr);
   LRESULT PaintBackground(CDC* dc, const RECT* rect);  // always kPaintBackgroundAnswer
   // icon: owned by the form from now on; null removes the tray icon.
   void SetTrayIcon(HICON icon, const char* tip);

@@ -1,0 +1,214 @@
+// Property access by number: the common properties from the template while a
+// window is not loaded and from the live window once it is, the unit's own
+// properties through its services, menu items from their records, fonts by
+// sub-field, and the fatal errors.
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "builder_names.h"
+#include "form_properties.h"
+#include "property_fonts.h"
+#include "runtime_app.h"
+#include "runtime_values.h"
+#include "scenario.h"
+#include "unit_contract.h"
+#include "win_form_props.h"
+
+namespace {
+constexpr uint32_t kWindow = WindowId(1);
+constexpr uint32_t kItem = MenuItemId(4);
+
+void LoadProgram() {
+  ImageBuilder b;
+  b.lastIdSerial = 10;
+  b.addLibrary(kobuild::kCoreLibrarySpec);
+  b.setHelperSection(56);
+  b.code().ret();
+  TemplateWriter t;
+  WindowTemplate& w = t.addWindow(kWindow);
+  UnitRecordSpec own;
+  own.name = "窗口";
+  own.tag = "旧";
+  own.left = 30;
+  own.top = 40;
+  own.width = 320;
+  own.height = 200;
+  own.flags = kUnitVisible;
+  kobuild::FormProperties form;
+  form.caption = "属性";
+  form.startState = 0;
+  own.propertyData = kobuild::FormPropertyBytes(form);
+  w.records.addUnit(WindowRecordId(2), own);
+  MenuItemSpec head;
+  head.caption = "文件";
+  w.records.addMenuItem(MenuItemId(3), head);
+  MenuItemSpec item;
+  item.caption = "打开";
+  item.level = 1;
+  w.records.addMenuItem(kItem, item);
+  b.setTemplates(t.bytes());
+  theApp.LoadImage(Place(b.build()), 0, nullptr);
+}
+
+WindowRecord* Window() {
+  WindowRecord* w = nullptr;
+  theApp.m_windows.Find(kWindow, &w, nullptr);
+  return w;
+}
+
+int32_t Get(int index, uint32_t unit = 0) {
+  return static_cast<int32_t>(theApp.GetUnitProperty(kWindow, unit, index, 0));
+}
+void Set(int index, int32_t v, uint32_t unit = 0) {
+  theApp.SetUnitProperty(kWindow, unit, index, 0, static_cast<uint32_t>(v), 0);
+}
+std::string GetText(int index, uint32_t unit = 0) {
+  auto* text = reinterpret_cast<char*>(static_cast<uint32_t>(theApp.GetUnitProperty(kWindow, unit, index, 0)));
+  return text ? text : "";
+}
+void SetText(int index, const char* text, uint32_t unit = 0) {
+  theApp.SetUnitProperty(kWindow, unit, index, 0, reinterpret_cast<uint32_t>(text), 0);
+}
+HWND FormWindow() { return FindWindowA("QZWindow", nullptr); }
+}  // namespace
+
+SCENARIO(PropertyAccess, TemplateValuesUntilLoadedAndClamping) {
+  LoadProgram();
+  EXPECT_EQ(Get(PROP_LEFT), 30) << "not loaded: the template's left";
+  EXPECT_EQ(Get(PROP_WIDTH), 320);
+  EXPECT_EQ(GetText(PROP_TAG), "旧");
+  EXPECT_EQ(Get(PROP_VISIBLE), 1);
+  struct Case {
+    int index;
+    int32_t written, stored;
+  } cases[] = {{PROP_WIDTH, 40000, 32627}, {PROP_WIDTH, -5, 0},     {PROP_HEIGHT, 32627, 32627},
+               {PROP_LEFT, -40000, -32627}, {PROP_TOP, 40000, 32627}, {PROP_LEFT, 77, 77},
+               {PROP_TOP, 66, 66},          {PROP_WIDTH, 300, 300},   {PROP_HEIGHT, 150, 150}};
+  for (const Case& c : cases) {
+    Set(c.index, c.written);
+    EXPECT_EQ(Get(c.index), c.stored) << c.index << " " << c.written;
+  }
+  SetText(PROP_TAG, "新");
+  EXPECT_EQ(GetText(PROP_TAG), "新");
+  SetText(PROP_TAG, nullptr);
+  EXPECT_EQ(GetText(PROP_TAG), "") << "null means empty";
+
+  // The next load uses what the program set.
+  ASSERT_EQ(theApp.CreateWindowAndUnits(Window(), 0, nullptr), 1);
+  HWND h = FormWindow();
+  ASSERT_NE(h, nullptr);
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.left, 77);
+  EXPECT_EQ(r.top, 66);
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(Get(PROP_LEFT), 77) << "live: from the window";
+
+  Set(PROP_WIDTH, 280);
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.right - r.left, 280);
+  EXPECT_EQ(r.left, 77) << "resizing keeps the position";
+  Set(PROP_DISABLED, 1);
+  EXPECT_FALSE(IsWindowEnabled(h));
+  EXPECT_EQ(Get(PROP_DISABLED), 1);
+  Set(PROP_DISABLED, 0);
+  EXPECT_EQ(Get(PROP_DISABLED), 0);
+
+  // Own properties go through the form's services.
+  EXPECT_EQ(GetText(kCommonPropertyCount + FORM_CAPTION), "属性");
+  SetText(kCommonPropertyCount + FORM_CAPTION, "改过");
+  char caption[32] = {};
+  GetWindowTextA(h, caption, sizeof caption);
+  EXPECT_STREQ(caption, "改过");
+  Set(kCommonPropertyCount + FORM_BORDER_STYLE, 9);
+  EXPECT_EQ(Get(kCommonPropertyCount + FORM_BORDER_STYLE), 6) << "choices are clamped";
+  Set(kCommonPropertyCount + FORM_BORDER_STYLE, -4);
+  EXPECT_EQ(Get(kCommonPropertyCount + FORM_BORDER_STYLE), 0) << "a negative choice becomes 0";
+  DestroyWindow(h);
+}
+
+SCENARIO(PropertyAccess, MenuItemsRebuildOnlyOnChange) {
+  LoadProgram();
+  ASSERT_EQ(theApp.CreateWindowAndUnits(Window(), 0, nullptr), 1);
+  HWND h = FormWindow();
+  HMENU before = GetMenu(h);
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(GetText(0, kItem), "打开");
+  EXPECT_EQ(Get(3, kItem), 1) << "visible";
+  Set(1, 0, kItem);
+  EXPECT_EQ(GetMenu(h), before) << "the same checked state does not rebuild";
+  Set(1, 1, kItem);
+  HMENU after = GetMenu(h);
+  EXPECT_NE(after, before);
+  EXPECT_TRUE(GetMenuState(GetSubMenu(after, 0), 20001, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_EQ(Get(1, kItem), 1);
+  SetText(0, "打开文件", kItem);
+  char text[32] = {};
+  GetMenuStringA(GetSubMenu(GetMenu(h), 0), 20001, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "打开文件");
+  Set(3, 0, kItem);
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(GetMenu(h), 0)), 0) << "a hidden item leaves the menu";
+  DestroyWindow(h);
+}
+
+TEST(PropertyFonts, SubFieldsWrittenAndRead) {
+  LOGFONTA font{};
+  std::strcpy(font.lfFaceName, "Arial");
+  EXPECT_TRUE(WriteFontField(&font, 0, static_cast<uint32_t>(-10)));
+  EXPECT_EQ(font.lfEscapement, 3590);
+  EXPECT_EQ(font.lfOrientation, 3590);
+  EXPECT_EQ(ReadFontField(font, 0), 3590u);
+  WriteFontField(&font, 1, 1);
+  EXPECT_EQ(font.lfWeight, FW_BOLD);
+  EXPECT_EQ(ReadFontField(font, 1), 1u);
+  WriteFontField(&font, 4, 5);
+  EXPECT_EQ(font.lfUnderline, 1);
+
+  std::string name31(31, 'a'), name32(32, 'a');
+  WriteFontField(&font, 6, reinterpret_cast<uint32_t>(name31.c_str()));
+  EXPECT_EQ(std::string(font.lfFaceName), name31);
+  WriteFontField(&font, 6, reinterpret_cast<uint32_t>(name32.c_str()));
+  EXPECT_STREQ(font.lfFaceName, "宋体");
+  WriteFontField(&font, 6, reinterpret_cast<uint32_t>(""));
+  EXPECT_STREQ(font.lfFaceName, "宋体");
+  EXPECT_FALSE(WriteFontField(&font, 9, 1)) << "an unknown sub-field changes nothing";
+
+  FontValue value{450, 1, 1, 0, 0, 12, nullptr};
+  LOGFONTA whole{};
+  ASSERT_TRUE(WriteFontField(&whole, kFontWhole, reinterpret_cast<uint32_t>(&value)));
+  EXPECT_EQ(whole.lfEscapement, 450) << "a whole font keeps the angle as given";
+  EXPECT_EQ(whole.lfWeight, FW_BOLD);
+  EXPECT_EQ(whole.lfItalic, 1);
+  EXPECT_STREQ(whole.lfFaceName, "宋体") << "a null face name";
+  value.faceName = name31.data();
+  WriteFontField(&whole, kFontWhole, reinterpret_cast<uint32_t>(&value));
+  EXPECT_STREQ(whole.lfFaceName, "宋体") << "31 characters are too many for a whole font";
+  EXPECT_FALSE(WriteFontField(&whole, kFontWhole, 0)) << "no FontValue: no font";
+}
+
+namespace {
+void ExpectFatal(const kotest::FatalRun& run, const char* text) {
+  EXPECT_EQ(run.result.exitCode, 0xFFFFFFFFu);
+  EXPECT_NE(run.box.text.find(text), std::string::npos) << run.box.text;
+}
+}  // namespace
+
+FATAL_SCENARIO(PropertyAccess, ReadingAnOwnPropertyOfAnUnloadedWindowIsFatal, true,
+               [](const kotest::FatalRun& run) { ExpectFatal(run, "读取组件属性时发现指定窗口尚未载入"); }) {
+  LoadProgram();
+  Get(kCommonPropertyCount + FORM_CAPTION);
+}
+
+FATAL_SCENARIO(PropertyAccess, WritingAnOwnPropertyOfAnUnloadedWindowIsFatal, true,
+               [](const kotest::FatalRun& run) { ExpectFatal(run, "修改组件属性时发现指定窗口尚未载入"); }) {
+  LoadProgram();
+  Set(kCommonPropertyCount + FORM_BORDER_STYLE, 1);
+}
+
+FATAL_SCENARIO(PropertyAccess, AnUnregisteredWindowIsFatal, true,
+               [](const kotest::FatalRun& run) { ExpectFatal(run, "未载入欲访问窗口组件所在的窗口"); }) {
+  LoadProgram();
+  theApp.GetUnitProperty(WindowId(77), 0, PROP_LEFT, 0);
+}

@@ -1,0 +1,78 @@
+// The shape box's property record. Its archive is part of the template
+// format: change nothing here without a new version number.
+#include "shape_box_props.h"
+
+#include "exceptions.h"
+
+void CShapeBoxProps::Reset() {
+  m_backColour = COLOUR_DEFAULT;
+  m_shape = SHAPE_RECTANGLE;
+  m_outline3d = 0;
+  m_lineStyle = 1;
+  m_lineWidth = 1;
+  m_lineColour = 0;
+  m_fillColour = COLOUR_DEFAULT;
+}
+
+// Archive layout: version, then the seven fields in index order.
+int CShapeBoxProps::Serialize(CArchive& ar) {
+  try {
+    if (ar.IsStoring()) {
+      ar << static_cast<LONG>(kShapeBoxPropsVersion);
+      ar << static_cast<DWORD>(m_backColour) << static_cast<LONG>(m_shape) << static_cast<LONG>(m_outline3d)
+         << static_cast<LONG>(m_lineStyle) << static_cast<LONG>(m_lineWidth) << static_cast<DWORD>(m_lineColour)
+         << static_cast<DWORD>(m_fillColour);
+      return 1;
+    }
+    Reset();
+    LONG version = 0;
+    ar >> version;
+    if (version > kShapeBoxPropsVersion) return 0;
+    LONG v[kShapeBoxPropertyCount];
+    for (LONG& field : v) ar >> field;
+    m_backColour = static_cast<COLORREF>(v[0]);
+    m_shape = v[1];
+    m_outline3d = v[2];
+    m_lineStyle = v[3];
+    m_lineWidth = v[4];
+    m_lineColour = static_cast<COLORREF>(v[5]);
+    m_fillColour = static_cast<COLORREF>(v[6]);
+    return 1;
+  } catch (CException* e) {
+    e->Delete();
+    return 0;
+  }
+}
+
+namespace {
+int Clamp(int value, int highest) { return value < 0 ? 0 : value > highest ? highest : value; }
+}  // namespace
+
+int StoreShapeBoxProperty(CShapeBoxProps& p, int index, uint32_t value) {
+  int v = static_cast<int>(value);
+  switch (index) {
+    case SHAPE_BACK_COLOUR: p.m_backColour = value; break;
+    case SHAPE_SHAPE: p.m_shape = Clamp(v, 7); break;
+    case SHAPE_OUTLINE_3D: p.m_outline3d = Clamp(v, 2); break;
+    case SHAPE_LINE_STYLE: p.m_lineStyle = Clamp(v, 5); break;
+    case SHAPE_LINE_WIDTH: p.m_lineWidth = v < 0 ? 0 : v; break;
+    case SHAPE_LINE_COLOUR: p.m_lineColour = value; break;
+    case SHAPE_FILL_COLOUR: p.m_fillColour = value; break;
+    default: return 0;
+  }
+  return 1;
+}
+
+int ReadShapeBoxProperty(const CShapeBoxProps& p, int index, uint32_t* value) {
+  switch (index) {
+    case SHAPE_BACK_COLOUR: *value = p.m_backColour; break;
+    case SHAPE_SHAPE: *value = static_cast<uint32_t>(p.m_shape); break;
+    case SHAPE_OUTLINE_3D: *value = static_cast<uint32_t>(p.m_outline3d); break;
+    case SHAPE_LINE_STYLE: *value = static_cast<uint32_t>(p.m_lineStyle); break;
+    case SHAPE_LINE_WIDTH: *value = static_cast<uint32_t>(p.m_lineWidth); break;
+    case SHAPE_LINE_COLOUR: *value = p.m_lineColour; break;
+    case SHAPE_FILL_COLOUR: *value = p.m_fillColour; break;
+    default: return 0;
+  }
+  return 1;
+}
