@@ -13,6 +13,6 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     DisableThreadLibraryCalls(instance);
     return AfxDllProcessAttach(instance);
   }
-  if (reason == DLL_PROCESS_DETACH) theApp.m_inDllDetach = true;
+  if (reason == DLL_PROCESS_DETACH) theApp.m_inDllDetach = theApp.m_processEnding = true;
   return TRUE;
 }

@@ -21,7 +21,10 @@ LRESULT CHideOwnerWnd::OnEndProgram(WPARAM exitCode, LPARAM) {
 
 CRuntimeApp::CRuntimeApp() : CWinApp("kovert"), m_windows(this), m_dbManager(std::make_unique<CDbManager>()) {}
 
-CRuntimeApp::~CRuntimeApp() { Shutdown(0); }
+CRuntimeApp::~CRuntimeApp() {
+  m_processEnding = true;
+  Shutdown(0);
+}
 
 BOOL CRuntimeApp::InitInstance() {
   GetModuleDirectory(RuntimeModule(), m_runtimeDir);

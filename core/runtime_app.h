@@ -106,6 +106,7 @@ public:
   [[noreturn]] void ReportRuntimeError(const char* message, int code, int windowId, int unitId);
   [[noreturn]] void ExitProgram(int exitCode);
   void Shutdown(int exitCode);
+  void DestroyOpenWindows();
 
   // Program run state.
   int m_loadCount = 0;
@@ -178,7 +179,12 @@ public:
   uint32_t m_errorHandler = 0;
   int m_loopRunning = 0;
   int m_shuttingDown = 0;   // 1 once shut-down began on the user-interface thread
-  bool m_inDllDetach = false;  // the library is being detached (loader lock held)
+  // The process is ending: the application object is being destroyed (the
+  // framework's per-thread state may be gone already), and, when the library
+  // is being detached, the loader lock is held and other modules may already
+  // be detached.
+  bool m_processEnding = false;
+  bool m_inDllDetach = false;
 
 private:
   void FirstLoadSetUp(const struct ProgramImageHeader& header);

@@ -3,23 +3,37 @@
 // resources. Safe to run again: a second run finds everything released.
 //
 // Bounded: another thread hands the end to the user-interface thread with a
-// send that times out (a busy or hung thread cannot keep it waiting), and
-// inside library detach (the loader lock is held, other modules may already
-// be gone) nothing calls into other modules, frees libraries, waits for
-// threads or uninitialises OLE: the process is ending and takes them along.
+// send that times out (a busy or hung thread cannot keep it waiting). When
+// the process is already ending (the application object's destructor, after
+// the framework's per-thread state is gone) no window is touched; inside
+// library detach (the loader lock is held, the support libraries are
+// detached already) nothing calls into other modules, frees libraries,
+// waits for threads or uninitialises OLE either: the process takes them
+// along. The program's own clean-up routines still run.
 #include <ole2.h>
 
 #include "library_info.h"
 #include "pending_services.h"
 #include "runtime_app.h"
+#include "window_objects.h"
 
 namespace {
 constexpr DWORD kHandOverTimeoutMs = 5000;
 }
 
+// Every form still open is destroyed through its window, so that each unit
+// sees its last messages and deletes itself.
+void CRuntimeApp::DestroyOpenWindows() {
+  for (int i = 0; i < m_windows.GetCount(); ++i) {
+    uint32_t object = m_windows.GetWindowObject(i);
+    HWND h = object ? HandleOfWindowObject(object) : nullptr;
+    if (h && IsWindow(h)) DestroyWindow(h);
+  }
+}
+
 void CRuntimeApp::Shutdown(int exitCode) {
   ++m_eventLock;
-  if (m_mainThreadId && GetCurrentThreadId() != m_mainThreadId && !m_inDllDetach) {
+  if (m_mainThreadId && GetCurrentThreadId() != m_mainThreadId && !m_processEnding) {
     HWND owner = m_hideOwner.m_hWnd;
     if (owner && IsWindow(owner)) {
       DWORD_PTR answer = 0;
@@ -30,11 +44,17 @@ void CRuntimeApp::Shutdown(int exitCode) {
     ExitProcess(static_cast<UINT>(exitCode));
   }
   m_shuttingDown = 1;
+  const bool ending = m_processEnding;
   const bool detaching = m_inDllDetach;
 
   ClearIdleCallbacks();
   CleanUpDllInstances();
-  m_windows.RemoveAll();
+  if (ending) {
+    m_windows.Release();  // their windows and objects go with the process
+  } else {
+    DestroyOpenWindows();
+    m_windows.RemoveAll();
+  }
   // Each image's clean-up routine, in load order, before any library goes.
   for (auto& image : m_images)
     if (uint32_t routine = image->cleanupRoutine) {
@@ -71,9 +91,7 @@ void CRuntimeApp::Shutdown(int exitCode) {
   if (m_hIconSmall) DestroyIcon(m_hIconSmall);
   m_hIconLarge = m_hIconSmall = nullptr;
   if (m_hideOwner.m_hWnd) {
-    if (IsWindow(m_hideOwner.m_hWnd) && AfxGetWindowMap(false)) {
-      m_hideOwner.DestroyWindow();
-    }
+    if (!ending && IsWindow(m_hideOwner.m_hWnd) && AfxGetWindowMap(false)) m_hideOwner.DestroyWindow();
     m_hideOwner.m_hWnd = nullptr;
   }
   CloseAllFiles();

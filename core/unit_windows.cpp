@@ -68,8 +68,8 @@ CUnitRecordList::~CUnitRecordList() {
     uint32_t object = ReadWord(block);
     if (!object) continue;
     WriteWord(block, 0);
-    // Record 0 also owns the form's accelerator table, kept in the form
-    // object; it is to be destroyed here once form objects exist.
+    // A form's accelerator table goes with the form object (its last
+    // message destroys it).
     if (HCURSOR cursor = reinterpret_cast<HCURSOR>(ReadWord(block + 20))) DestroyCursor(cursor);
     WriteWord(block + 20, 0);
     DeleteWindowObject(object);

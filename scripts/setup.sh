@@ -70,4 +70,20 @@ TC
   cp "$deps/jpeg-build/jconfig.h" "$d/jpeglib.h" "$d/jmorecfg.h" "$d/jerror.h" "$prefix/include/"
 fi
 
-echo "kovert set-up done: toolchain, Wine, Xvfb, fonts, zlib, libpng, libjpeg ($prefix)"
+# SQLite, for the database benchmark only: the amalgamation is generated from
+# Debian's source package on the build machine (needs tclsh), then compiled for
+# the target as a static library.
+if [ ! -f "$prefix/lib/libsqlite3.a" ]; then
+  command -v tclsh >/dev/null || apt-get install -y -q --no-install-recommends tcl
+  (cd "$deps/src" && rm -rf sqlite3-* && apt-get source -q sqlite3/bookworm >/dev/null)
+  d=$(ls -d "$deps"/src/sqlite3-*/ | head -1)
+  rm -rf "$deps/sqlite-build" && mkdir -p "$deps/sqlite-build"
+  (cd "$deps/sqlite-build" && "$d/configure" -q >/dev/null && make -s -j"$(nproc)" sqlite3.c >/dev/null &&
+   $host-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION -c sqlite3.c -o sqlite3.o &&
+   $host-ar rcs libsqlite3.a sqlite3.o)
+  mkdir -p "$prefix/lib" "$prefix/include"
+  cp "$deps/sqlite-build/sqlite3.h" "$prefix/include/"
+  cp "$deps/sqlite-build/libsqlite3.a" "$prefix/lib/"
+fi
+
+echo "kovert set-up done: toolchain, Wine, Xvfb, fonts, zlib, libpng, libjpeg, sqlite ($prefix)"

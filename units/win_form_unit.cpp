@@ -1,9 +1,11 @@
 // The form window: creation from its property record, background painting,
 // music, shape, icons, tray icon, its events and the end of the main loop.
 //
-// Not done yet: keyboard and message pre-translation and WM_SETCURSOR (only
-// the accelerators are translated); committing the pending edits of data
-// sources on WM_DESTROY (the table layer does not exist yet).
+// The keyboard and message pre-translation and WM_SETCURSOR are in
+// form_keyboard.cpp.
+//
+// Not done yet: committing the pending edits of data sources on WM_DESTROY
+// (the table layer does not exist yet).
 #include "win_form_unit.h"
 
 #include <algorithm>
@@ -621,14 +623,6 @@ BOOL CWinFormUnit::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   return ContainerOnNotify(this, wParam, lParam, result);
 }
 
-BOOL CWinFormUnit::PreTranslateMessage(MSG* msg) {
-  // The rest of the form's pre-translation (focus keys, Esc, F1, mnemonics,
-  // the common mouse and key events) is still to come.
-  if (m_accelerators && m_hWnd && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST)
-    return ::TranslateAcceleratorA(m_hWnd, m_accelerators, msg) ? TRUE : FALSE;
-  return FALSE;
-}
-
 void CWinFormUnit::PostNcDestroy() {
   if (m_inCreate) return;  // WinFormCreate deletes the object
   if (m_accelerators) ::DestroyAcceleratorTable(m_accelerators);
@@ -674,6 +668,7 @@ BEGIN_MESSAGE_MAP(CWinFormUnit, CWnd)
   ON_MESSAGE(WM_CTLCOLORSTATIC, OnCtlColor)
   ON_MESSAGE(WM_HSCROLL, OnScroll)
   ON_MESSAGE(WM_VSCROLL, OnScroll)
+  ON_MESSAGE(WM_SETCURSOR, OnSetCursor)
 END_MESSAGE_MAP()
 
 LRESULT CWinFormUnit::OnPaint(WPARAM, LPARAM) {

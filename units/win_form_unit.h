@@ -1,12 +1,12 @@
 // CWinFormUnit: the window object of a loaded form. It draws the form's
 // background, plays its music, applies its shape, icons and tray icon, turns
 // window messages into the form's events and ends the main loop when the last
-// loaded form is gone.
+// loaded form is gone. Its message pre-translation (form_keyboard.cpp) gives
+// it dialog-like keys and raises the common mouse and key events of the form
+// and its units.
 //
-// Not done yet: the keyboard and message pre-translation (Tab, Enter, Esc,
-// F1, arrows, mnemonics, the common mouse and key events, WM_SETCURSOR):
-// PreTranslateMessage only translates the form's accelerators. The framework
-// has no run-time class information, so there is no GetRuntimeClass.
+// The framework has no run-time class information, so there is no
+// GetRuntimeClass.
 #pragma once
 #include <windows.h>
 
@@ -22,6 +22,7 @@
 #include "win_form_props.h"
 
 class CDC;
+struct IUnknown;
 struct Picture;
 struct WindowRecord;
 
@@ -60,6 +61,18 @@ public:
   // Raises one of the form's events with the form's window id and unit id.
   EventAnswer RaiseFormEvent(int index) const;
   EventAnswer RaiseFormEvent(int index, uint32_t arg) const;
+
+  // Keyboard and message pre-translation.
+  // Moves the focus from the unit of `from` to the next (or previous) unit in
+  // tab order; radio: among the radio buttons beside it, checking the one
+  // reached; within: only units inside that window.
+  void MoveFocus(HWND from, bool forward, bool radio, HWND within);
+  int UnitWantsKey(uint32_t keyCode);  // 1 when the focused unit takes the key itself
+  int StepRadio(HWND window, bool forward);  // 1 when the window is a radio button
+  int PressDefaultButton(int index);  // 1 when record index is an enabled default button
+  IUnknown* FindFocusedControl(HWND focus);  // the hosted control that has the focus, or null
+  int ControlMnemonic(MSG* msg);  // 1 when the focused hosted control took the character
+  int SetUnitCursor(HWND window);  // 1 when the unit's cursor was set
 
   // CWnd overrides.
   BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
@@ -114,12 +127,17 @@ public:
   LRESULT OnDrawItem(WPARAM, LPARAM);
   LRESULT OnCtlColor(WPARAM, LPARAM);
   LRESULT OnScroll(WPARAM, LPARAM);
+  LRESULT OnSetCursor(WPARAM, LPARAM);
 
   DECLARE_MESSAGE_MAP()
 
 private:
   void ApplyRegion(HRGN region);
   void FocusFirstUnit();
+  int TranslateKey(MSG* msg);
+  int OpenHelp();
+  int RaiseCommonEvent(MSG* msg);
+  int TriggerMnemonic(char key);
   // Set while WinFormCreate runs, so that a window destroyed during its own
   // creation leaves the object to WinFormCreate.
   bool m_inCreate = false;

@@ -5,6 +5,8 @@
 //   KOTESTLIB_NEED_CORE=a.b   core library version it needs (default 1.0)
 //   KOTESTLIB_STATE=n         LibraryInfo.state bits (default 0)
 //   KOTESTLIB_NO_INFO=1       "GetNewInf" answers null
+//   KOTESTLIB_LOG=path        the unload notice and LogStep texts are
+//                             appended to this file, one line each
 #include <windows.h>
 
 #include <cstdio>
@@ -43,9 +45,23 @@ DataTypeInfo g_types[2] = {
     {"测试乙", "TestB", "", 0, nullptr, 0, 0, 0, nullptr, 0, nullptr, nullptr, 0, nullptr},
 };
 
+void AppendLog(const char* line) {
+  char path[MAX_PATH];
+  DWORD n = GetEnvironmentVariableA("KOTESTLIB_LOG", path, sizeof path);
+  if (!n || n >= sizeof path) return;
+  if (FILE* f = std::fopen(path, "a")) {
+    std::fprintf(f, "%s\n", line);
+    std::fclose(f);
+  }
+}
+
 int __stdcall Notify(int code, int p1, int) {
   if (code == LIBNOTIFY_SET_REQUEST_FN) {
     g_request = reinterpret_cast<LibraryNotifyFn>(p1);
+    return 0;
+  }
+  if (code == LIBNOTIFY_UNLOAD) {
+    AppendLog("unload");
     return 0;
   }
   return -1;
@@ -53,6 +69,9 @@ int __stdcall Notify(int code, int p1, int) {
 
 LibraryInfo g_info;
 }  // namespace
+
+// A DLL command for test programs: appends its text to the log.
+extern "C" void __stdcall LogStep(const char* text) { AppendLog(text ? text : ""); }
 
 extern "C" LibraryInfo* __stdcall GetNewInf() {
   if (ReadNumber("KOTESTLIB_NO_INFO", 0)) return nullptr;
