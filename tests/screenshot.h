@@ -11,7 +11,16 @@
 namespace kotest {
 inline std::string TestOutputDir() {
   const char* bin = std::getenv("KOVERT_BIN");
-  std::string dir = std::string(bin && *bin ? bin : ".") + "/../test-output";
+  std::string base;
+  if (bin && *bin) {
+    base = bin;
+  } else {
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    base = self;
+    base = base.substr(0, base.find_last_of("\\/"));
+  }
+  std::string dir = base + "/../test-output";
   CreateDirectoryA(dir.c_str(), nullptr);
   return dir;
 }

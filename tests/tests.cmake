@@ -65,3 +65,4 @@ kovert_test(button_units_test SCENARIOS SOURCES button_units_test.cpp LIBS kcore
 kovert_test(shutdown_test SCENARIOS SOURCES shutdown_test.cpp LIBS kcore kobuild)
 add_dependencies(shutdown_test kotestlib)
 add_dependencies(shutdown_test korun kovert)
+kovert_test(form_keyboard_test SCENARIOS SOURCES form_keyboard_test.cpp LIBS kcore kobuild)

@@ -1,6 +1,7 @@
 // The window example as a user starts it: korun.exe with the real kovert.dll.
-// Its window shows, its menu command renames and moves it, and closing the
-// window ends the program's main loop and the process with exit code 0.
+// Its window shows, its buttons change the shape box and each other, its
+// menu command renames and moves it, and closing the window ends the
+// program's main loop and the process with exit code 0.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -15,7 +16,25 @@ struct Seen {
   std::string renamed;
   RECT moved{};
   bool screenshot = false;
+  COLORREF before = CLR_INVALID, afterBlue = CLR_INVALID;
+  std::string blueCaption, redCaption;
 };
+
+std::string TextOf(HWND h) {
+  char text[64] = {};
+  GetWindowTextA(h, text, sizeof text);
+  return text;
+}
+
+// The colour at the middle of a window, read from the screen.
+COLORREF ColourAtMiddle(HWND h) {
+  RECT r;
+  GetWindowRect(h, &r);
+  HDC screen = GetDC(nullptr);
+  COLORREF c = GetPixel(screen, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
 
 HWND WindowOfProcess(DWORD pid, const char* caption) {
   for (HWND h = FindWindowA("QZWindow", caption); h; h = FindWindowExA(nullptr, h, "QZWindow", caption)) {
@@ -37,10 +56,21 @@ void Drive(DWORD pid, void* context) {
   seen->shown = true;
   Sleep(500);  // let it paint
   seen->screenshot = kotest::SaveScreenshot(h, "window_example.bmp");
+  HWND shape = FindWindowExA(h, nullptr, "_OV_ShapeBox", nullptr);
+  HWND blue = FindWindowExA(h, nullptr, "BUTTON", "变蓝色");
+  HWND red = FindWindowExA(h, nullptr, "BUTTON", "变红色");
+  if (shape && blue && red) {
+    seen->before = ColourAtMiddle(shape);
+    SendMessageA(blue, BM_CLICK, 0, 0);
+    Sleep(300);
+    seen->afterBlue = ColourAtMiddle(shape);
+    seen->blueCaption = TextOf(blue);
+    kotest::SaveScreenshot(h, "window_example_blue.bmp");
+    SendMessageA(red, BM_CLICK, 0, 0);
+    seen->redCaption = TextOf(blue);
+  }
   SendMessageA(h, WM_COMMAND, 20001, 0);  // 文件 > 改标题
-  char text[64] = {};
-  GetWindowTextA(h, text, sizeof text);
-  seen->renamed = text;
+  seen->renamed = TextOf(h);
   GetWindowRect(h, &seen->moved);
   PostMessageA(h, WM_CLOSE, 0, 0);
 }
@@ -54,6 +84,10 @@ TEST(WindowExample, ShowsRenamesAndEndsWhenClosed) {
   ASSERT_TRUE(r.started);
   EXPECT_TRUE(seen.shown) << r.output;
   EXPECT_TRUE(seen.screenshot);
+  EXPECT_EQ(seen.before, RGB(255, 0, 0)) << "a red circle at first";
+  EXPECT_EQ(seen.afterBlue, RGB(0, 0, 255)) << "the blue button's handler changed the shape box";
+  EXPECT_EQ(seen.blueCaption, "已变蓝");
+  EXPECT_EQ(seen.redCaption, "已变红") << "the red button's handler changed the other button";
   EXPECT_EQ(seen.renamed, "已改标题");
   EXPECT_EQ(seen.moved.left, 20);
   EXPECT_EQ(r.exitCode, 0u) << r.output;

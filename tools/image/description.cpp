@@ -2,6 +2,7 @@
 #include "description.h"
 
 #include "form_properties.h"
+#include "unit_properties.h"
 #include "template_writer.h"
 
 #include <cctype>
@@ -115,6 +116,9 @@ private:
     Label itemHandler;
     bool isForm = false;
     FormProperties form;
+    enum class Own { none, button, shape } own = Own::none;
+    ButtonProperties button;
+    ShapeBoxProperties shape;
   };
   struct PendingWindow {
     uint32_t id = 0;
@@ -188,6 +192,28 @@ private:
       r.unit.height = static_cast<int32_t>(number(t[7]));
       r.unit.flags = flagWords(t, 8, 0);
       windows_.back().records.push_back(std::move(r));
+    } else if (op == "button" || op == "shape") {
+      if (t.size() < 3 || t.size() % 2 == 0) fail("expected: " + op + " KEY VALUE [KEY VALUE ...]");
+      PendingRecord& r = lastRecord();
+      uint32_t wanted = LibraryTypeCode(1, op == "button" ? 11 : 7);
+      if (r.menuItem || r.isForm || r.unit.typeCode != wanted) fail(op + " describes the " + op + " unit just written");
+      r.own = op == "button" ? PendingRecord::Own::button : PendingRecord::Own::shape;
+      for (size_t i = 1; i + 1 < t.size(); i += 2) {
+        const std::string& key = t[i].text;
+        if (op == "button") {
+          if (key == "caption") r.button.caption = text(t[i + 1]);
+          else if (key == "default") r.button.isDefault = static_cast<int32_t>(number(t[i + 1]));
+          else fail("unknown button property " + key + " (caption, default)");
+        } else {
+          int32_t v = static_cast<int32_t>(number(t[i + 1]));
+          if (key == "kind") r.shape.shape = v;
+          else if (key == "fill") r.shape.fillColour = static_cast<uint32_t>(v);
+          else if (key == "line-colour") r.shape.lineColour = static_cast<uint32_t>(v);
+          else if (key == "line-width") r.shape.lineWidth = v;
+          else if (key == "back") r.shape.backColour = static_cast<uint32_t>(v);
+          else fail("unknown shape property " + key + " (kind, fill, line-colour, line-width, back)");
+        }
+      }
     } else if (op == "props") {
       count(t, 2, SIZE_MAX, "props HH ...");
       PendingRecord& r = lastRecord();
@@ -229,6 +255,8 @@ private:
           continue;
         }
         if (r.isForm) r.unit.propertyData = FormPropertyBytes(r.form);
+        if (r.own == PendingRecord::Own::button) r.unit.propertyData = ButtonPropertyBytes(r.button);
+        if (r.own == PendingRecord::Own::shape) r.unit.propertyData = ShapeBoxPropertyBytes(r.shape);
         for (auto& [index, l] : r.events) r.unit.events.push_back({index, static_cast<int32_t>(code().offsetOf(l))});
         out.records.addUnit(r.id, r.unit);
       }
@@ -553,7 +581,8 @@ private:
         code().ret(static_cast<uint16_t>(n));
       }
     }
-    else if (op == "window" || op == "form" || op == "unit" || op == "props" || op == "on" || op == "menu") {
+    else if (op == "window" || op == "form" || op == "unit" || op == "props" || op == "on" || op == "menu" ||
+             op == "button" || op == "shape") {
       windowStatement(op, t);
     }
     else if (op == "handler-return") {

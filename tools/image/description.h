@@ -22,7 +22,9 @@
 //                         control-box N, max-button N, min-button N, esc-closes N,
 //                         enter-moves-focus N, taskbar N, shape N, topmost N, class "..", help-file "..")
 //   unit SERIAL TYPE "name" LEFT TOP WIDTH HEIGHT [visible] [disabled] [tabstop]   (TYPE: a core type number)
-//   props HH ...    (the last unit's property data)
+//   button KEY VALUE ...   (the last unit, a button: caption "..", default N)
+//   shape KEY VALUE ...    (the last unit, a shape box: kind N, fill N, line-colour N, line-width N, back N)
+//   props HH ...    (the last unit's property data, raw)
 //   on EVENT LABEL  (a handler of the last window or unit)
 //   menu SERIAL LEVEL "caption" [key N] [LABEL]
 // OPERAND: a number, #NAME, @NAME[+N], &LABEL, zero[+N], const[+N] (addresses are relocated),

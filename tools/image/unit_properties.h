@@ -1,0 +1,33 @@
+// The property data of the core library's simpler units as the compiler
+// writes it: each unit's property archive at its current version.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "byte_writer.h"
+
+namespace kobuild {
+
+constexpr uint32_t kColourDefault = 0xFF000000;
+
+struct ButtonProperties {
+  std::string caption = "按钮";
+  int32_t isDefault = 0;  // 1: the default push button
+  int32_t hAlign = 1;     // 0 left, 1 centre, 2 right
+  int32_t vAlign = 1;     // 0 top, 1 centre, 2 bottom
+  Bytes picture, font;
+};
+Bytes ButtonPropertyBytes(const ButtonProperties& button);
+
+struct ShapeBoxProperties {
+  uint32_t backColour = kColourDefault;
+  int32_t shape = 0;      // 0 rectangle .. 7 vertical line
+  int32_t outline3d = 0;
+  int32_t lineStyle = 1;
+  int32_t lineWidth = 1;
+  uint32_t lineColour = 0;
+  uint32_t fillColour = kColourDefault;
+};
+Bytes ShapeBoxPropertyBytes(const ShapeBoxProperties& shape);
+
+}  // namespace kobuild
