@@ -23,32 +23,14 @@ void CGroupBoxUnit::MakeBackgroundBrush() {
   m_background.CreateSolidBrush(ResolveColour(m_props.m_backColour));
 }
 
-BOOL CGroupBoxUnit::OnCommand(WPARAM wParam, LPARAM lParam) { return ContainerOnCommand(this, wParam, lParam); }
-
-BOOL CGroupBoxUnit::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  return ContainerOnNotify(this, wParam, lParam, result);
-}
-
 void CGroupBoxUnit::PostNcDestroy() {
   if (m_inCreate) return;  // GroupBoxCreate deletes the object
   UnitPostNcDestroy(this, m_windowId, m_unitId);
 }
 
-BEGIN_MESSAGE_MAP(CGroupBoxUnit, CWnd)
+BEGIN_MESSAGE_MAP(CGroupBoxUnit, CContainerWnd)
   ON_MESSAGE(WM_REFLECT_CTLCOLOR, OnReflectCtlColor)
   ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
-  ON_MESSAGE(WM_DRAWITEM, OnDrawItem)
-  ON_MESSAGE(WM_COMPAREITEM, OnCompareItem)
-  ON_MESSAGE(WM_DELETEITEM, OnDeleteItem)
-  ON_MESSAGE(WM_CTLCOLORMSGBOX, OnCtlColor)
-  ON_MESSAGE(WM_CTLCOLOREDIT, OnCtlColor)
-  ON_MESSAGE(WM_CTLCOLORLISTBOX, OnCtlColor)
-  ON_MESSAGE(WM_CTLCOLORBTN, OnCtlColor)
-  ON_MESSAGE(WM_CTLCOLORDLG, OnCtlColor)
-  ON_MESSAGE(WM_CTLCOLORSCROLLBAR, OnCtlColor)
-  ON_MESSAGE(WM_CTLCOLORSTATIC, OnCtlColor)
-  ON_MESSAGE(WM_HSCROLL, OnScroll)
-  ON_MESSAGE(WM_VSCROLL, OnScroll)
 END_MESSAGE_MAP()
 
 // The control asks its parent for colours; the parent hands the question back here.
@@ -67,19 +49,6 @@ LRESULT CGroupBoxUnit::OnEraseBackground(WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(WM_ERASEBKGND, wParam, lParam);
 }
 
-LRESULT CGroupBoxUnit::OnDrawItem(WPARAM wParam, LPARAM lParam) { return ContainerOnDrawItem(this, wParam, lParam); }
-LRESULT CGroupBoxUnit::OnCompareItem(WPARAM wParam, LPARAM lParam) {
-  return ContainerOnCompareItem(this, wParam, lParam);
-}
-LRESULT CGroupBoxUnit::OnDeleteItem(WPARAM wParam, LPARAM lParam) {
-  return ContainerOnDeleteItem(this, wParam, lParam);
-}
-LRESULT CGroupBoxUnit::OnCtlColor(WPARAM wParam, LPARAM lParam) {
-  return ContainerOnCtlColor(this, GetCurrentMessage()->message, wParam, lParam);
-}
-LRESULT CGroupBoxUnit::OnScroll(WPARAM wParam, LPARAM lParam) {
-  return ContainerOnScroll(this, GetCurrentMessage()->message, wParam, lParam);
-}
 
 void* __stdcall GroupBoxCreate(const void* data, int length, DWORD style, HWND parent, int controlId, HMENU,
                                int x, int y, int width, int height, uint32_t windowId, uint32_t unitId, HWND, int) {

@@ -9,19 +9,18 @@
 #include <cstdint>
 
 #include "afxwin.h"
+#include "container_wnd.h"
 #include "group_box_props.h"
 #include "unit_common.h"
 #include "unit_contract.h"
 
-class CGroupBoxUnit : public CWnd, public CUnitPropsOwner {
+class CGroupBoxUnit : public CContainerWnd, public CUnitPropsOwner {
 public:
   ~CGroupBoxUnit() override;
   CUnitProps* GetUnitProps() override { return &m_props; }
   // The background brush from the resolved background colour.
   void MakeBackgroundBrush();
 
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   void PostNcDestroy() override;
 
   CGroupBoxProps m_props;
@@ -33,11 +32,6 @@ public:
 
   LRESULT OnReflectCtlColor(WPARAM, LPARAM);
   LRESULT OnEraseBackground(WPARAM, LPARAM);
-  LRESULT OnDrawItem(WPARAM, LPARAM);
-  LRESULT OnCompareItem(WPARAM, LPARAM);
-  LRESULT OnDeleteItem(WPARAM, LPARAM);
-  LRESULT OnCtlColor(WPARAM, LPARAM);
-  LRESULT OnScroll(WPARAM, LPARAM);
 
   DECLARE_MESSAGE_MAP()
 };

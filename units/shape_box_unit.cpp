@@ -97,31 +97,13 @@ void CShapeBoxUnit::PaintShape(CDC* dc, const RECT& clip) {
   if (oldBrush) dc->SelectObject(oldBrush);
 }
 
-BOOL CShapeBoxUnit::OnCommand(WPARAM wParam, LPARAM lParam) { return ContainerOnCommand(this, wParam, lParam); }
-
-BOOL CShapeBoxUnit::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  return ContainerOnNotify(this, wParam, lParam, result);
-}
-
 void CShapeBoxUnit::PostNcDestroy() {
   if (m_inCreate) return;  // ShapeBoxCreate deletes the object
   UnitPostNcDestroy(this, m_windowId, m_unitId);
 }
 
-BEGIN_MESSAGE_MAP(CShapeBoxUnit, CWnd)
+BEGIN_MESSAGE_MAP(CShapeBoxUnit, CContainerWnd)
   ON_MESSAGE(WM_PAINT, OnPaint)
-  ON_MESSAGE(WM_DRAWITEM, OnDrawItem)
-  ON_MESSAGE(WM_COMPAREITEM, OnCompareItem)
-  ON_MESSAGE(WM_DELETEITEM, OnDeleteItem)
-  ON_MESSAGE(WM_CTLCOLORMSGBOX, OnCtlColor)
-  ON_MESSAGE(WM_CTLCOLOREDIT, OnCtlColor)
-  ON_MESSAGE(WM_CTLCOLORLISTBOX, OnCtlColor)
-  ON_MESSAGE(WM_CTLCOLORBTN, OnCtlColor)
-  ON_MESSAGE(WM_CTLCOLORDLG, OnCtlColor)
-  ON_MESSAGE(WM_CTLCOLORSCROLLBAR, OnCtlColor)
-  ON_MESSAGE(WM_CTLCOLORSTATIC, OnCtlColor)
-  ON_MESSAGE(WM_HSCROLL, OnScroll)
-  ON_MESSAGE(WM_VSCROLL, OnScroll)
 END_MESSAGE_MAP()
 
 LRESULT CShapeBoxUnit::OnPaint(WPARAM, LPARAM) {
@@ -132,19 +114,6 @@ LRESULT CShapeBoxUnit::OnPaint(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT CShapeBoxUnit::OnDrawItem(WPARAM wParam, LPARAM lParam) { return ContainerOnDrawItem(this, wParam, lParam); }
-LRESULT CShapeBoxUnit::OnCompareItem(WPARAM wParam, LPARAM lParam) {
-  return ContainerOnCompareItem(this, wParam, lParam);
-}
-LRESULT CShapeBoxUnit::OnDeleteItem(WPARAM wParam, LPARAM lParam) {
-  return ContainerOnDeleteItem(this, wParam, lParam);
-}
-LRESULT CShapeBoxUnit::OnCtlColor(WPARAM wParam, LPARAM lParam) {
-  return ContainerOnCtlColor(this, GetCurrentMessage()->message, wParam, lParam);
-}
-LRESULT CShapeBoxUnit::OnScroll(WPARAM wParam, LPARAM lParam) {
-  return ContainerOnScroll(this, GetCurrentMessage()->message, wParam, lParam);
-}
 
 void* __stdcall ShapeBoxCreate(const void* data, int length, DWORD style, HWND parent, int controlId, HMENU,
                                int x, int y, int width, int height, uint32_t windowId, uint32_t unitId, HWND,

@@ -6,18 +6,17 @@
 #include <cstdint>
 
 #include "afxwin.h"
+#include "container_wnd.h"
 #include "shape_box_props.h"
 #include "unit_common.h"
 #include "unit_contract.h"
 
-class CShapeBoxUnit : public CWnd, public CUnitPropsOwner {
+class CShapeBoxUnit : public CContainerWnd, public CUnitPropsOwner {
 public:
   CUnitProps* GetUnitProps() override { return &m_props; }
   // Paints the shape into dc; clip is the area to fill with the background.
   void PaintShape(CDC* dc, const RECT& clip);
 
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   void PostNcDestroy() override;
 
   CShapeBoxProps m_props;
@@ -27,11 +26,6 @@ public:
   bool m_inCreate = false;  // set while ShapeBoxCreate creates the window
 
   LRESULT OnPaint(WPARAM, LPARAM);
-  LRESULT OnDrawItem(WPARAM, LPARAM);
-  LRESULT OnCompareItem(WPARAM, LPARAM);
-  LRESULT OnDeleteItem(WPARAM, LPARAM);
-  LRESULT OnCtlColor(WPARAM, LPARAM);
-  LRESULT OnScroll(WPARAM, LPARAM);
 
   DECLARE_MESSAGE_MAP()
 };
