@@ -12,6 +12,7 @@
 #include "button_unit.h"
 #include "form_properties.h"
 #include "group_box_unit.h"
+#include "program_code.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
 #include "scenario.h"
@@ -387,14 +388,7 @@ uint32_t* LoadProgram() {
   b.setZeroSection(64);
   X86Emitter& code = b.code();
   code.ret();
-  auto trace = [&](uint8_t digit, uint32_t word) {
-    auto at = static_cast<int32_t>(code.offset());
-    code.movLoad(Reg::eax, RelocBase::zero, word);
-    code.bytes({0xC1, 0xE0, 0x04, 0x83, 0xC8, digit});  // shl eax, 4; or eax, digit
-    code.movStore(RelocBase::zero, word, Reg::eax);
-    code.handlerReturn(false);
-    return at;
-  };
+  auto trace = [&](uint8_t digit, uint32_t word) { return kotest::EmitTraceHandler(code, word, digit); };
   int32_t clickA = trace(1, 0), clickD = trace(2, 0), gotFocus = trace(7, 4), lostFocus = trace(8, 4);
   Label entry = code.bindNew();
   code.ret();

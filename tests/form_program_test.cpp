@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "builder_names.h"
+#include "program_code.h"
 #include "menu_builder.h"
 #include "runtime_app.h"
 #include "scenario.h"
@@ -46,13 +47,6 @@ std::string FormProperties(const char* caption) {
   GlobalUnlock(block);
   GlobalFree(block);
   return bytes;
-}
-
-// Appends the hex digit to a trace word: word = word << 4 | digit.
-void AppendDigit(X86Emitter& code, uint32_t word, uint8_t digit) {
-  code.movLoad(Reg::eax, kobuild::RelocBase::zero, word);
-  code.bytes({0xC1, 0xE0, 0x04, 0x83, 0xC8, digit});  // shl eax, 4; or eax, digit
-  code.movStore(kobuild::RelocBase::zero, word, Reg::eax);
 }
 
 void PushWindowId(ImageBuilder& b) { b.reloc1().ids.push_back(b.code().pushImm(kWindow)); }
@@ -98,21 +92,16 @@ Image FormProgram() {
   code.callHelper(10);  // HelperRunMessageLoop
   code.ret();
 
-  auto traceHandler = [&](uint8_t digit) {
-    uint32_t at = code.offset();
-    AppendDigit(code, kTrace, digit);
-    code.handlerReturn(false);
-    return static_cast<int32_t>(at);
-  };
+  auto traceHandler = [&](uint8_t digit) { return kotest::EmitTraceHandler(code, kTrace, digit); };
   int32_t created = traceHandler(1), moved = traceHandler(4), resized = traceHandler(5);
 
   int32_t queryClose = static_cast<int32_t>(code.offset());
-  AppendDigit(code, kCloseTrace, 2);
+  kotest::EmitTraceDigit(code, kCloseTrace, 2);
   code.movLoad(Reg::eax, kobuild::RelocBase::zero, kMayClose);
   code.handlerReturn(true);
 
   int32_t save = static_cast<int32_t>(code.offset());
-  AppendDigit(code, kCloseTrace, 0xA);
+  kotest::EmitTraceDigit(code, kCloseTrace, 0xA);
   code.movLoad(Reg::eax, kobuild::RelocBase::zero, kTrace);
   code.movStore(kobuild::RelocBase::zero, kTraceAtMenu, Reg::eax);
   SetProperty(b, kCommonPropertyCount + FORM_CAPTION, newCaption, true);
