@@ -149,6 +149,10 @@ bool CopyWinUnit(int argc, ValueSlot* args) {
   SendMessageA(newWindow, UWM_UNITS_READY, 0, 0);
   if (sourceWindow && IsWindow(sourceWindow))
     SetWindowPos(newWindow, sourceWindow, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Units are created hidden; the copy shows as its source does (a source on
+  // a hidden tab page keeps its copy hidden too).
+  bool sourceShown = sourceWindow && (GetWindowLongA(sourceWindow, GWL_STYLE) & WS_VISIBLE);
+  if ((flags & 1) && !(info->state & DTF_WINDOWLESS) && sourceShown) ShowWindow(newWindow, SW_SHOWNA);
 
   WriteWord(variable, source.windowId);
   WriteWord(variable + 4, newId);

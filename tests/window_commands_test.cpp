@@ -12,6 +12,7 @@
 #include "command_slots.h"
 #include "core_data_types.h"
 #include "form_properties.h"
+#include "unit_properties.h"
 #include "runtime_app.h"
 #include "scenario.h"
 #include "unit_common.h"
@@ -58,6 +59,11 @@ constexpr uint32_t kCloseItem = MenuItemId(13);
 constexpr uint32_t kHelpMenu = MenuItemId(14);
 constexpr uint32_t kAboutItem = MenuItemId(15);
 constexpr uint32_t kMissing = UnitId(99);
+// A second window whose units are the library's own group box and button.
+constexpr uint32_t kRealWindow = WindowId(30);
+constexpr uint32_t kRealOwnRecord = WindowRecordId(31);
+constexpr uint32_t kRealGroup = UnitId(32);
+constexpr uint32_t kRealButton = UnitId(33);  // "确定" in the group box; its click handler traces 3
 
 // Zero-section words the handlers write.
 enum ZeroWord : uint32_t { kTrace = 0, kSourceWindow = 4, kSourceUnit = 8, kSourceType = 12, kZeroSize = 64 };
@@ -226,6 +232,24 @@ kobuild::Image FixtureImage() {
   about.caption = "关于";
   about.level = 1;
   w.records.addMenuItem(kAboutItem, about);
+
+  WindowTemplate& real = t.addWindow(kRealWindow);
+  UnitRecordSpec realOwn = own;
+  realOwn.tag = "";
+  real.records.addUnit(kRealOwnRecord, realOwn);
+  UnitRecordSpec realGroup = ButtonSpec("真框", "", 10, 10);
+  realGroup.typeCode = kGroupType;
+  realGroup.width = 200;
+  realGroup.height = 120;
+  realGroup.children = {kRealButton};
+  real.records.addUnit(kRealGroup, realGroup);
+  UnitRecordSpec realButton = ButtonSpec("真按钮", "", 20, 30);
+  realButton.parentId = kRealGroup;
+  realButton.events = {{0, okHandler}};
+  kobuild::ButtonProperties caption;
+  caption.caption = "确定";
+  realButton.propertyData = kobuild::ButtonPropertyBytes(caption);
+  real.records.addUnit(kRealButton, realButton);
   b.setTemplates(t.bytes());
   return b.build();
 }
@@ -245,19 +269,20 @@ void PumpMessages() {
   }
 }
 
-// Loads the image, gives the unit types the probe create entry and creates
-// the window with all its units.
-Fixture Load() {
+// Loads the image, gives the unit types the probe create entry (unless the
+// library's own units are asked for) and creates the window with all its units.
+Fixture Load(uint32_t windowId = kWindow) {
   Fixture f;
   kobuild::Image img = FixtureImage();
   f.image = Place(img);
   theApp.LoadImage(f.image, 0, nullptr);
   f.zero = reinterpret_cast<uint32_t*>(kobuild::LoadedSectionData(f.image, img.layout.zero.header));
-  for (TypeCode type : {kGroupType, kButtonType, kComboType, kTabType})
-    theApp.GetDataTypeInfo(type, nullptr)->interfaceFn = &ProbeInterface;
-  EXPECT_TRUE(theApp.m_windows.Find(kWindow, &f.window, nullptr));
+  if (windowId == kWindow)
+    for (TypeCode type : {kGroupType, kButtonType, kComboType, kTabType})
+      theApp.GetDataTypeInfo(type, nullptr)->interfaceFn = &ProbeInterface;
+  EXPECT_TRUE(theApp.m_windows.Find(windowId, &f.window, nullptr));
   EXPECT_EQ(theApp.CreateWindowAndUnits(f.window, 0, nullptr), 1);
-  f.form = HandleOfWindowObject(theApp.FindLiveUnit(kWindow, 0, false));
+  f.form = HandleOfWindowObject(theApp.FindLiveUnit(windowId, 0, false));
   PumpMessages();
   return f;
 }
@@ -611,6 +636,38 @@ SCENARIO(WindowCommands, CopyWinUnitCreatesAUnitThatRunsTheSourcesHandlers) {
   // When the window goes, the template comes back without the copies.
   DestroyWindow(f.form);
   EXPECT_EQ(f.window->units.GetCount(), count);
+}
+
+SCENARIO(WindowCommands, CopyWinUnitOfTheLibrarysOwnButton) {
+  Fixture f = Load(kRealWindow);
+  ASSERT_TRUE(f.form);
+  uint32_t variable[2] = {0, 0};
+  ValueSlot source = Ref(kRealWindow, kRealButton, kButtonType);
+  ASSERT_EQ(AsInt(Call(kCopyWinUnit, {source, Of(kButtonType | TYPE_ARRAY_FLAG, variable)})), 1);
+  EXPECT_EQ(variable[0], kRealWindow);
+  uint32_t copyId = variable[1];
+  HWND copy = HandleOfWindowObject(theApp.FindLiveUnit(kRealWindow, copyId, false));
+  ASSERT_TRUE(copy);
+  char text[32] = {}, cls[32] = {};
+  GetWindowTextA(copy, text, sizeof text);
+  GetClassNameA(copy, cls, sizeof cls);
+  EXPECT_STREQ(text, "确定") << "created from the source's property data";
+  EXPECT_STREQ(cls, "Button");
+  EXPECT_TRUE(GetWindowLongA(copy, GWL_STYLE) & WS_VISIBLE) << "shown as its source is";
+  HWND group = HandleOfWindowObject(theApp.FindLiveUnit(kRealWindow, kRealGroup, false));
+  EXPECT_EQ(GetParent(copy), group) << "in the same container";
+  UnitRecordView groupRecord(f.window->units.Find(kRealGroup));
+  ASSERT_EQ(groupRecord.ChildCount(), 2);
+  EXPECT_EQ(ReadWord(groupRecord.ChildSlot(1)), copyId);
+  EXPECT_EQ(AsText(Call(kGetUnitName, {Ref(kRealWindow, copyId, kButtonType)})), "真按钮");
+
+  // A click on the copy runs the source's click handler, with the copy as the event's unit.
+  f.zero[kTrace / 4] = 0;
+  SendMessageA(copy, BM_CLICK, 0, 0);
+  PumpMessages();
+  EXPECT_EQ(f.zero[kTrace / 4], 3u);
+  EXPECT_EQ(f.zero[kSourceUnit / 4], copyId);
+  EXPECT_EQ(f.zero[kSourceType / 4], kButtonType);
 }
 
 SCENARIO(WindowCommands, DestroyUnitsAndForms) {
