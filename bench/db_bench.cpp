@@ -9,7 +9,8 @@
 // (autocommit) with synchronous=OFF (no sync at commit) and journal_mode=OFF
 // (the engine keeps no journal either). The engine's database is opened
 // shared (deny none), so it takes its record, count and index locks like
-// SQLite takes its file locks.
+// SQLite takes its file locks. Under Wine every lock and unlock is a round
+// trip to the server, and these round trips are most of both sides' time.
 //
 // Usage: db_bench.exe [records [seeks [runs [engine|sqlite]]]]; each phase is
 // timed per run and the best run is printed, then time engine / time SQLite (below 1 means
@@ -82,8 +83,13 @@ Times RunEngine(const std::string& dir, int n, const std::vector<int32_t>& keys)
     const int32_t key = KeyOf(i, n);
     const std::string name = NameOf(key);
     if (int rc = t.AppendBlank()) Fail("AppendBlank", rc);
+    // The fields are written under one record lock, as SQLite writes the row
+    // in one statement; the writes' own record locks then only count up.
+    const int record = t.m_currentRecord;
+    if (int rc = t.LockRecord(record, 1)) Fail("LockRecord", rc);
     if (int rc = t.WriteField(0, &key, 4)) Fail("WriteField id", rc);
     if (int rc = t.WriteField(1, name.c_str(), static_cast<int>(name.size()))) Fail("WriteField name", rc);
+    if (int rc = t.LockRecord(record, 0)) Fail("UnlockRecord", rc);
   }
   times.append = Now() - start;
   if (t.GetRecordCount() != n) Fail("record count", t.GetRecordCount());

@@ -37,7 +37,8 @@ using UnitSetPropertyFn = int(__stdcall*)(void* unit, int index, const PropertyV
 using UnitGetPropertyFn = int(__stdcall*)(void* unit, int index, PropertyValue* value);
 using UnitGetAllDataFn = HGLOBAL(__stdcall*)(void* unit);
 using UnitGetIconDataFn = HGLOBAL(__stdcall*)(const void* data, int length);
-using UnitKeyFilterFn = int(__stdcall*)(void* unit, MSG* message);
+// The key filter takes the key code with its modifier bits.
+using UnitKeyFilterFn = int(__stdcall*)(void* unit, uint32_t keyCode);
 using TextConverterFn = void(__stdcall*)(char* text, int isFontFace, uint32_t user);
 using UnitConvertTextsFn = HGLOBAL(__stdcall*)(const void* data, int* length, TextConverterFn converter,
                                                uint32_t user);

@@ -3,7 +3,7 @@
 ensure_display() {
   [ -n "${DISPLAY:-}" ] && return 0
   local display=:$(( 300 + RANDOM % 400 ))
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   KOVERT_XVFB=$!
   # Wine's own programs go first, so that they do not complain about the display.
   trap 'WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix} wineserver -k 2>/dev/null; kill $KOVERT_XVFB 2>/dev/null || true' EXIT

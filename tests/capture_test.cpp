@@ -273,15 +273,17 @@ TEST(Capture, WholeWindowIncludesItsFrame) {
 }
 
 TEST(Capture, ScreenAndDeviceContext) {
-  PaintedWindow window(WS_POPUP, 300, 100, 50, 50);
+  // Away from where the other tests' windows show, which run at the same time.
+  constexpr int kX = 1100, kY = 900;
+  PaintedWindow window(WS_POPUP, kX, kY, 50, 50);
   CByteBuffer out;
   ASSERT_EQ(CaptureScreenToBmpImage(&out, 0, 0), 1);
   ReadBmp bmp = Parse(out);
   ASSERT_TRUE(bmp.ok);
   EXPECT_EQ(bmp.width, GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(bmp.height, GetSystemMetrics(SM_CYSCREEN));
-  EXPECT_EQ(bmp.At(305, 105), kGreen);
-  EXPECT_EQ(bmp.At(340, 140), kBlue);
+  EXPECT_EQ(bmp.At(kX + 5, kY + 5), kGreen);
+  EXPECT_EQ(bmp.At(kX + 40, kY + 40), kBlue);
 
   CByteBuffer part;
   {

@@ -126,6 +126,7 @@ uint32_t* LoadProgram() {
   own.height = 300;
   own.flags = kUnitVisible;
   own.events = {{-1, formPress}};
+  own.cursorData = {3, 0, 0, 0};  // the I-beam
   kobuild::FormProperties form;
   form.caption = "键盘";
   form.startState = 0;
@@ -280,7 +281,7 @@ Loaded Load() {
   l.e = UnitWindow(kE);
   SetForegroundWindow(l.form);
   theApp.PumpPendingMessages();
-  for (int i = 0; i < kWordCount; ++i) l.zero[i] = 0;
+  for (uint32_t i = 0; i < kWordCount; ++i) l.zero[i] = 0;
   l.zero[kKeyAnswer] = 1;
   l.zero[kMouseAnswer] = 1;
   return l;
@@ -319,6 +320,10 @@ SCENARIO(FormKeyboard, TabWalksTheTabOrderSkippingUnitsThatCannotTakeTheFocus) {
   PostKey(l.b, VK_TAB);
   EXPECT_EQ(l.zero[kKeyCode], kUnset) << "a focus key is consumed: no key-down event";
   EXPECT_EQ(Recorder::Count(l.b, WM_KEYDOWN), 0);
+
+  SetFocus(l.a);
+  PostKey(UnitWindow(kF), VK_TAB, {VK_SHIFT});
+  EXPECT_EQ(GetFocus(), l.a) << "a key for a disabled window is left alone";
   DestroyWindow(l.form);
 }
 
@@ -495,6 +500,20 @@ SCENARIO(FormKeyboard, MouseAndWheelEventsOfUnitsAndTheForm) {
   DestroyWindow(l.form);
 }
 
+namespace {
+// Warping the pointer reaches the display later: wait until it is there.
+void MovePointer(int x, int y) {
+  SetCursorPos(x, y);
+  for (int waited = 0; waited < 1000; waited += 10) {
+    POINT at;
+    GetCursorPos(&at);
+    if (at.x == x && at.y == y) return;
+    Sleep(10);
+    theApp.PumpPendingMessages();
+  }
+}
+}  // namespace
+
 SCENARIO(FormKeyboard, UnitCursorsAndDragByTheClientArea) {
   Loaded l = Load();
   ASSERT_TRUE(l.form && l.a && l.b && l.g);
@@ -504,6 +523,23 @@ SCENARIO(FormKeyboard, UnitCursorsAndDragByTheClientArea) {
   EXPECT_EQ(GetCursor(), cross) << "the unit's cursor from its record";
   SendMessageA(l.b, WM_SETCURSOR, reinterpret_cast<WPARAM>(l.b), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   EXPECT_NE(GetCursor(), cross) << "a unit without a cursor keeps the class cursor";
+  HCURSOR beam = LoadCursorA(nullptr, IDC_IBEAM);
+  RECT client;
+  GetClientRect(l.form, &client);
+  POINT inside{client.right - 20, client.bottom - 20};
+  ClientToScreen(l.form, &inside);
+  MovePointer(inside.x, inside.y);
+  SetCursor(nullptr);
+  SendMessageA(l.form, WM_SETCURSOR, reinterpret_cast<WPARAM>(l.form), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(GetCursor(), beam) << "the form's cursor inside its client area";
+  RECT outer;
+  GetWindowRect(l.form, &outer);
+  MovePointer(outer.left + 40, outer.top + 3);
+  SetCursor(nullptr);
+  SendMessageA(l.form, WM_SETCURSOR, reinterpret_cast<WPARAM>(l.form), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE));
+  EXPECT_NE(GetCursor(), beam) << "not over its frame";
+  SetCursorPos(0, 0);
+  theApp.PumpPendingMessages();
 
   Recorder::Watch(l.form);
   Recorder::Watch(l.g);

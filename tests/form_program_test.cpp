@@ -222,3 +222,53 @@ SCENARIO(FormProgram, RunsEventsMenusAndPropertiesUntilTheFormCloses) {
   EXPECT_STREQ(reinterpret_cast<const char*>(zero[kCaptionSeen / 4]), "新标题");
   EXPECT_TRUE(closed);
 }
+
+namespace {
+// A program whose created-event handler destroys its window at once.
+Image SelfDestroyingProgram() {
+  ImageBuilder b;
+  b.programType = 1;
+  b.lastIdSerial = 10;
+  b.setHelperSection(56);
+  b.setZeroSection(kZeroSize);
+  b.addLibrary(kobuild::kCoreLibrarySpec);
+  X86Emitter& code = b.code();
+  Label entry = code.bindNew();
+  PushWindowId(b);
+  code.callHelper(11);  // HelperLoadStartWindow: must not fail
+  code.addEsp(4);
+  code.callHelper(10);  // no window is alive: returns at once
+  code.ret();
+  int32_t created = static_cast<int32_t>(code.offset());
+  kotest::EmitTraceDigit(code, kTrace, 1);
+  code.callCoreCommand(216, {kobuild::Slot::Raw(kWindow, 0, kobuild::kWindowTypeCode), kobuild::Slot::Bool(true)});
+  code.handlerReturn(false);
+  int32_t moved = kotest::EmitTraceHandler(code, kTrace, 4);
+  int32_t resized = kotest::EmitTraceHandler(code, kTrace, 5);
+  b.setEntry(entry);
+
+  TemplateWriter t;
+  WindowTemplate& w = t.addWindow(kWindow);
+  UnitRecordSpec own;
+  own.name = "主窗口";
+  own.width = 200;
+  own.height = 100;
+  own.flags = kUnitVisible;
+  own.events = {{0, created}, {3, moved}, {4, resized}};
+  std::string props = FormProperties("自毁");
+  own.propertyData.assign(props.begin(), props.end());
+  w.records.addUnit(kOwnRecord, own);
+  b.setTemplates(t.bytes());
+  return b.build();
+}
+}  // namespace
+
+SCENARIO(FormProgram, ACreatedHandlerThatDestroysTheWindowStopsTheLoad) {
+  Image img = SelfDestroyingProgram();
+  uint8_t* image = Place(img);
+  ko_Init(image);
+  auto* zero = reinterpret_cast<uint32_t*>(kobuild::LoadedSectionData(image, img.layout.zero.header));
+  EXPECT_EQ(zero[kTrace / 4], 1u) << "no moved or resized event after the window went";
+  EXPECT_EQ(FindWindowA("QZWindow", "自毁"), nullptr);
+  EXPECT_FALSE(theApp.HasLiveWindow());
+}

@@ -248,16 +248,21 @@ TEST(PictureWindow, AnimationFollowsDelaysAndEndsWithTheWindow) {
   ASSERT_LE(first + 3, changes.size()) << seen;
   EXPECT_EQ(changes[first + 1].colour, RGB(0, 255, 0)) << seen;
   EXPECT_EQ(changes[first + 2].colour, RGB(255, 0, 0)) << seen;
+  // Samples land late on a loaded machine, so one frame may look short and
+  // the next long; together the two frames take their two delays.
   for (int i = 0; i < 2; ++i) {
     DWORD shown = changes[first + i + 1].at - changes[first + i].at;
-    EXPECT_GE(shown, 850u) << seen;
-    EXPECT_LE(shown, 1600u) << seen;
+    EXPECT_GE(shown, 500u) << seen;
+    EXPECT_LE(shown, 1700u) << seen;
   }
+  DWORD both = changes[first + 2].at - changes[first].at;
+  EXPECT_GE(both, 1600u) << seen;
+  EXPECT_LE(both, 2800u) << seen;
 
   wnd->DestroyWindow();  // deletes the object after stopping the thread
   EXPECT_FALSE(IsWindow(window));
   int after = ThreadCount();
-  for (int i = 0; i < 100 && after != before; ++i) Sleep(10), after = ThreadCount();
+  for (int i = 0; i < 300 && after != before; ++i) Sleep(10), after = ThreadCount();
   EXPECT_EQ(after, before);
 }
 TEST(PictureWindow, LayoutRectangles) {

@@ -66,3 +66,4 @@ kovert_test(shutdown_test SCENARIOS SOURCES shutdown_test.cpp LIBS kcore kobuild
 add_dependencies(shutdown_test kotestlib)
 add_dependencies(shutdown_test korun kovert)
 kovert_test(form_keyboard_test SCENARIOS SOURCES form_keyboard_test.cpp LIBS kcore kobuild)
+kovert_test(db_two_process_test SCENARIOS SOURCES db_two_process_test.cpp LIBS kcore)

@@ -5,6 +5,11 @@
 //
 // Event handlers may destroy the form, and with it this object: after an
 // event only locals and Survives() are looked at.
+//
+// Not tried on a real unit yet: the arrow keys of radio groups (there is no
+// radio-button unit yet), label mnemonics (no label unit yet), the unit key
+// filter (the edit box), unit hooks and hosted controls (no unit type uses
+// them yet).
 #include <windows.h>
 
 #include <ole2.h>
@@ -34,9 +39,6 @@ constexpr uint32_t kKeyTab = VK_TAB, kKeyShiftTab = KEY_SHIFT | VK_TAB;
 // Spelled out so that no import library of interface ids is needed.
 constexpr IID kIidInPlaceActiveObject = {0x00000117, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr IID kIidOleControl = {0xB196B288, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
-
-// The key filter takes the key code with its modifier bits.
-using KeyCodeFilterFn = int(__stdcall*)(void* unit, uint32_t keyCode);
 
 const DataTypeInfo* TypeInfo(uint32_t type) {
   return reinterpret_cast<const DataTypeInfo*>(SendRequest(REQ_GET_DATA_TYPE_INFO, static_cast<int>(type), 0));
@@ -102,7 +104,6 @@ struct TabEntry {
 };
 
 }  // namespace
-
 
 BOOL CWinFormUnit::PreTranslateMessage(MSG* msg) {
   HWND form = m_hWnd;
@@ -379,7 +380,7 @@ int CWinFormUnit::UnitWantsKey(uint32_t key) {
   int index = window->FindUnitByHwnd(focus, true);
   uint8_t* record = index >= 0 ? window->units.GetAt(index) : nullptr;
   if (!record) return 0;
-  auto filter = reinterpret_cast<KeyCodeFilterFn>(GetUnitEntry(ReadWord(record), UNIT_KEY_FILTER));
+  auto filter = reinterpret_cast<UnitKeyFilterFn>(GetUnitEntry(ReadWord(record), UNIT_KEY_FILTER));
   return filter && filter(RecordObject(record), key) == 1 ? 1 : 0;
 }
 

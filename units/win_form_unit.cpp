@@ -619,10 +619,6 @@ BOOL CWinFormUnit::OnCommand(WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
-BOOL CWinFormUnit::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  return ContainerOnNotify(this, wParam, lParam, result);
-}
-
 void CWinFormUnit::PostNcDestroy() {
   if (m_inCreate) return;  // WinFormCreate deletes the object
   if (m_accelerators) ::DestroyAcceleratorTable(m_accelerators);
@@ -639,7 +635,7 @@ void CWinFormUnit::PostNcDestroy() {
 
 // --- message handlers ---
 
-BEGIN_MESSAGE_MAP(CWinFormUnit, CWnd)
+BEGIN_MESSAGE_MAP(CWinFormUnit, CContainerWnd)
   ON_MESSAGE(WM_PAINT, OnPaint)
   ON_MESSAGE(WM_DESTROY, OnDestroy)
   ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopup)
@@ -656,18 +652,6 @@ BEGIN_MESSAGE_MAP(CWinFormUnit, CWnd)
   ON_MESSAGE(UWM_LAYOUT_BARS, OnLayoutBars)
   ON_MESSAGE(UWM_TRAY_NOTIFY, OnTrayNotify)
   ON_MESSAGE(UWM_DESTROY_FORM, OnDestroyForm)
-  ON_MESSAGE(WM_COMPAREITEM, OnCompareItem)
-  ON_MESSAGE(WM_DELETEITEM, OnDeleteItem)
-  ON_MESSAGE(WM_DRAWITEM, OnDrawItem)
-  ON_MESSAGE(WM_CTLCOLORMSGBOX, OnCtlColor)
-  ON_MESSAGE(WM_CTLCOLOREDIT, OnCtlColor)
-  ON_MESSAGE(WM_CTLCOLORLISTBOX, OnCtlColor)
-  ON_MESSAGE(WM_CTLCOLORBTN, OnCtlColor)
-  ON_MESSAGE(WM_CTLCOLORDLG, OnCtlColor)
-  ON_MESSAGE(WM_CTLCOLORSCROLLBAR, OnCtlColor)
-  ON_MESSAGE(WM_CTLCOLORSTATIC, OnCtlColor)
-  ON_MESSAGE(WM_HSCROLL, OnScroll)
-  ON_MESSAGE(WM_VSCROLL, OnScroll)
   ON_MESSAGE(WM_SETCURSOR, OnSetCursor)
 END_MESSAGE_MAP()
 
@@ -829,14 +813,3 @@ LRESULT CWinFormUnit::OnTrayNotify(WPARAM, LPARAM lParam) {
 
 LRESULT CWinFormUnit::OnDestroyForm(WPARAM, LPARAM) { return OnDestroyRequest(); }
 
-LRESULT CWinFormUnit::OnCompareItem(WPARAM wParam, LPARAM lParam) {
-  return ContainerOnCompareItem(this, wParam, lParam);
-}
-LRESULT CWinFormUnit::OnDeleteItem(WPARAM wParam, LPARAM lParam) { return ContainerOnDeleteItem(this, wParam, lParam); }
-LRESULT CWinFormUnit::OnDrawItem(WPARAM wParam, LPARAM lParam) { return ContainerOnDrawItem(this, wParam, lParam); }
-LRESULT CWinFormUnit::OnCtlColor(WPARAM wParam, LPARAM lParam) {
-  return ContainerOnCtlColor(this, GetCurrentMessage()->message, wParam, lParam);
-}
-LRESULT CWinFormUnit::OnScroll(WPARAM wParam, LPARAM lParam) {
-  return ContainerOnScroll(this, GetCurrentMessage()->message, wParam, lParam);
-}

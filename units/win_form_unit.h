@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "afxwin.h"
+#include "container_wnd.h"
 #include "byte_buffer.h"
 #include "cstring.h"
 #include "../commands/sound_services.h"
@@ -26,7 +27,7 @@ struct IUnknown;
 struct Picture;
 struct WindowRecord;
 
-class CWinFormUnit : public CWnd, public CUnitPropsOwner {
+class CWinFormUnit : public CContainerWnd, public CUnitPropsOwner {
 public:
   CWinFormUnit();
   ~CWinFormUnit() override;
@@ -77,7 +78,6 @@ public:
   // CWnd overrides.
   BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   BOOL PreTranslateMessage(MSG* msg) override;
   void PostNcDestroy() override;
 
@@ -122,11 +122,6 @@ public:
   LRESULT OnLayoutBars(WPARAM, LPARAM);
   LRESULT OnTrayNotify(WPARAM, LPARAM);
   LRESULT OnDestroyForm(WPARAM, LPARAM);
-  LRESULT OnCompareItem(WPARAM, LPARAM);
-  LRESULT OnDeleteItem(WPARAM, LPARAM);
-  LRESULT OnDrawItem(WPARAM, LPARAM);
-  LRESULT OnCtlColor(WPARAM, LPARAM);
-  LRESULT OnScroll(WPARAM, LPARAM);
   LRESULT OnSetCursor(WPARAM, LPARAM);
 
   DECLARE_MESSAGE_MAP()
