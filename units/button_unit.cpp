@@ -77,14 +77,8 @@ LRESULT CButtonUnit::OnKillFocus(WPARAM wParam, LPARAM lParam) {
 
 void* __stdcall ButtonCreate(const void* data, int length, DWORD style, HWND parent, int controlId, HMENU, int x,
                              int y, int width, int height, uint32_t windowId, uint32_t unitId, HWND, int) {
-  auto* unit = new (std::nothrow) CButtonUnit;
+  auto* unit = NewUnitFromData<CButtonUnit>(data, length, windowId, unitId);
   if (!unit) return nullptr;
-  if (LoadUnitProps(&unit->m_props, data, length) != 1) {
-    delete unit;
-    return nullptr;
-  }
-  unit->m_windowId = windowId;
-  unit->m_unitId = unitId;
   const CButtonProps& p = unit->m_props;
   DWORD st = style | ButtonStyleBits(p) | BS_MULTILINE | WS_CHILD | WS_CLIPSIBLINGS;
   st |= unit->PreparePictureData();

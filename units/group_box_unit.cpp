@@ -52,14 +52,8 @@ LRESULT CGroupBoxUnit::OnEraseBackground(WPARAM wParam, LPARAM lParam) {
 
 void* __stdcall GroupBoxCreate(const void* data, int length, DWORD style, HWND parent, int controlId, HMENU,
                                int x, int y, int width, int height, uint32_t windowId, uint32_t unitId, HWND, int) {
-  auto* unit = new (std::nothrow) CGroupBoxUnit;
+  auto* unit = NewUnitFromData<CGroupBoxUnit>(data, length, windowId, unitId);
   if (!unit) return nullptr;
-  if (LoadUnitProps(&unit->m_props, data, length) != 1) {
-    delete unit;
-    return nullptr;
-  }
-  unit->m_windowId = windowId;
-  unit->m_unitId = unitId;
   unit->MakeBackgroundBrush();
   const CGroupBoxProps& p = unit->m_props;
   DWORD st = style | BS_GROUPBOX | GroupBoxAlignmentStyle(p.m_alignment) | WS_CHILD | WS_CLIPSIBLINGS;

@@ -118,14 +118,8 @@ LRESULT CShapeBoxUnit::OnPaint(WPARAM, LPARAM) {
 void* __stdcall ShapeBoxCreate(const void* data, int length, DWORD style, HWND parent, int controlId, HMENU,
                                int x, int y, int width, int height, uint32_t windowId, uint32_t unitId, HWND,
                                int designFlag) {
-  auto* unit = new (std::nothrow) CShapeBoxUnit;
+  auto* unit = NewUnitFromData<CShapeBoxUnit>(data, length, windowId, unitId);
   if (!unit) return nullptr;
-  if (LoadUnitProps(&unit->m_props, data, length) != 1) {
-    delete unit;
-    return nullptr;
-  }
-  unit->m_windowId = windowId;
-  unit->m_unitId = unitId;
   unit->m_designFlag = designFlag;
   const char* className = RegisterUnitWindowClass(kClassName, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS,
                                                   ::LoadCursorA(nullptr, IDC_ARROW),

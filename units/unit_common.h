@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <new>
 
 #include "unit_contract.h"
 #include "unit_props.h"
@@ -46,3 +47,19 @@ LRESULT ContainerOnDeleteItem(CWnd* container, WPARAM wParam, LPARAM lParam);
 // The form object behind a window object address of the registry, or null
 // when the address is no live form of this library.
 CWinFormUnit* FormFromObject(uint32_t object);
+
+// The first steps of every create entry: a new unit object with its property
+// record loaded from the template data and its ids stored; null, with
+// nothing left behind, when memory is short or the data does not load.
+template <class Unit>
+Unit* NewUnitFromData(const void* data, int length, uint32_t windowId, uint32_t unitId) {
+  auto* unit = new (std::nothrow) Unit;
+  if (!unit) return nullptr;
+  if (LoadUnitProps(&unit->m_props, data, length) != 1) {
+    delete unit;
+    return nullptr;
+  }
+  unit->m_windowId = windowId;
+  unit->m_unitId = unitId;
+  return unit;
+}

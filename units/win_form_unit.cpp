@@ -150,16 +150,10 @@ CString RegisterFormClass(const char* name) {
 void* __stdcall WinFormCreate(const void* data, int length, DWORD style, HWND parent, int controlId, HMENU menu,
                               int x, int y, int width, int height, uint32_t windowId, uint32_t unitId,
                               HWND designHost, int designFlag) {
-  auto* form = new (std::nothrow) CWinFormUnit;
+  auto* form = NewUnitFromData<CWinFormUnit>(data, length, windowId, unitId);
   if (!form) return nullptr;
-  if (LoadUnitProps(&form->m_props, data, length) != 1) {
-    delete form;
-    return nullptr;
-  }
   const CWinFormProps& p = form->m_props;
   form->m_designHost = designHost;
-  form->m_windowId = windowId;
-  form->m_unitId = unitId;
 
   DWORD st = style | WS_CLIPCHILDREN;
   DWORD ex = 0;
