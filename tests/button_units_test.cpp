@@ -381,11 +381,7 @@ kobuild::Bytes PropertyBytes(Props& props) {
 // Answers the zero section: word 0 traces clicks, word 1 the focus events of
 // kA, one hex digit per event.
 uint32_t* LoadProgram() {
-  ImageBuilder b;
-  b.lastIdSerial = 10;
-  b.addLibrary(kobuild::kCoreLibrarySpec);
-  b.setHelperSection(56);
-  b.setZeroSection(64);
+  ImageBuilder b = kotest::NewProgram();
   X86Emitter& code = b.code();
   code.ret();
   auto trace = [&](uint8_t digit, uint32_t word) { return kotest::EmitTraceHandler(code, word, digit); };
@@ -396,18 +392,9 @@ uint32_t* LoadProgram() {
 
   TemplateWriter t;
   WindowTemplate& w = t.addWindow(kWindow);
-  UnitRecordSpec own;
-  own.name = "窗口";
-  own.left = 40;
-  own.top = 40;
-  own.width = 400;
-  own.height = 300;
-  own.flags = kUnitVisible;
-  kobuild::FormProperties form;
-  form.caption = "组件";
-  form.startState = 0;
-  form.topmost = 1;
-  own.propertyData = kobuild::FormPropertyBytes(form);
+  kobuild::FormProperties topmost;
+  topmost.topmost = 1;
+  UnitRecordSpec own = kotest::FormRecord("组件", 40, 40, 400, 300, topmost);
   w.records.addUnit(kOwn, own);
 
   auto unit = [&](uint32_t type, const char* name, int x, int y, int width, int height) {

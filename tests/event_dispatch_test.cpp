@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "builder_names.h"
+#include "program_code.h"
 #include "request_codes.h"
 #include "runtime_app.h"
 #include "scenario.h"
@@ -21,11 +22,7 @@ constexpr uint32_t kA = UnitId(3), kB = UnitId(4), kC = UnitId(5), kBad = UnitId
 // B (a button sharing A's handlers), C (a shape box naming A: another type)
 // and a record of a value type. Answers the zero section.
 uint32_t* LoadProgram() {
-  ImageBuilder b;
-  b.lastIdSerial = 10;
-  b.addLibrary(kobuild::kCoreLibrarySpec);
-  b.setHelperSection(56);
-  b.setZeroSection(64);
+  ImageBuilder b = kotest::NewProgram();
   X86Emitter& code = b.code();
   code.ret();
   auto store = [&](int32_t disp, uint32_t word) {

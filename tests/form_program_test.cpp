@@ -15,7 +15,6 @@
 #include "scenario.h"
 #include "screenshot.h"
 #include "unit_contract.h"
-#include "unit_props.h"
 #include "unit_record.h"
 #include "win_form_props.h"
 #include "win_form_unit.h"
@@ -36,18 +35,6 @@ enum ZeroWord : uint32_t {
   kZeroSize = 64,
 };
 
-std::string FormProperties(const char* caption) {
-  CWinFormProps props;
-  props.m_caption = caption;
-  props.m_startState = 0;
-  props.m_borderStyle = 2;
-  int size = 0;
-  HGLOBAL block = SaveUnitProps(&props, &size);
-  std::string bytes(static_cast<const char*>(GlobalLock(block)), size);
-  GlobalUnlock(block);
-  GlobalFree(block);
-  return bytes;
-}
 
 void PushWindowId(ImageBuilder& b) { b.reloc1().ids.push_back(b.code().pushImm(kWindow)); }
 
@@ -76,12 +63,8 @@ void GetPropertyInto(ImageBuilder& b, uint32_t index, uint32_t word) {
 }
 
 Image FormProgram() {
-  ImageBuilder b;
+  ImageBuilder b = kotest::NewProgram(kZeroSize);
   b.programType = 1;
-  b.lastIdSerial = 10;
-  b.setHelperSection(56);
-  b.setZeroSection(kZeroSize);
-  b.addLibrary(kobuild::kCoreLibrarySpec);
   uint32_t newCaption = b.addConstText("新标题");
   X86Emitter& code = b.code();
 
@@ -115,16 +98,10 @@ Image FormProgram() {
 
   TemplateWriter t;
   WindowTemplate& w = t.addWindow(kWindow);
-  UnitRecordSpec own;
-  own.name = "主窗口";
-  own.left = 40;
-  own.top = 30;
-  own.width = 300;
-  own.height = 200;
-  own.flags = kUnitVisible;
+  kobuild::FormProperties fixed;
+  fixed.borderStyle = 2;
+  UnitRecordSpec own = kotest::FormRecord("测试窗口", 40, 30, 300, 200, fixed);
   own.events = {{0, created}, {3, moved}, {4, resized}, {1, queryClose}};
-  std::string props = FormProperties("测试窗口");
-  own.propertyData.assign(props.begin(), props.end());
   w.records.addUnit(kOwnRecord, own);
   MenuItemSpec file;
   file.caption = "文件";
@@ -226,12 +203,8 @@ SCENARIO(FormProgram, RunsEventsMenusAndPropertiesUntilTheFormCloses) {
 namespace {
 // A program whose created-event handler destroys its window at once.
 Image SelfDestroyingProgram() {
-  ImageBuilder b;
+  ImageBuilder b = kotest::NewProgram(kZeroSize);
   b.programType = 1;
-  b.lastIdSerial = 10;
-  b.setHelperSection(56);
-  b.setZeroSection(kZeroSize);
-  b.addLibrary(kobuild::kCoreLibrarySpec);
   X86Emitter& code = b.code();
   Label entry = code.bindNew();
   PushWindowId(b);
@@ -249,14 +222,8 @@ Image SelfDestroyingProgram() {
 
   TemplateWriter t;
   WindowTemplate& w = t.addWindow(kWindow);
-  UnitRecordSpec own;
-  own.name = "主窗口";
-  own.width = 200;
-  own.height = 100;
-  own.flags = kUnitVisible;
+  UnitRecordSpec own = kotest::FormRecord("自毁", 0, 0, 200, 100);
   own.events = {{0, created}, {3, moved}, {4, resized}};
-  std::string props = FormProperties("自毁");
-  own.propertyData.assign(props.begin(), props.end());
   w.records.addUnit(kOwnRecord, own);
   b.setTemplates(t.bytes());
   return b.build();

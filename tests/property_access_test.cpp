@@ -8,6 +8,7 @@
 #include <string>
 
 #include "builder_names.h"
+#include "program_code.h"
 #include "form_properties.h"
 #include "property_fonts.h"
 #include "runtime_app.h"
@@ -21,25 +22,12 @@ constexpr uint32_t kWindow = WindowId(1);
 constexpr uint32_t kItem = MenuItemId(4);
 
 void LoadProgram() {
-  ImageBuilder b;
-  b.lastIdSerial = 10;
-  b.addLibrary(kobuild::kCoreLibrarySpec);
-  b.setHelperSection(56);
+  ImageBuilder b = kotest::NewProgram(0);
   b.code().ret();
   TemplateWriter t;
   WindowTemplate& w = t.addWindow(kWindow);
-  UnitRecordSpec own;
-  own.name = "窗口";
+  UnitRecordSpec own = kotest::FormRecord("属性", 30, 40, 320, 200);
   own.tag = "旧";
-  own.left = 30;
-  own.top = 40;
-  own.width = 320;
-  own.height = 200;
-  own.flags = kUnitVisible;
-  kobuild::FormProperties form;
-  form.caption = "属性";
-  form.startState = 0;
-  own.propertyData = kobuild::FormPropertyBytes(form);
   w.records.addUnit(WindowRecordId(2), own);
   MenuItemSpec head;
   head.caption = "文件";
