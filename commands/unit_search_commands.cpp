@@ -17,6 +17,7 @@
 #include "request_codes.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
+#include "shutdown_services.h"
 #include "unit_command_args.h"
 #include "unit_record.h"
 #include "unit_support.h"
@@ -41,6 +42,14 @@ int FindFoundUnitHandle(uint32_t handle) {
   return at == handles.end() ? -1 : static_cast<int>(at - handles.begin());
 }
 
+}  // namespace
+
+void ReleaseFoundUnitHandles() {
+  for (CByteBuffer* handle : FoundHandles()) delete handle;
+  FoundHandles().clear();
+}
+
+namespace {
 uint32_t HandleArg(int argc, const ValueSlot* args) { return static_cast<uint32_t>(IntArg(argc, args, 0)); }
 
 const char* TextArg(int argc, const ValueSlot* args, int i) {

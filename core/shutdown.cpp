@@ -12,6 +12,7 @@
 // along. The program's own clean-up routines still run.
 #include <ole2.h>
 
+#include "shutdown_services.h"
 #include "library_info.h"
 #include "pending_services.h"
 #include "runtime_app.h"
@@ -95,6 +96,9 @@ void CRuntimeApp::Shutdown(int exitCode) {
     m_hideOwner.m_hWnd = nullptr;
   }
   CloseAllFiles();
+  // The list lives in static storage that may already be gone once the
+  // process is ending; its memory goes with the process then.
+  if (!ending) ReleaseFoundUnitHandles();
   StopAllSound(!detaching);
   for (int i = 0; i < m_pictures.GetDwordCount(); ++i)
     FreePictureRecord(reinterpret_cast<void*>(m_pictures.DwordRef(i)));
