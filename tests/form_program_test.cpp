@@ -11,6 +11,7 @@
 #include "builder_names.h"
 #include "program_code.h"
 #include "menu_builder.h"
+#include "request_codes.h"
 #include "runtime_app.h"
 #include "scenario.h"
 #include "screenshot.h"
@@ -238,4 +239,60 @@ SCENARIO(FormProgram, ACreatedHandlerThatDestroysTheWindowStopsTheLoad) {
   EXPECT_EQ(zero[kTrace / 4], 1u) << "no moved or resized event after the window went";
   EXPECT_EQ(FindWindowA("QZWindow", "自毁"), nullptr);
   EXPECT_FALSE(theApp.HasLiveWindow());
+}
+
+namespace {
+// Three windows: 1 and 3 are loaded plainly (3 disabled before), then 2 is
+// loaded modally.
+void LoadThreeWindows() {
+  ImageBuilder b = kotest::NewProgram(0);
+  b.programType = 1;
+  b.code().ret();
+  TemplateWriter t;
+  const char* captions[] = {"主", "模态", "旁"};
+  for (uint32_t i = 0; i < 3; ++i) {
+    WindowTemplate& w = t.addWindow(WindowId(1 + 2 * i));
+    w.records.addUnit(WindowRecordId(2 + 2 * i), kotest::FormRecord(captions[i], 50 + 60 * i, 50, 240, 160));
+  }
+  b.setTemplates(t.bytes());
+  theApp.LoadImage(Place(b.build()), 0, nullptr);
+}
+
+WindowRecord* WindowOf(uint32_t id) {
+  WindowRecord* w = nullptr;
+  theApp.m_windows.Find(id, &w, nullptr);
+  return w;
+}
+}  // namespace
+
+SCENARIO(FormProgram, AModalLoadDisablesTheOtherFormsUntilItCloses) {
+  LoadThreeWindows();
+  ASSERT_EQ(theApp.CreateWindowAndUnits(WindowOf(WindowId(1)), 0, nullptr), 1);
+  ASSERT_EQ(theApp.CreateWindowAndUnits(WindowOf(WindowId(5)), 0, nullptr), 1);
+  HWND main = FindWindowA("QZWindow", "主"), side = FindWindowA("QZWindow", "旁");
+  ASSERT_TRUE(main && side);
+  EnableWindow(side, FALSE);
+
+  bool mainDisabledMeanwhile = false, modalShown = false;
+  std::thread driver([&] {
+    HWND modal = WaitForWindow("模态", 10000);
+    modalShown = modal != nullptr;
+    mainDisabledMeanwhile = !IsWindowEnabled(main);
+    if (modal) PostMessageA(modal, WM_CLOSE, 0, 0);
+  });
+  LoadWindowRecord load{WindowId(3), 0, 1};
+  EXPECT_EQ(theApp.HandleRequest(REQ_LOAD_WINDOW, reinterpret_cast<int>(&load), 0), 0) << "returns once it closed";
+  driver.join();
+  EXPECT_TRUE(modalShown);
+  EXPECT_TRUE(mainDisabledMeanwhile) << "the other forms are disabled while it is open";
+  EXPECT_EQ(FindWindowA("QZWindow", "模态"), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(main)) << "re-enabled";
+  EXPECT_FALSE(IsWindowEnabled(side)) << "a form disabled before stays disabled";
+  EXPECT_TRUE(IsWindow(main));
+
+  // Loading a window that is open brings it forward and creates nothing.
+  EXPECT_EQ(theApp.CreateWindowAndUnits(WindowOf(WindowId(1)), 0, nullptr), 1);
+  EXPECT_EQ(FindWindowA("QZWindow", "主"), main);
+  DestroyWindow(main);
+  DestroyWindow(side);
 }
