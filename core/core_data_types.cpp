@@ -1,7 +1,7 @@
 // The fifty-one data types of the core library and their property tables.
-// Not yet done: the unit types' interface functions (CoreUnitInterfaces is
-// all 0 until the units exist), the drawing panel's and the printer's table
-// entries that their units' initialisers write.
+// Not yet done: the interface functions of the units not built yet (their
+// CoreUnitInterfaces slots are 0), the drawing panel's and the printer's
+// table entries that their units' initialisers write.
 #include "core_data_types.h"
 
 #include <cstddef>

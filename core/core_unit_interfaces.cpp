@@ -1,11 +1,11 @@
-// Interface functions of the core unit types, by type number.
-// Not yet done: no unit type exists yet, so every slot is 0; each unit's
-// step puts its function here (the name in the comment).
-#include "core_data_types.h"
-#include "win_form_props.h"
-#include "shape_box_unit.h"
-#include "group_box_unit.h"
+// Interface functions of the core unit types, by type number. Units that
+// are not built yet have 0 (the name their function will have is in the
+// comment); value types have none.
 #include "button_unit.h"
+#include "core_data_types.h"
+#include "group_box_unit.h"
+#include "shape_box_unit.h"
+#include "win_form_props.h"
 
 constinit const UnitInterfaceFn CoreUnitInterfaces[kCoreTypeCount] = {
     WinFormGetInterface,  // 1 窗口
