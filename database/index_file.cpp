@@ -470,14 +470,15 @@ int CDbIndexFile::Seek(const uint8_t* rawKey, int* record, int minRecord) {
   return code ? code : end;
 }
 
-int CDbIndexFile::Insert(const uint8_t* key, int record, int build) {
+int CDbIndexFile::ChangeEntry(const uint8_t* key, int record, int build,
+                              int (CDbIndexFile::*entryOp)(const uint8_t*, int)) {
   int code = BeginAccess();
   if (code) return code;
   try {
     CByteBuffer keyBuffer;
     const uint8_t* k = build ? BuildKey(key, keyBuffer) : key;
     code = CheckAccess();
-    if (!code) code = InsertEntry(k, record);
+    if (!code) code = (this->*entryOp)(k, record);
   } catch (...) {
     code = DBERR_KEY_ACCESS;
   }
@@ -485,19 +486,12 @@ int CDbIndexFile::Insert(const uint8_t* key, int record, int build) {
   return code ? code : end;
 }
 
+int CDbIndexFile::Insert(const uint8_t* key, int record, int build) {
+  return ChangeEntry(key, record, build, &CDbIndexFile::InsertEntry);
+}
+
 int CDbIndexFile::Delete(const uint8_t* key, int record, int build) {
-  int code = BeginAccess();
-  if (code) return code;
-  try {
-    CByteBuffer keyBuffer;
-    const uint8_t* k = build ? BuildKey(key, keyBuffer) : key;
-    code = CheckAccess();
-    if (!code) code = DeleteEntry(k, record);
-  } catch (...) {
-    code = DBERR_KEY_ACCESS;
-  }
-  int end = EndAccess();
-  return code ? code : end;
+  return ChangeEntry(key, record, build, &CDbIndexFile::DeleteEntry);
 }
 
 int CDbIndexFile::Update(const uint8_t* oldRawKey, const uint8_t* newRawKey, int record) {

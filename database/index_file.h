@@ -84,6 +84,9 @@ private:
   int AllocPage(int* page);
   int FreePage(int page);
   int GoLast(int page, uint8_t* key);
+  // Insert and Delete: the key built when asked, the file bracketed and
+  // checked, then entryOp; exceptions become DBERR_KEY_ACCESS.
+  int ChangeEntry(const uint8_t* key, int record, int build, int (CDbIndexFile::*entryOp)(const uint8_t*, int));
   int InsertEntry(const uint8_t* key, int record);
   int SplitLeaf(int level, uint8_t* page, const uint8_t* key, int record, int* newPage, uint8_t* separator);
   int SplitBranch(int level, uint8_t* page, const uint8_t* key, int child, int* newPage, uint8_t* separator);

@@ -12,31 +12,6 @@ BEGIN_MESSAGE_MAP(CPictureBoxWnd, CPictureWnd)
   ON_MESSAGE(UWM_PAINT_BACKGROUND, OnPaintBackground)
 END_MESSAGE_MAP()
 
-namespace {
-// Where a picture of pw x ph fits into a cw x ch client area: centred,
-// shrunk with its proportions kept when it is larger.
-RECT FitRect(int cw, int ch, int pw, int ph) {
-  int left = 0, top = 0, aw = cw, ah = ch;
-  if (pw < cw) {
-    left = (cw - pw) / 2;
-    aw = pw;
-  }
-  if (ph < ch) {
-    top = (ch - ph) / 2;
-    ah = ph;
-  }
-  int w = pw, h = ph;
-  if ((pw > aw || ph > ah) && pw > 0 && ph > 0) {
-    double sx = static_cast<double>(aw) / pw, sy = static_cast<double>(ah) / ph;
-    double scale = sx < sy ? sx : sy;
-    w = static_cast<int>(pw * scale);
-    h = static_cast<int>(ph * scale);
-    left += (aw - w) / 2;
-    top += (ah - h) / 2;
-  }
-  return {left, top, left + w, top + h};
-}
-}  // namespace
 
 CPictureBoxWnd::CPictureBoxWnd() = default;
 
@@ -113,7 +88,7 @@ LRESULT CPictureBoxWnd::PaintInto(CDC* dc) {
   switch (m_layout) {
     case PICTURE_LAYOUT_NATURAL: DrawPictureOver(m_picture, dc, 0, 0, -1, -1, m_backColour); break;
     case PICTURE_LAYOUT_FIT: {
-      RECT r = FitRect(client.right, client.bottom, m_picture->width, m_picture->height);
+      RECT r = FitPictureRect(client.right, client.bottom, m_picture->width, m_picture->height);
       DrawPictureOver(m_picture, dc, r.left, r.top, r.right - r.left, r.bottom - r.top, m_backColour);
       break;
     }

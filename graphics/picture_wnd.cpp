@@ -75,18 +75,7 @@ void CPictureWnd::AutoSize() {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CPictureWnd::GetDrawRect(int* x, int* y, int* width, int* height) const {
-  RECT client{};
-  if (m_hWnd) ::GetClientRect(m_hWnd, &client);
-  const int cw = client.right, ch = client.bottom, pw = m_screenWidth, ph = m_screenHeight;
-  if (m_layout == PICTURE_LAYOUT_NATURAL) {
-    *x = 0, *y = 0, *width = pw, *height = ph;
-    return;
-  }
-  if (m_layout != PICTURE_LAYOUT_FIT) {
-    *x = 0, *y = 0, *width = cw, *height = ch;
-    return;
-  }
+RECT FitPictureRect(int cw, int ch, int pw, int ph) {
   int left = 0, top = 0, aw = cw, ah = ch;
   if (pw < cw) {
     left = (cw - pw) / 2;
@@ -105,7 +94,23 @@ void CPictureWnd::GetDrawRect(int* x, int* y, int* width, int* height) const {
     left += (aw - w) / 2;
     top += (ah - h) / 2;
   }
-  *x = left, *y = top, *width = w, *height = h;
+  return {left, top, left + w, top + h};
+}
+
+void CPictureWnd::GetDrawRect(int* x, int* y, int* width, int* height) const {
+  RECT client{};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &client);
+  const int cw = client.right, ch = client.bottom, pw = m_screenWidth, ph = m_screenHeight;
+  if (m_layout == PICTURE_LAYOUT_NATURAL) {
+    *x = 0, *y = 0, *width = pw, *height = ph;
+    return;
+  }
+  if (m_layout != PICTURE_LAYOUT_FIT) {
+    *x = 0, *y = 0, *width = cw, *height = ch;
+    return;
+  }
+  RECT fit = FitPictureRect(cw, ch, pw, ph);
+  *x = fit.left, *y = fit.top, *width = fit.right - fit.left, *height = fit.bottom - fit.top;
 }
 
 void CPictureWnd::FillClient(HDC dc) const {

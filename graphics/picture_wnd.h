@@ -26,6 +26,10 @@ enum PictureLayout : int32_t {
 // Animation states.
 enum : int32_t { ANIM_IDLE = 0, ANIM_STOP_REQUESTED = 1, ANIM_STOPPED = 2, ANIM_RUNNING = 5 };
 
+// Where a picture of pw x ph fits into a cw x ch client area: centred,
+// shrunk with its proportions kept when it is larger, never enlarged.
+RECT FitPictureRect(int cw, int ch, int pw, int ph);
+
 class CPictureWnd : public CWnd {
 public:
   CPictureWnd();
