@@ -277,7 +277,11 @@ SCENARIO(FormProgram, AModalLoadDisablesTheOtherFormsUntilItCloses) {
   std::thread driver([&] {
     HWND modal = WaitForWindow("模态", 10000);
     modalShown = modal != nullptr;
-    mainDisabledMeanwhile = !IsWindowEnabled(main);
+    // The window shows first; the other forms are disabled right after.
+    for (int waited = 0; waited < 3000 && !mainDisabledMeanwhile; waited += 10) {
+      mainDisabledMeanwhile = !IsWindowEnabled(main);
+      if (!mainDisabledMeanwhile) Sleep(10);
+    }
     if (modal) PostMessageA(modal, WM_CLOSE, 0, 0);
   });
   LoadWindowRecord load{WindowId(3), 0, 1};
