@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "archive.h"
+#include "exceptions.h"
 #include "collections.h"
 #include "cstring.h"
 #include "unit_contract.h"
@@ -20,6 +21,46 @@ public:
 
 // Resets props and reads it from the bytes; no bytes or length < 1 keep the
 // defaults and answer 1. Otherwise the answer of Serialize.
+// One scalar field of a property record: stored or loaded as a 32-bit
+// word, so that one list of fields serves both directions.
+template <class T>
+void ExchangeWord(CArchive& ar, T& field) {
+  static_assert(sizeof(T) == 4);
+  if (ar.IsStoring()) {
+    ar << static_cast<DWORD>(field);
+  } else {
+    DWORD v = 0;
+    ar >> v;
+    field = static_cast<T>(v);
+  }
+}
+
+// The frame of every property record's Serialize: storing writes `current`
+// as the version; loading resets the record, reads the version and refuses
+// one above `current`. fields(version) then exchanges the fields (fields a
+// later version added only when version is at least that one). An archive
+// exception answers 0.
+template <class Fields>
+int SerializeVersioned(CUnitProps& props, CArchive& ar, int current, Fields fields) {
+  try {
+    int version = current;
+    if (ar.IsStoring()) {
+      ar << static_cast<LONG>(current);
+    } else {
+      props.Reset();
+      LONG stored = 0;
+      ar >> stored;
+      if (stored > current) return 0;
+      version = static_cast<int>(stored);
+    }
+    fields(version);
+    return 1;
+  } catch (CException* e) {
+    e->Delete();
+    return 0;
+  }
+}
+
 int LoadUnitProps(CUnitProps* props, const void* bytes, int length);
 // The record written into a new movable global block (the caller's), its
 // size through size; null and size 0 when Serialize fails.

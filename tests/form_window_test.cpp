@@ -204,8 +204,11 @@ TEST_F(FormWindow, BackgroundColourAndPictureModes) {
     PaintProbe probe(100, 60);
     form->PaintBackground(probe.dc(), &all);
     for (POINT pt : c.blue) EXPECT_EQ(probe.At(pt.x, pt.y), kBlue) << pt.x << "," << pt.y;
-    for (POINT pt : c.red)
-      if (pt.x >= 0) EXPECT_EQ(probe.At(pt.x, pt.y), kRed) << pt.x << "," << pt.y;
+    for (POINT pt : c.red) {
+      if (pt.x >= 0) {
+        EXPECT_EQ(probe.At(pt.x, pt.y), kRed) << pt.x << "," << pt.y;
+      }
+    }
   }
   // Tiles that miss the paint rectangle are not drawn.
   std::vector<uint8_t> small = MakeBmp(10, 10, kBlue);

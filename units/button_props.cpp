@@ -2,7 +2,6 @@
 // change nothing here without a new version number.
 #include "button_props.h"
 
-#include "exceptions.h"
 
 void CButtonProps::Reset() {
   m_picture.Free();
@@ -16,29 +15,14 @@ void CButtonProps::Reset() {
 // Archive layout: version; default switch, horizontal and vertical
 // alignment; the picture data; the font data; the caption.
 int CButtonProps::Serialize(CArchive& ar) {
-  try {
-    if (ar.IsStoring()) {
-      ar << static_cast<LONG>(kButtonPropsVersion);
-      ar << static_cast<LONG>(m_default) << static_cast<LONG>(m_hAlign) << static_cast<LONG>(m_vAlign);
-    } else {
-      Reset();
-      LONG version = 0;
-      ar >> version;
-      if (version > kButtonPropsVersion) return 0;
-      LONG v[3];
-      for (LONG& field : v) ar >> field;
-      m_default = v[0];
-      m_hAlign = v[1];
-      m_vAlign = v[2];
-    }
+  return SerializeVersioned(*this, ar, kButtonPropsVersion, [&](int) {
+    ExchangeWord(ar, m_default);
+    ExchangeWord(ar, m_hAlign);
+    ExchangeWord(ar, m_vAlign);
     m_picture.Serialize(ar);
     m_font.Serialize(ar);
     SerializeText(m_caption, ar);
-    return 1;
-  } catch (CException* e) {
-    e->Delete();
-    return 0;
-  }
+  });
 }
 
 namespace {

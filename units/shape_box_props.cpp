@@ -2,7 +2,6 @@
 // format: change nothing here without a new version number.
 #include "shape_box_props.h"
 
-#include "exceptions.h"
 
 void CShapeBoxProps::Reset() {
   m_backColour = COLOUR_DEFAULT;
@@ -16,32 +15,15 @@ void CShapeBoxProps::Reset() {
 
 // Archive layout: version, then the seven fields in index order.
 int CShapeBoxProps::Serialize(CArchive& ar) {
-  try {
-    if (ar.IsStoring()) {
-      ar << static_cast<LONG>(kShapeBoxPropsVersion);
-      ar << static_cast<DWORD>(m_backColour) << static_cast<LONG>(m_shape) << static_cast<LONG>(m_outline3d)
-         << static_cast<LONG>(m_lineStyle) << static_cast<LONG>(m_lineWidth) << static_cast<DWORD>(m_lineColour)
-         << static_cast<DWORD>(m_fillColour);
-      return 1;
-    }
-    Reset();
-    LONG version = 0;
-    ar >> version;
-    if (version > kShapeBoxPropsVersion) return 0;
-    LONG v[kShapeBoxPropertyCount];
-    for (LONG& field : v) ar >> field;
-    m_backColour = static_cast<COLORREF>(v[0]);
-    m_shape = v[1];
-    m_outline3d = v[2];
-    m_lineStyle = v[3];
-    m_lineWidth = v[4];
-    m_lineColour = static_cast<COLORREF>(v[5]);
-    m_fillColour = static_cast<COLORREF>(v[6]);
-    return 1;
-  } catch (CException* e) {
-    e->Delete();
-    return 0;
-  }
+  return SerializeVersioned(*this, ar, kShapeBoxPropsVersion, [&](int) {
+    ExchangeWord(ar, m_backColour);
+    ExchangeWord(ar, m_shape);
+    ExchangeWord(ar, m_outline3d);
+    ExchangeWord(ar, m_lineStyle);
+    ExchangeWord(ar, m_lineWidth);
+    ExchangeWord(ar, m_lineColour);
+    ExchangeWord(ar, m_fillColour);
+  });
 }
 
 namespace {

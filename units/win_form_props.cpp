@@ -42,70 +42,34 @@ void CWinFormProps::Reset() {
 // Archive layout: version; the scalars of version 0; then one group per later
 // version; the class name (version 6) as a text; the byte data; the texts.
 int CWinFormProps::Serialize(CArchive& ar) {
-  try {
-    if (ar.IsStoring()) {
-      ar << static_cast<LONG>(kFormPropsVersion);
-      ar << static_cast<LONG>(m_borderStyle) << static_cast<LONG>(m_pictureMode)
-         << static_cast<DWORD>(m_backColour) << static_cast<LONG>(m_maxButton) << static_cast<LONG>(m_minButton)
-         << static_cast<LONG>(m_controlBox) << static_cast<LONG>(m_startState) << static_cast<LONG>(m_movable)
-         << static_cast<LONG>(m_musicMode) << static_cast<LONG>(m_enterMovesFocus)
-         << static_cast<LONG>(m_escCloses) << static_cast<LONG>(m_f1Help) << static_cast<LONG>(m_helpContext);
-      ar << static_cast<LONG>(m_taskbarButton);
-      ar << static_cast<LONG>(m_clientDrag) << static_cast<LONG>(m_shape);
-      ar << static_cast<LONG>(m_topmost);
-      ar << static_cast<LONG>(m_keepTitleActive);
-      SerializeText(m_className, ar);
-    } else {
-      Reset();
-      LONG version = 0;
-      ar >> version;
-      if (version > kFormPropsVersion) return 0;
-      LONG v[13];
-      for (LONG& field : v) ar >> field;
-      m_borderStyle = v[0];
-      m_pictureMode = v[1];
-      m_backColour = static_cast<COLORREF>(v[2]);
-      m_maxButton = v[3];
-      m_minButton = v[4];
-      m_controlBox = v[5];
-      m_startState = v[6];
-      m_movable = v[7];
-      m_musicMode = v[8];
-      m_enterMovesFocus = v[9];
-      m_escCloses = v[10];
-      m_f1Help = v[11];
-      m_helpContext = v[12];
-      LONG field = 0;
-      if (version >= 2) {
-        ar >> field;
-        m_taskbarButton = field;
-      }
-      if (version >= 3) {
-        ar >> field;
-        m_clientDrag = field;
-        ar >> field;
-        m_shape = field;
-      }
-      if (version >= 4) {
-        ar >> field;
-        m_topmost = field;
-      }
-      if (version >= 5) {
-        ar >> field;
-        m_keepTitleActive = field;
-      }
-      if (version >= 6) SerializeText(m_className, ar);
+  return SerializeVersioned(*this, ar, kFormPropsVersion, [&](int version) {
+    ExchangeWord(ar, m_borderStyle);
+    ExchangeWord(ar, m_pictureMode);
+    ExchangeWord(ar, m_backColour);
+    ExchangeWord(ar, m_maxButton);
+    ExchangeWord(ar, m_minButton);
+    ExchangeWord(ar, m_controlBox);
+    ExchangeWord(ar, m_startState);
+    ExchangeWord(ar, m_movable);
+    ExchangeWord(ar, m_musicMode);
+    ExchangeWord(ar, m_enterMovesFocus);
+    ExchangeWord(ar, m_escCloses);
+    ExchangeWord(ar, m_f1Help);
+    ExchangeWord(ar, m_helpContext);
+    if (version >= 2) ExchangeWord(ar, m_taskbarButton);
+    if (version >= 3) {
+      ExchangeWord(ar, m_clientDrag);
+      ExchangeWord(ar, m_shape);
     }
+    if (version >= 4) ExchangeWord(ar, m_topmost);
+    if (version >= 5) ExchangeWord(ar, m_keepTitleActive);
+    if (version >= 6) SerializeText(m_className, ar);
     m_picture.Serialize(ar);
     m_icon.Serialize(ar);
     m_music.Serialize(ar);
     SerializeText(m_caption, ar);
     SerializeText(m_helpFile, ar);
-    return 1;
-  } catch (CException* e) {
-    e->Delete();
-    return 0;
-  }
+  });
 }
 
 int FormChoiceMax(int index) {
