@@ -1,4 +1,4 @@
-// Small pieces the unit services of the group box and the button share:
+// Small pieces the units' services share:
 // byte and text values of the property value record, style bits changed in
 // place, and text conversion of captions and font faces.
 #pragma once

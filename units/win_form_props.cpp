@@ -9,6 +9,7 @@
 #include "request_codes.h"
 #include "runtime_values.h"
 #include "unit_common.h"
+#include "unit_services_common.h"
 #include "win_form_unit.h"
 #include "window_registry.h"
 
@@ -84,18 +85,6 @@ int FormChoiceMax(int index) {
 }
 
 namespace {
-
-int ClampChoice(int index, int value) {
-  int highest = FormChoiceMax(index);
-  if (value < 0) return 0;
-  return value > highest ? highest : value;
-}
-
-void ReplaceBytes(CByteBuffer& buffer, const PropertyValue* value) {
-  buffer.Free();
-  int length = static_cast<int>(value->extra);
-  if (value->value && length > 0) buffer.Append(reinterpret_cast<const void*>(value->value), length);
-}
 
 const char* TextOf(const PropertyValue* value) { return reinterpret_cast<const char*>(value->value); }
 
@@ -177,7 +166,7 @@ int __stdcall WinFormSetProperty(void* object, int index, const PropertyValue* v
       }
       break;
     case FORM_BORDER_STYLE:
-      p.m_borderStyle = ClampChoice(index, v);
+      p.m_borderStyle = ClampChoice(v, FormChoiceMax(index));
       if (live) {
         ApplyBorderStyle(window, p.m_borderStyle);
         form->UpdateFrameStyle();
@@ -193,7 +182,7 @@ int __stdcall WinFormSetProperty(void* object, int index, const PropertyValue* v
       if (live) form->Invalidate(nullptr);
       break;
     case FORM_PICTURE_MODE:
-      p.m_pictureMode = ClampChoice(index, v);
+      p.m_pictureMode = ClampChoice(v, FormChoiceMax(index));
       if (live && !p.m_picture.IsEmpty()) form->Invalidate(nullptr);
       break;
     case FORM_MUSIC:
@@ -203,7 +192,7 @@ int __stdcall WinFormSetProperty(void* object, int index, const PropertyValue* v
       break;
     case FORM_MUSIC_MODE:
       form->StopMusic();
-      p.m_musicMode = ClampChoice(index, v);
+      p.m_musicMode = ClampChoice(v, FormChoiceMax(index));
       form->PlayMusic();
       break;
     case FORM_CONTROL_BOX:
@@ -213,7 +202,7 @@ int __stdcall WinFormSetProperty(void* object, int index, const PropertyValue* v
       if (live) form->UpdateFrameStyle();
       break;
     case FORM_START_STATE:
-      p.m_startState = ClampChoice(index, v);
+      p.m_startState = ClampChoice(v, FormChoiceMax(index));
       if (live) ApplyStartState(form, p.m_startState);
       break;
     case FORM_MOVABLE:
@@ -240,7 +229,7 @@ int __stdcall WinFormSetProperty(void* object, int index, const PropertyValue* v
     case FORM_HELP_FILE: AssignText(p.m_helpFile, TextOf(value)); break;
     case FORM_CLASS_NAME: AssignText(p.m_className, TextOf(value)); break;
     case FORM_SHAPE:
-      p.m_shape = ClampChoice(index, v);
+      p.m_shape = ClampChoice(v, FormChoiceMax(index));
       if (live) form->ApplyShape();
       break;
     case FORM_TOPMOST:
@@ -261,11 +250,8 @@ int __stdcall WinFormGetProperty(void* object, int index, PropertyValue* value) 
   auto* form = static_cast<CWinFormUnit*>(object);
   if (!form || !value || index < 0 || index >= kFormPropertyCount) return 0;
   const CWinFormProps& p = form->m_props;
-  auto text = [&](const CString& s) { value->value = reinterpret_cast<uint32_t>(static_cast<const char*>(s)); };
-  auto bytes = [&](const CByteBuffer& b) {
-    value->value = reinterpret_cast<uint32_t>(b.GetData());
-    value->extra = b.GetData() ? static_cast<uint32_t>(b.GetSize()) : 0;
-  };
+  auto text = [&](const CString& s) { TextToValue(s, value); };
+  auto bytes = [&](const CByteBuffer& b) { BytesToValue(b, value); };
   value->extra = 0;
   switch (index) {
     case FORM_CAPTION: text(p.m_caption); break;
@@ -315,20 +301,10 @@ HGLOBAL __stdcall WinFormGetIconData(const void* data, int length) {
 }
 
 HGLOBAL __stdcall WinFormConvertTexts(const void* data, int* length, TextConverterFn converter, uint32_t user) {
-  if (!length) return nullptr;
-  CWinFormProps props;
-  if (LoadUnitProps(&props, data, *length) != 1) return nullptr;
-  if (converter) {
-    for (CString* text : {&props.m_caption, &props.m_helpFile, &props.m_className}) {
-      int n = text->GetLength();
-      converter(text->GetBuffer(n), 0, user);
-      text->ReleaseBuffer(n);
-    }
-  }
-  int size = 0;
-  HGLOBAL block = SaveUnitProps(&props, &size);
-  if (block) *length = size;
-  return block;
+  return ConvertUnitTexts<CWinFormProps>(data, length, [&](CWinFormProps& props) {
+    if (!converter) return;
+    for (CString* text : {&props.m_caption, &props.m_helpFile, &props.m_className}) ConvertText(*text, converter, user);
+  });
 }
 
 void* __stdcall WinFormGetInterface(int service) {
