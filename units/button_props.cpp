@@ -2,6 +2,7 @@
 // change nothing here without a new version number.
 #include "button_props.h"
 
+#include "unit_services_common.h"
 
 void CButtonProps::Reset() {
   m_picture.Free();
@@ -25,13 +26,9 @@ int CButtonProps::Serialize(CArchive& ar) {
   });
 }
 
-namespace {
-int Clamp2(int v) { return v < 0 ? 0 : v > 2 ? 2 : v; }
-}  // namespace
-
 DWORD ButtonStyleBits(const CButtonProps& p) {
   static constexpr DWORD kHorizontal[] = {BS_LEFT, BS_CENTER, BS_RIGHT};
   static constexpr DWORD kVertical[] = {BS_TOP, BS_VCENTER, BS_BOTTOM};
   DWORD bits = p.m_default == 1 ? BS_DEFPUSHBUTTON : 0;
-  return bits | kHorizontal[Clamp2(p.m_hAlign)] | kVertical[Clamp2(p.m_vAlign)];
+  return bits | kHorizontal[ClampChoice(p.m_hAlign, 2)] | kVertical[ClampChoice(p.m_vAlign, 2)];
 }

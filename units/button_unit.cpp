@@ -9,9 +9,7 @@
 #include "unit_support.h"
 
 namespace {
-CButtonUnit* UnitOf(void* unit) {
-  return unit && CWnd::IsLiveObject(unit) ? dynamic_cast<CButtonUnit*>(static_cast<CWnd*>(unit)) : nullptr;
-}
+CButtonUnit* UnitOf(void* unit) { return LiveUnitOf<CButtonUnit>(unit); }
 }  // namespace
 
 CButtonUnit::~CButtonUnit() {

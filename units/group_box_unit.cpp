@@ -9,9 +9,7 @@
 #include "unit_support.h"
 
 namespace {
-CGroupBoxUnit* UnitOf(void* unit) {
-  return unit && CWnd::IsLiveObject(unit) ? dynamic_cast<CGroupBoxUnit*>(static_cast<CWnd*>(unit)) : nullptr;
-}
+CGroupBoxUnit* UnitOf(void* unit) { return LiveUnitOf<CGroupBoxUnit>(unit); }
 }  // namespace
 
 CGroupBoxUnit::~CGroupBoxUnit() {

@@ -2,6 +2,7 @@
 // format: change nothing here without a new version number.
 #include "shape_box_props.h"
 
+#include "unit_services_common.h"
 
 void CShapeBoxProps::Reset() {
   m_backColour = COLOUR_DEFAULT;
@@ -26,17 +27,13 @@ int CShapeBoxProps::Serialize(CArchive& ar) {
   });
 }
 
-namespace {
-int Clamp(int value, int highest) { return value < 0 ? 0 : value > highest ? highest : value; }
-}  // namespace
-
 int StoreShapeBoxProperty(CShapeBoxProps& p, int index, uint32_t value) {
   int v = static_cast<int>(value);
   switch (index) {
     case SHAPE_BACK_COLOUR: p.m_backColour = value; break;
-    case SHAPE_SHAPE: p.m_shape = Clamp(v, 7); break;
-    case SHAPE_OUTLINE_3D: p.m_outline3d = Clamp(v, 2); break;
-    case SHAPE_LINE_STYLE: p.m_lineStyle = Clamp(v, 5); break;
+    case SHAPE_SHAPE: p.m_shape = ClampChoice(v, 7); break;
+    case SHAPE_OUTLINE_3D: p.m_outline3d = ClampChoice(v, 2); break;
+    case SHAPE_LINE_STYLE: p.m_lineStyle = ClampChoice(v, 5); break;
     case SHAPE_LINE_WIDTH: p.m_lineWidth = v < 0 ? 0 : v; break;
     case SHAPE_LINE_COLOUR: p.m_lineColour = value; break;
     case SHAPE_FILL_COLOUR: p.m_fillColour = value; break;

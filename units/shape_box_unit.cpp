@@ -10,9 +10,7 @@ namespace {
 constexpr char kClassName[] = "_OV_ShapeBox";
 constexpr int kPenStyles[] = {PS_NULL, PS_INSIDEFRAME, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT};
 
-CShapeBoxUnit* UnitOf(void* unit) {
-  return unit && CWnd::IsLiveObject(unit) ? dynamic_cast<CShapeBoxUnit*>(static_cast<CWnd*>(unit)) : nullptr;
-}
+CShapeBoxUnit* UnitOf(void* unit) { return LiveUnitOf<CShapeBoxUnit>(unit); }
 
 bool IsSquared(int shape) { return shape == SHAPE_SQUARE || shape == SHAPE_CIRCLE || shape == SHAPE_ROUND_SQUARE; }
 

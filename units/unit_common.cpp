@@ -84,8 +84,4 @@ LRESULT ContainerOnDeleteItem(CWnd* container, WPARAM wParam, LPARAM lParam) {
   return container->DefWindowProc(WM_DELETEITEM, wParam, lParam);
 }
 
-CWinFormUnit* FormFromObject(uint32_t object) {
-  auto* window = reinterpret_cast<CWnd*>(object);
-  if (!window || !CWnd::IsLiveObject(window)) return nullptr;
-  return dynamic_cast<CWinFormUnit*>(window);
-}
+CWinFormUnit* FormFromObject(uint32_t object) { return LiveUnitOf<CWinFormUnit>(reinterpret_cast<void*>(object)); }

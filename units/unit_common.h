@@ -10,8 +10,7 @@
 
 #include "unit_contract.h"
 #include "unit_props.h"
-
-class CWnd;
+#include "wnd.h"
 class CWinFormUnit;
 
 // Every unit class carries this beside its window class, so that shared
@@ -62,4 +61,11 @@ Unit* NewUnitFromData(const void* data, int length, uint32_t windowId, uint32_t 
   unit->m_windowId = windowId;
   unit->m_unitId = unitId;
   return unit;
+}
+
+// The unit object behind an address handed in from outside, or null when it
+// is no live window object of that class.
+template <class Unit>
+Unit* LiveUnitOf(void* object) {
+  return object && CWnd::IsLiveObject(object) ? dynamic_cast<Unit*>(static_cast<CWnd*>(object)) : nullptr;
 }
