@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "picture_loading.h"
 #include "picture_wnd.h"
 
 namespace {
@@ -389,7 +390,7 @@ HBITMAP CPictureWnd::DecodeImage() {
                                                                          : m_dataLength - m_position);
   SkipSubBlocks();
   if (m_decodeOnly) {
-    std::free(m_decodedDib);  // a DIB nobody took from an earlier image
+    FreePictureBlock(m_decodedDib);  // a DIB nobody took from an earlier image
     m_decodedDib = block;
     m_decodedDibSize = m_framePixelBytes + GIF_DIB_HEADER_BYTES + GIF_CODE_TABLE_BYTES;
     m_pixelRows = nullptr;

@@ -14,16 +14,7 @@ Picture* LoadGifPicture(CFile* file) {
   FreePictureBlock(bytes);
   if (loaded == 1) decoder.FirstFrame();
   if (!decoder.m_decodedDib) return nullptr;
-  Picture* picture = NewPicture();
-  if (!picture) {
-    FreePictureBlock(decoder.m_decodedDib);
-    return nullptr;
-  }
-  picture->kind = PIC_GIF;
-  picture->width = decoder.m_screenWidth;
-  picture->height = decoder.m_screenHeight;
-  picture->data = decoder.m_decodedDib;
-  picture->size = decoder.m_decodedDibSize;
-  decoder.m_decodedDib = nullptr;
-  return picture;
+  uint8_t* dib = decoder.m_decodedDib;
+  decoder.m_decodedDib = nullptr;  // the record takes it
+  return PictureOfBlock(PIC_GIF, decoder.m_screenWidth, decoder.m_screenHeight, dib, decoder.m_decodedDibSize);
 }

@@ -176,15 +176,5 @@ Picture* LoadJpegPicture(CFile* file) {
   int width = 0, height = 0;
   uint8_t* block = DecodeJpegRows(&source, &width, &height, AllocPictureBlock, true);
   if (!block) return nullptr;
-  Picture* picture = NewPicture();
-  if (!picture) {
-    FreePictureBlock(block);
-    return nullptr;
-  }
-  picture->kind = PIC_JPEG;
-  picture->width = width;
-  picture->height = height;
-  picture->data = block;
-  picture->size = width * height * 3;
-  return picture;
+  return PictureOfBlock(PIC_JPEG, width, height, block, width * height * 3);
 }

@@ -17,6 +17,9 @@ class CFile;
 void* AllocPictureBlock(int size);
 void FreePictureBlock(void* block);
 Picture* NewPicture();  // zeroed record, or null
+// A new record that owns `block` (a pixel block of `size` bytes); when no
+// record can be made the block is freed and the answer is null.
+Picture* PictureOfBlock(int kind, int width, int height, uint8_t* block, int size);
 void ReleasePicture(Picture* picture);
 
 // Block size width*height*bytesPerPixel, or -1 when either side is <= 0 or

@@ -18,6 +18,20 @@ Picture* NewPicture() {
   return picture;
 }
 
+Picture* PictureOfBlock(int kind, int width, int height, uint8_t* block, int size) {
+  Picture* picture = NewPicture();
+  if (!picture) {
+    FreePictureBlock(block);
+    return nullptr;
+  }
+  picture->kind = kind;
+  picture->width = width;
+  picture->height = height;
+  picture->data = block;
+  picture->size = size;
+  return picture;
+}
+
 void ReleasePicture(Picture* picture) {
   if (!picture) return;
   picture->kind = PIC_NONE;

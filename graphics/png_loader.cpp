@@ -38,17 +38,7 @@ Picture* LoadPngPicture(const uint8_t* bytes, int length) {
   int width, height;
   uint8_t* block = DecodePngBgra(bytes, length, &width, &height);
   if (!block) return nullptr;
-  Picture* picture = NewPicture();
-  if (!picture) {
-    FreePictureBlock(block);
-    return nullptr;
-  }
-  picture->kind = PIC_PNG;
-  picture->width = width;
-  picture->height = height;
-  picture->data = block;
-  picture->size = width * height * 4;
-  return picture;
+  return PictureOfBlock(PIC_PNG, width, height, block, width * height * 4);
 }
 
 Picture* LoadPngPictureStream(CFile* file) {
