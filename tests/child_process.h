@@ -83,4 +83,16 @@ inline ChildResult RunChild(const std::string& commandLine, DWORD timeoutMs = 60
 inline ChildResult RunScenario(const std::string& name, WhileRunning whileRunning = nullptr, void* context = nullptr) {
   return RunChild("\"" + SelfPath() + "\" --gtest_filter=" + name + " --kovert-child", 60000, whileRunning, context);
 }
+
+// What a parent tells its scenario child: an environment variable ("" when unset).
+inline std::string EnvText(const char* name) {
+  char value[MAX_PATH] = {};
+  GetEnvironmentVariableA(name, value, MAX_PATH);
+  return value;
+}
+
+// A manual-reset event that a parent and its child share by name.
+inline HANDLE NamedEvent(const std::string& tag, const char* what) {
+  return CreateEventA(nullptr, TRUE, FALSE, (tag + what).c_str());
+}
 }  // namespace kotest

@@ -15,15 +15,8 @@ constexpr int kRecordByte = 116;  // the first record's lock point in a one-fiel
 constexpr int kOtherByte = 512;
 constexpr DWORD kChildHoldsAfterRelease = 300;
 
-std::string Env(const char* name) {
-  char value[MAX_PATH] = {};
-  GetEnvironmentVariableA(name, value, MAX_PATH);
-  return value;
-}
-
-HANDLE NamedEvent(const std::string& tag, const char* what) {
-  return CreateEventA(nullptr, TRUE, FALSE, (tag + what).c_str());
-}
+using kotest::NamedEvent;
+std::string Env(const char* name) { return kotest::EnvText(name); }
 
 void MakeFile(const std::string& path) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

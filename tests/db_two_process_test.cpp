@@ -23,15 +23,8 @@ constexpr DWORD kChildHoldsAfterRelease = 300;
 constexpr DWORD kWait = 30000;
 const DbFieldDef kFields[] = {{"id", DBF_INT, 0}, {"name", DBF_TEXT, 8}};
 
-std::string Env(const char* name) {
-  char value[MAX_PATH] = {};
-  GetEnvironmentVariableA(name, value, MAX_PATH);
-  return value;
-}
-
-HANDLE NamedEvent(const std::string& tag, const char* what) {
-  return CreateEventA(nullptr, TRUE, FALSE, (tag + what).c_str());
-}
+using kotest::NamedEvent;
+std::string Env(const char* name) { return kotest::EnvText(name); }
 
 // The index on the id: the key-field list when creating it, the file list when opening.
 struct IdIndex {
