@@ -281,7 +281,7 @@ TEST(CoreDataTypes, DatagramTypesShareOneTableAndTheWindowlessWithoutTablesHaveN
     }
 }
 
-const char kCoreSpec[] = "kovert\r88d0254de8924c6ba1da26f2fef16ae4\r5\r7\r系统核心支持库";
+constexpr const char* kCoreSpec = kobuild::kCoreLibrarySpec;
 
 void LoadProgramListingTheCore() {
   ImageBuilder b;

@@ -22,7 +22,7 @@
 
 
 namespace {
-const char kCoreSpec[] = "kovert\r88d0254de8924c6ba1da26f2fef16ae4\r5\r7\r系统核心支持库";
+constexpr const char* kCoreSpec = kobuild::kCoreLibrarySpec;
 
 
 ImageBuilder ProgramWithCore() {

@@ -16,7 +16,7 @@
 #include "startup_entries.h"
 
 namespace {
-const char kCoreSpec[] = "kovert\r88d0254de8924c6ba1da26f2fef16ae4\r5\r7\r系统核心支持库";
+constexpr const char* kCoreSpec = kobuild::kCoreLibrarySpec;
 const char kTestGuid[] = "4b4f544553544c494230303030303031";  // kotestlib.dll's own
 const char kOtherGuid[] = "0123456789abcdef0123456789abcdef";
 

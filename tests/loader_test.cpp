@@ -24,7 +24,7 @@ namespace {
 uint32_t WordAt(const uint8_t* p) { return Get32(p); }
 uint32_t Addr(const void* p) { return reinterpret_cast<uint32_t>(p); }
 
-const char kCoreSpec[] = "kovert\r88d0254de8924c6ba1da26f2fef16ae4\r5\r7\r系统核心支持库";
+constexpr const char* kCoreSpec = kobuild::kCoreLibrarySpec;
 
 std::string OtherSpec(int n) {
   return "lib" + std::to_string(n) + ".dll\r" + std::string(31, '0') + std::to_string(n) + "\r1\r0\r库" + std::to_string(n);
