@@ -42,14 +42,15 @@ int FindFoundUnitHandle(uint32_t handle) {
   return at == handles.end() ? -1 : static_cast<int>(at - handles.begin());
 }
 
-}  // namespace
-
-void ReleaseFoundUnitHandles() {
+// Shut-down deletes every found-unit handle still alive.
+void ReleaseFoundHandles() {
   for (CByteBuffer* handle : FoundHandles()) delete handle;
   FoundHandles().clear();
 }
 
-namespace {
+struct FoundHandleReleaseRegistration {
+  FoundHandleReleaseRegistration() { RegisterFoundHandleRelease(&ReleaseFoundHandles); }
+} foundHandleReleaseRegistration;
 uint32_t HandleArg(int argc, const ValueSlot* args) { return static_cast<uint32_t>(IntArg(argc, args, 0)); }
 
 const char* TextArg(int argc, const ValueSlot* args, int i) {

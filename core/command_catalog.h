@@ -1,6 +1,7 @@
 // What the runtime knows of each command number besides its CommandFn: the
 // name, the implementation and whether it is written yet. The catalog and
-// CoreCommandTable are generated together from commands.tbl.
+// CoreCommandTable are generated together from commands.tbl; the catalog is
+// the core's, the table is built with the commands and handed down.
 #pragma once
 #include "value_slot.h"
 
@@ -16,3 +17,8 @@ extern const CommandInfo CoreCommandCatalog[kCoreCommandCount];
 // Ends the program with a fatal error naming the command: the body of every
 // slot whose implementation is not written yet.
 [[noreturn]] void ReportMissingCommand(int number);
+
+// The command layer's table of every command by number; the core library's
+// description and the helper table call through it. Called once, from the
+// table's own static initialiser.
+void RegisterCoreCommandTable(CommandFn* table);

@@ -17,8 +17,14 @@ extern DataTypeInfo CoreDataTypes[kCoreTypeCount];
 void InitCoreDataTypes();
 
 // The unit types' interface functions, indexed by type number - 1; 0 for
-// types without window objects and for units not built yet.
-extern const UnitInterfaceFn CoreUnitInterfaces[kCoreTypeCount];
+// types without window objects and for units not built yet. The unit layer
+// fills them at start-up through RegisterUnitInterface.
+extern UnitInterfaceFn CoreUnitInterfaces[kCoreTypeCount];
+
+// One core type's interface function (type number 1..51; others are ignored).
+// Whether it runs before or after InitCoreDataTypes, the type's
+// DataTypeInfo ends up with the function.
+void RegisterUnitInterface(int typeNumber, UnitInterfaceFn fn);
 
 // One own property of a unit type, as its table row gives it.
 struct OwnProperty {

@@ -1,5 +1,6 @@
 // The core library's own self-description: this runtime is library 1 of
 // every program, and binds itself while the first image loads.
+#include "command_catalog.h"
 #include "core_data_types.h"
 #include "library_info.h"
 #include "runtime_values.h"
@@ -40,7 +41,7 @@ constinit LibraryInfo CoreLibraryInfo = {
     .typeCount = kCoreTypeCount,
     .types = CoreDataTypes,
     .unused5C = {},
-    .commandTable = CoreCommandTable,
+    .commandTable = nullptr,  // the command layer's table, handed down at start-up
     .unusedRoutine = &ReturnZero,
     .unused74 = 0,
     .notify = &CoreLibraryNotify,
@@ -48,6 +49,8 @@ constinit LibraryInfo CoreLibraryInfo = {
 };
 
 LibraryInfo* CoreLibraryInfoRecord() { return &CoreLibraryInfo; }
+
+void RegisterCoreCommandTable(CommandFn* table) { CoreLibraryInfo.commandTable = table; }
 
 // The core library describes itself like every support library.
 extern "C" LibraryInfo* __stdcall GetNewInf() { return &CoreLibraryInfo; }

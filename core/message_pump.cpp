@@ -1,6 +1,7 @@
 // Idle callbacks registered by support libraries, and handling the messages
 // that are waiting without entering a loop.
 #include "request_codes.h"
+#include "form_contract.h"
 #include "pending_services.h"
 #include "runtime_app.h"
 #include "unit_record.h"

@@ -10,6 +10,7 @@
 #include "library_info.h"
 #include "menu_builder.h"
 #include "pending_services.h"
+#include "picture_hooks.h"
 #include "request_codes.h"
 #include "runtime_app.h"
 #include "runtime_error.h"
@@ -184,7 +185,7 @@ int CRuntimeApp::HandleRequest(int code, int p1, int p2) {
       return 0;
     case REQ_GET_WINDOW_REGISTRY: return reinterpret_cast<int>(&m_windows);
     case REQ_GET_DATA_TYPE_INFO: return reinterpret_cast<int>(GetDataTypeInfo(static_cast<TypeCode>(p1), nullptr));
-    case REQ_PICTURE_TO_BITMAP: return reinterpret_cast<int>(PictureToBitmap(Ptr<void>(p1), p2));
+    case REQ_PICTURE_TO_BITMAP: return reinterpret_cast<int>(PictureDataToBitmap(Ptr<void>(p1), p2));
     case REQ_IS_RUNTIME: return 1;
     case REQ_GET_VERSION: return kRuntimeVersion;
     case REQ_GET_PATH:
@@ -268,7 +269,7 @@ int CRuntimeApp::HandleRequest(int code, int p1, int p2) {
       int at = FindDword(m_pictures.GetDwords(), m_pictures.GetDwordCount(), static_cast<uint32_t>(p1));
       if (at >= 0) {
         m_pictures.RemoveDwords(at, 1);
-        FreePictureRecord(Ptr<void>(p1));
+        ReleasePictureRecord(Ptr<void>(p1));
       }
       return 0;
     }
@@ -304,7 +305,7 @@ int CRuntimeApp::HandleRequest(int code, int p1, int p2) {
       HWND h = own ? HandleOfWindowObject(ReadWord(UnitRecordView(own).block)) : nullptr;
       return h && IsWindow(h) ? reinterpret_cast<int>(h) : 0;
     }
-    case REQ_BITMAP_TO_BMP_IMAGE: return reinterpret_cast<int>(BitmapToBmpGlobal(Ptr<HBITMAP__>(p1)));
+    case REQ_BITMAP_TO_BMP_IMAGE: return reinterpret_cast<int>(BitmapToBmpImage(Ptr<HBITMAP__>(p1)));
     case REQ_RELEASE_OBJECT: ReleaseComObject(Ptr<void>(p1)); return 0;
     case REQ_GET_TYPE_IID: return p2 ? TypeIid(static_cast<TypeCode>(p1), Ptr<void>(p2)) : 0;
     case REQ_SET_MENU_OWNERDRAW: {

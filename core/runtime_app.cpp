@@ -2,7 +2,6 @@
 
 #include <ole2.h>
 
-#include "db_manager.h"
 #include "drawing_support.h"
 #include "unit_window_classes.h"
 
@@ -19,7 +18,7 @@ LRESULT CHideOwnerWnd::OnEndProgram(WPARAM exitCode, LPARAM) {
   theApp.ExitProgram(static_cast<int>(exitCode));
 }
 
-CRuntimeApp::CRuntimeApp() : CWinApp("kovert"), m_windows(this), m_dbManager(std::make_unique<CDbManager>()) {}
+CRuntimeApp::CRuntimeApp() : CWinApp("kovert"), m_windows(this) {}
 
 CRuntimeApp::~CRuntimeApp() {
   m_processEnding = true;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app_member.h"
 #include "byte_buffer.h"
 #include "cstring.h"
 #include "library_info.h"
@@ -29,7 +30,6 @@ public:
 constexpr UINT UWM_GET_WINDOW_OBJECT = 0x8002;
 constexpr UINT UWM_END_PROGRAM = 0x83E7;
 
-class CDbManager;
 
 class CRuntimeApp : public CWinApp {
 public:
@@ -154,9 +154,9 @@ public:
   std::vector<CString> m_libSpecs;
 
   CWindowRegistry m_windows;
-  // The process's open databases; destroyed with the application object,
-  // which closes them.
-  std::unique_ptr<CDbManager> m_dbManager;
+  // The process's open databases (the database layer's CDbManager);
+  // destroyed with the application object, which closes them.
+  std::unique_ptr<CAppMember> m_databases;
 
   int m_eventLock = 0;
   int m_creatingModal = 0;

@@ -15,6 +15,7 @@
 #include "shutdown_services.h"
 #include "library_info.h"
 #include "pending_services.h"
+#include "picture_hooks.h"
 #include "runtime_app.h"
 #include "window_objects.h"
 
@@ -101,10 +102,21 @@ void CRuntimeApp::Shutdown(int exitCode) {
   if (!ending) ReleaseFoundUnitHandles();
   StopAllSound(!detaching);
   for (int i = 0; i < m_pictures.GetDwordCount(); ++i)
-    FreePictureRecord(reinterpret_cast<void*>(m_pictures.DwordRef(i)));
+    ReleasePictureRecord(reinterpret_cast<void*>(m_pictures.DwordRef(i)));
   m_pictures.Free();
   if (m_oleInitialized && !detaching) {
     OleUninitialize();
     m_oleInitialized = false;
   }
+}
+
+namespace {
+using ReleaseFn = void (*)();
+constinit ReleaseFn foundHandleRelease = nullptr;
+}
+
+void RegisterFoundHandleRelease(void (*release)()) { foundHandleRelease = release; }
+
+void ReleaseFoundUnitHandles() {
+  if (foundHandleRelease) foundHandleRelease();
 }

@@ -1,6 +1,7 @@
-// What the runtime's shut-down releases that other parts of the library
-// hold: each part defines its function.
+// What the runtime's shut-down releases that the layers above the core hold:
+// each layer registers its release routine at start-up.
 #pragma once
 
-// Deletes every found-unit handle still alive (the unit search commands).
+// The command layer's found-unit handles still alive.
+void RegisterFoundHandleRelease(void (*release)());
 void ReleaseFoundUnitHandles();

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "input_codes.h"
-#include "picture_drawing.h"
+#include "picture_hooks.h"
 #include "resource_ids.h"
 #include "runtime_app.h"
 
@@ -95,9 +95,9 @@ HCURSOR LoadMousePointer(const void* data, int length) {
     value = *static_cast<const uint8_t*>(data);
   // Cursor file bytes: the whole data, or what follows a -1 word.
   if (value != -1 && length > 10) {
-    if (HCURSOR fromFile = CreateCursorFromData(data, length)) return fromFile;
+    if (HCURSOR fromFile = CursorFromFileData(data, length)) return fromFile;
   }
-  if (value == -1) return length - 4 > 0 ? CreateCursorFromData(static_cast<const uint8_t*>(data) + 4, length - 4) : nullptr;
+  if (value == -1) return length - 4 > 0 ? CursorFromFileData(static_cast<const uint8_t*>(data) + 4, length - 4) : nullptr;
   value = CursorIdOfIndex(value);
   if (value == 0) return nullptr;
   if (value == 32649 /* IDC_HAND */) return RuntimeHandCursor();

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "core_data_types.h"
+#include "form_contract.h"
 #include "menu_builder.h"
 #include "request_codes.h"
 #include "runtime_app.h"
 #include "unit_contract.h"
 #include "unit_record.h"
 #include "unit_window_classes.h"
-#include "win_form_unit.h"
 #include "window_ids.h"
 #include "window_objects.h"
 
@@ -29,10 +29,9 @@ HWND LiveHandleOf(uint8_t* record) {
   return h && IsWindow(h) ? h : nullptr;
 }
 
-CWinFormUnit* FormOf(WindowRecord* window) {
+CFormContract* FormOf(WindowRecord* window) {
   uint8_t* own = window->units.GetAt(0);
-  HWND h = LiveHandleOf(own);
-  return h ? reinterpret_cast<CWinFormUnit*>(ObjectOf(own)) : nullptr;
+  return LiveHandleOf(own) ? FormContractOf(ObjectOf(own)) : nullptr;
 }
 
 // Raises a form event with no arguments; false when the window is gone after it.
@@ -57,9 +56,9 @@ int CRuntimeApp::CreateWindowAndUnits(WindowRecord* window, int modal, HWND pare
   if (!window || !window->units.GetAt(0)) return 0;
   uint32_t windowId = window->id;
 
-  if (CWinFormUnit* existing = FormOf(window)) {
+  if (CFormContract* existing = FormOf(window)) {
     if (!existing->m_destroyPending) {
-      HWND h = existing->m_hWnd;
+      HWND h = existing->FormHandle();
       if (IsIconic(h)) {
         ShowWindow(h, SW_RESTORE);
       } else {
@@ -176,9 +175,13 @@ int CRuntimeApp::CreateWindowAndUnits(WindowRecord* window, int modal, HWND pare
     if (units.IsMenuItemAt(i)) continue;
     if (HWND h = LiveHandleOf(units.GetAt(i))) ShowWindow(h, shown[i] ? SW_SHOWNA : SW_HIDE);
   }
-  auto* formUnit = reinterpret_cast<CWinFormUnit*>(ObjectOf(units.GetAt(0)));
-  if (formUnit->m_accelerators) DestroyAcceleratorTable(formUnit->m_accelerators);
-  formUnit->m_accelerators = accelerators;
+  CFormContract* formUnit = FormContractOf(ObjectOf(units.GetAt(0)));
+  if (formUnit) {
+    if (formUnit->m_accelerators) DestroyAcceleratorTable(formUnit->m_accelerators);
+    formUnit->m_accelerators = accelerators;
+  } else if (accelerators) {
+    DestroyAcceleratorTable(accelerators);
+  }
   accelerators = nullptr;
   HandleRequest(REQ_UNLOCK_EVENTS, 0, 0);
 
@@ -190,7 +193,7 @@ int CRuntimeApp::CreateWindowAndUnits(WindowRecord* window, int modal, HWND pare
   if (visible) ShowNewWindow(windowId, window);
   if (!IsWindow(form)) return 1;
 
-  if (modal) {
+  if (modal && formUnit) {
     formUnit->m_modal = 1;
     for (int w = 0; w < m_windows.GetCount(); ++w) {
       WindowRecord* other = m_windows.RecordAt(w);
@@ -206,19 +209,19 @@ int CRuntimeApp::CreateWindowAndUnits(WindowRecord* window, int modal, HWND pare
   HWND focused = GetFocus();
   SendToLiveWindows(units, UWM_UNITS_READY);
   if (focused && IsWindow(focused) && GetFocus() != focused) SetFocus(focused);
-  if (IsWindow(form)) formUnit->m_justCreated = 1;
+  if (IsWindow(form) && formUnit) formUnit->m_justCreated = 1;
   return 1;
 }
 
 void CRuntimeApp::ShowNewWindow(uint32_t windowId, WindowRecord* window) {
   uint8_t* own = window->units.GetAt(0);
-  auto* form = reinterpret_cast<CWinFormUnit*>(ObjectOf(own));
-  if (!form || !LiveHandleOf(own)) return;
-  HWND h = form->m_hWnd;
+  CFormContract* form = LiveHandleOf(own) ? FormContractOf(ObjectOf(own)) : nullptr;
+  if (!form) return;
+  HWND h = form->FormHandle();
   if (m_programType == 0) {
     ShowWindow(h, SW_SHOWNORMAL);
   } else {
-    switch (form->m_props.m_startState) {
+    switch (form->StartState()) {
       case 3: form->MaximizeToWorkArea(); break;
       case 2: ShowWindow(h, SW_SHOWMINIMIZED); break;
       default: ShowWindow(h, SW_SHOWNORMAL); break;
@@ -246,19 +249,19 @@ void CRuntimeApp::ShowNewWindow(uint32_t windowId, WindowRecord* window) {
 void CRuntimeApp::ShowLoadedWindow(uint32_t windowId, int show) {
   WindowRecord* window = nullptr;
   if (!m_windows.Find(windowId, &window, nullptr)) return;
-  CWinFormUnit* form = FormOf(window);
+  CFormContract* form = FormOf(window);
   if (!form) return;
   if (!form->m_justCreated) {
-    if (show) ShowWindow(form->m_hWnd, SW_SHOWNORMAL);
+    if (show) ShowWindow(form->FormHandle(), SW_SHOWNORMAL);
     return;
   }
   form->m_justCreated = 0;
   if (form->m_modal) {
-    HWND parent = GetParent(form->m_hWnd);
+    HWND parent = GetParent(form->FormHandle());
     for (int w = 0; parent && w < m_windows.GetCount(); ++w) {
-      CWinFormUnit* other = FormOf(m_windows.RecordAt(w));
-      if (other && other->m_hWnd == parent && other->m_topmost) {
-        SetWindowPos(form->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      CFormContract* other = FormOf(m_windows.RecordAt(w));
+      if (other && other->FormHandle() == parent && other->m_topmost) {
+        SetWindowPos(form->FormHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         form->m_topmost = 1;
         break;
       }

@@ -1,8 +1,8 @@
 // Rebuilding a live window's menu bar and accelerators from its menu records.
+#include "form_contract.h"
 #include "menu_builder.h"
 #include "runtime_app.h"
 #include "unit_record.h"
-#include "win_form_unit.h"
 #include "window_objects.h"
 
 void CRuntimeApp::RebuildMenu(WindowRecord* window) {
@@ -11,7 +11,8 @@ void CRuntimeApp::RebuildMenu(WindowRecord* window) {
   uint32_t object = own ? ReadWord(UnitRecordView(own).block) : 0;
   HWND h = object ? HandleOfWindowObject(object) : nullptr;
   if (!h || !IsWindow(h)) return;
-  auto* form = reinterpret_cast<CWinFormUnit*>(object);
+  CFormContract* form = FormContractOf(object);
+  if (!form) return;
   HMENU old = GetMenu(h);
   HMENU menu = nullptr;
   HACCEL accelerators = nullptr;

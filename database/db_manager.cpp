@@ -2,9 +2,12 @@
 // closing the databases of the language's commands.
 #include "db_manager.h"
 
+#include <memory>
+
 #include "db_open_state.h"
 #include "db_table.h"
 #include "path_edit.h"
+#include "runtime_app.h"
 
 CDbManager::~CDbManager() { CloseAll(); }
 
@@ -89,4 +92,9 @@ int CDbManager::FlushAll() {
   for (int i = 0; i < GetCount(); ++i)
     if (int rc = GetAt(i)->Flush(); rc && !result) result = rc;
   return result;
+}
+
+CDbManager& AppDatabases() {
+  if (!theApp.m_databases) theApp.m_databases = std::make_unique<CDbManager>();
+  return static_cast<CDbManager&>(*theApp.m_databases);
 }

@@ -4,12 +4,13 @@
 // manager owns its tables. CDataObject is the empty common root of the table
 // layer's data classes.
 #pragma once
+#include "app_member.h"
 #include "byte_buffer.h"
 #include "collections.h"
 
 class CDbTable;
 
-class CDbManager {
+class CDbManager : public CAppMember {
 public:
   CDbManager() = default;
   virtual ~CDbManager();
@@ -42,3 +43,7 @@ public:
   CDataObject() = default;
   virtual ~CDataObject() = default;
 };
+
+// The process's open databases, kept by the application object (made on
+// first use; closed when the application object goes).
+CDbManager& AppDatabases();

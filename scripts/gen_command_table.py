@@ -5,7 +5,8 @@ Usage: gen_command_table.py commands.tbl other_exports.tbl out-folder
 
 From the command list (one line per command number) and the list of the
 library's other exports it writes, into out-folder:
-  command_table.cpp     CoreCommandTable and CoreCommandCatalog
+  command_catalog.cpp   CoreCommandCatalog (the core's: names and states)
+  command_table.cpp     CoreCommandTable, which registers itself with the core
   command_functions.h   a declaration of every implementation
   command_entries.S     one ko_ entry point per implemented, named command
   kovert.def            every export of kovert.dll
@@ -122,7 +123,19 @@ def command_table_cpp(commands):
         else:
             entry = f"&NotImplemented<{c.number}>"
         out.append(f"    {entry},  // {c.number} {c.name or ''}".rstrip())
-    out += ["};", "", "const CommandInfo CoreCommandCatalog[kCoreCommandCount] = {"]
+    out += ["};", "",
+            "namespace {",
+            "// The implementations live above the core: the table hands itself down.",
+            "struct CommandTableRegistration {",
+            "  CommandTableRegistration() { RegisterCoreCommandTable(CoreCommandTable); }",
+            "} registration;",
+            "}  // namespace"]
+    return "\n".join(out) + "\n"
+
+
+def command_catalog_cpp(commands):
+    out = [f"// {HEADER}", '#include "command_catalog.h"', "",
+           "const CommandInfo CoreCommandCatalog[kCoreCommandCount] = {"]
     for c in commands:
         out.append(f"    {{{c_string(c.name)}, {c_string(c.implementation)}, {c_string(c.area)}, "
                    f"{'true' if c.implemented else 'false'}}},  // {c.number}")
@@ -196,6 +209,7 @@ def main(argv):
         sys.exit(f"error: {e}")
     names = export_names(commands, others)
     outputs = {
+        "command_catalog.cpp": command_catalog_cpp(commands),
         "command_table.cpp": command_table_cpp(commands),
         "command_functions.h": command_functions_h(commands),
         "command_entries.S": command_entries_s(commands),

@@ -13,6 +13,7 @@
 
 #include "dc.h"
 #include "notification_reflection.h"
+#include "form_contract.h"
 #include "pending_services.h"
 #include "request_codes.h"
 #include "runtime_app.h"

@@ -16,7 +16,8 @@
 #include "container_wnd.h"
 #include "byte_buffer.h"
 #include "cstring.h"
-#include "../commands/sound_services.h"
+#include "form_contract.h"
+#include "sound_services.h"
 #include "unit_common.h"
 #include "unit_contract.h"
 #include "unit_support.h"
@@ -27,7 +28,7 @@ struct IUnknown;
 struct Picture;
 struct WindowRecord;
 
-class CWinFormUnit : public CContainerWnd, public CUnitPropsOwner {
+class CWinFormUnit : public CContainerWnd, public CUnitPropsOwner, public CFormContract {
 public:
   CWinFormUnit();
   ~CWinFormUnit() override;
@@ -38,7 +39,7 @@ public:
   void SetIcons();
   void PlayMusic();
   void StopMusic();
-  void MaximizeToWorkArea();
+  void MaximizeToWorkArea() override;
   // Repaints the form (rect in client coordinates, null: all of it) and the
   // parts of its visible transparent children that the rectangle covers.
   void Invalidate(const RECT* rect = nullptr);
@@ -47,9 +48,11 @@ public:
   void SetTrayIcon(HICON icon, const char* tip);
   int SetShapeFromPicture(const void* bytes, int length, COLORREF transparent);
   // 1 when the idle handler asked for further idle calls.
-  int RaiseIdleEvent(int ms);
+  int RaiseIdleEvent(int ms) override;
   // Destroys the window when a destroy is pending; the answer of DestroyWindow, else 0.
-  BOOL OnDestroyRequest();
+  BOOL OnDestroyRequest() override;
+  HWND FormHandle() const override { return m_hWnd; }
+  int StartState() const override { return m_props.m_startState; }
   void EnableDisabledOwners();
   void LayoutBars();
 
@@ -94,15 +97,9 @@ public:
   HICON m_iconLarge = nullptr;  // owned; null while the program's icons are used
   HICON m_iconSmall = nullptr;
   HICON m_trayIcon = nullptr;   // owned
-  int m_topmost = 0;
-  int m_destroyPending = 0;
-  int m_justCreated = 0;        // not yet shown by the window loader
-  int m_modal = 0;
-  CByteBuffer m_disabledWindows;  // {HWND, int32 was enabled} pairs
   // The region last handed to SetWindowRgn. The system owns it from then on:
   // kept for reference only, never deleted here.
   HRGN m_windowRgn = nullptr;
-  HACCEL m_accelerators = nullptr;
   int m_unitsReady = 0;
 
   // Message handlers.
