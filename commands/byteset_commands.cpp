@@ -6,22 +6,17 @@
 #include <vector>
 
 #include "byte_buffer.h"
-#include "byteset_args.h"
+#include "command_args.h"
 #include "command_functions.h"
 #include "helper_table.h"
 #include "runtime_values.h"
 
+using namespace cmdargs;
+
 namespace {
 
-using byteset::ArgBytes;
-using byteset::ArgInt;
-using byteset::Bytes;
-using byteset::HasArg;
-using byteset::SetBytesResult;
-using byteset::SetPointer;
-
 void SetBufferResult(ValueSlot* result, const CByteBuffer& buffer) {
-  SetBytesResult(result, buffer.GetData(), buffer.GetSize());
+  SetResultBytesCopy(result, buffer.GetData(), buffer.GetSize());
 }
 
 // The 0-based offset of the first occurrence of `sought` in data[from, end),
@@ -49,8 +44,8 @@ void FindCommand(ValueSlot* result, int argc, ValueSlot* args, bool reverse) {
   Bytes sought = ArgBytes(argc, args, 1);
   int from = 0;
   int end = set.size;
-  if (HasArg(argc, args, 2)) {
-    int third = ArgInt(argc, args, 2, 0);
+  if (ArgGiven(argc, args, 2)) {
+    int third = ArgInt(argc, args, 2);
     if (reverse) {
       // The limit itself, so an occurrence must end within the first `limit` bytes.
       if (third < end) end = third < 0 ? 0 : third;
@@ -67,7 +62,7 @@ void FindCommand(ValueSlot* result, int argc, ValueSlot* args, bool reverse) {
     int at = FindBytes(set.data, from, end, sought, reverse);
     if (at >= 0) answer = at + 1;
   }
-  std::memcpy(result->value, &answer, 4);
+  SetResultInt(result, answer);
 }
 
 // A one-dimensional array of new byte sets, owned by the caller.
@@ -80,39 +75,38 @@ void SetPieceArray(ValueSlot* result, const std::vector<Bytes>& pieces) {
     uint8_t* piece = AllocByteSet(pieces[i].data, pieces[i].size);
     std::memcpy(&array[2 + i], &piece, 4);
   }
-  SetPointer(result, array);
+  SetResultArray(result, array);
 }
 
 }  // namespace
 
 extern "C" void __cdecl CmdBinLen(ValueSlot* result, int argc, ValueSlot* args) {
-  int length = ArgBytes(argc, args, 0).size;
-  std::memcpy(result->value, &length, 4);
+  SetResultInt(result, ArgBytes(argc, args, 0).size);
 }
 
 extern "C" void __cdecl CmdBinLeft(ValueSlot* result, int argc, ValueSlot* args) {
   Bytes set = ArgBytes(argc, args, 0);
-  int n = ArgInt(argc, args, 1, 0);
+  int n = ArgInt(argc, args, 1);
   if (n <= 0) return;
-  SetBytesResult(result, set.data, n < set.size ? n : set.size);
+  SetResultBytesCopy(result, set.data, n < set.size ? n : set.size);
 }
 
 extern "C" void __cdecl CmdBinRight(ValueSlot* result, int argc, ValueSlot* args) {
   Bytes set = ArgBytes(argc, args, 0);
-  int n = ArgInt(argc, args, 1, 0);
+  int n = ArgInt(argc, args, 1);
   if (n <= 0) return;
   if (n > set.size) n = set.size;
-  SetBytesResult(result, set.data + (set.size - n), n);
+  SetResultBytesCopy(result, set.data + (set.size - n), n);
 }
 
 extern "C" void __cdecl CmdBinMid(ValueSlot* result, int argc, ValueSlot* args) {
   Bytes set = ArgBytes(argc, args, 0);
   int start = ArgInt(argc, args, 1, 1) - 1;
-  int n = ArgInt(argc, args, 2, 0);
+  int n = ArgInt(argc, args, 2);
   if (start < 0) start = 0;
   if (start >= set.size || n <= 0) return;
   if (n > set.size - start) n = set.size - start;
-  SetBytesResult(result, set.data + start, n);
+  SetResultBytesCopy(result, set.data + start, n);
 }
 
 extern "C" void __cdecl CmdInBin(ValueSlot* result, int argc, ValueSlot* args) {
@@ -125,16 +119,16 @@ extern "C" void __cdecl CmdInBinRev(ValueSlot* result, int argc, ValueSlot* args
 
 extern "C" void __cdecl CmdRpBin(ValueSlot* result, int argc, ValueSlot* args) {
   Bytes set = ArgBytes(argc, args, 0);
-  int start = ArgInt(argc, args, 1, 0) - 1;
+  int start = ArgInt(argc, args, 1) - 1;
   if (start < 0) start = 0;
   if (start > set.size) start = set.size;
-  int count = ArgInt(argc, args, 2, 0);
+  int count = ArgInt(argc, args, 2);
   if (count < 0) count = 0;
   if (count > set.size - start) count = set.size - start;
   CByteBuffer out;
   out.Append(set.data, start);
   // Without a replacement the range is only removed.
-  if (HasArg(argc, args, 3)) {
+  if (ArgGiven(argc, args, 3)) {
     Bytes replacement = ArgBytes(argc, args, 3);
     out.Append(replacement.data, replacement.size);
   }
@@ -150,12 +144,12 @@ extern "C" void __cdecl CmdRpSubBin(ValueSlot* result, int argc, ValueSlot* args
   if (start < 0) start = 0;
   // Omitted: -1, every occurrence; a count given below 0 replaces nothing.
   int count = -1;
-  if (HasArg(argc, args, 4)) {
-    count = ArgInt(argc, args, 4, 0);
+  if (ArgGiven(argc, args, 4)) {
+    count = ArgInt(argc, args, 4);
     if (count < 0) count = 0;
   }
   if (set.size == 0 || sought.size == 0 || start >= set.size || count == 0) {
-    SetBytesResult(result, set.data, set.size);
+    SetResultBytesCopy(result, set.data, set.size);
     return;
   }
   CByteBuffer out;
@@ -183,12 +177,12 @@ extern "C" void __cdecl CmdRpSubBin(ValueSlot* result, int argc, ValueSlot* args
 }
 
 extern "C" void __cdecl CmdSpaceBin(ValueSlot* result, int argc, ValueSlot* args) {
-  int n = ArgInt(argc, args, 0, 0);
-  if (n > 0) SetPointer(result, AllocByteSet(nullptr, n));
+  int n = ArgInt(argc, args, 0);
+  if (n > 0) SetResultBytesCopy(result, nullptr, n);
 }
 
 extern "C" void __cdecl CmdBin(ValueSlot* result, int argc, ValueSlot* args) {
-  int count = ArgInt(argc, args, 0, 0);
+  int count = ArgInt(argc, args, 0);
   Bytes set = ArgBytes(argc, args, 1);
   if (count <= 0 || set.size == 0) return;
   // A result past the 32-bit size range cannot be a byte set at all.
@@ -196,17 +190,17 @@ extern "C" void __cdecl CmdBin(ValueSlot* result, int argc, ValueSlot* args) {
   uint8_t* block = AllocByteSet(nullptr, count * set.size);
   uint8_t* data = block + 8;
   for (int i = 0; i < count; ++i) std::memcpy(data + i * set.size, set.data, set.size);
-  SetPointer(result, block);
+  SetResultBytes(result, block);
 }
 
 extern "C" void __cdecl CmdSplitBin(ValueSlot* result, int argc, ValueSlot* args) {
   static const uint8_t kZeroByte = 0;
   Bytes set = ArgBytes(argc, args, 0);
-  Bytes delimiter = HasArg(argc, args, 1) ? ArgBytes(argc, args, 1) : Bytes{&kZeroByte, 1};
+  Bytes delimiter = ArgBytes(argc, args, 1, {&kZeroByte, 1});
   // Omitted: -1, no limit; a maximum given below 0 gives no pieces.
   int max = -1;
-  if (HasArg(argc, args, 2)) {
-    max = ArgInt(argc, args, 2, 0);
+  if (ArgGiven(argc, args, 2)) {
+    max = ArgInt(argc, args, 2);
     if (max < 0) max = 0;
   }
   std::vector<Bytes> pieces;

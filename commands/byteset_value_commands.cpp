@@ -3,17 +3,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "byteset_args.h"
+#include "command_args.h"
 #include "command_functions.h"
 #include "runtime_values.h"
 #include "value_services.h"
 
-namespace {
+using namespace cmdargs;
 
-using byteset::ArgBytes;
-using byteset::Bytes;
-using byteset::HasArg;
-using byteset::SetBytesResult;
+namespace {
 
 struct BinDataKind {
   TypeCode type;
@@ -35,48 +32,44 @@ bool HasRawBytes(TypeCode type) {
 }  // namespace
 
 extern "C" void __cdecl CmdCnvToBin(ValueSlot* result, int argc, ValueSlot* args) {
-  if (argc < 1) return;
-  const ValueSlot& value = args[0];
+  const ValueSlot& value = ArgSlot(argc, args, 0);
   TypeCode type = value.type & ~TYPE_ARRAY_FLAG;
   if (value.type & TYPE_ARRAY_FLAG) {
     int elementSize = NumberTypeSize(type);
     if (elementSize == 0) return;
-    const void* array;
-    std::memcpy(&array, value.value, 4);
+    const void* array = SlotValue<const void*>(value);
     // Every element in storage order, whatever the number of dimensions.
     int count = 0;
     const void* elements = GetArrayElements(array, &count);
     if (!elements || count <= 0 || static_cast<int64_t>(count) * elementSize > INT32_MAX - 8) return;
-    SetBytesResult(result, static_cast<const uint8_t*>(elements), count * elementSize);
+    SetResultBytesCopy(result, elements, count * elementSize);
     return;
   }
   if (type == TYPE_TEXT) {
-    const char* text;
-    std::memcpy(&text, value.value, 4);
-    if (text) SetBytesResult(result, reinterpret_cast<const uint8_t*>(text), static_cast<int>(std::strlen(text)));
+    const char* text = SlotValue<const char*>(value);
+    if (text) SetResultBytesCopy(result, text, static_cast<int>(std::strlen(text)));
     return;
   }
   if (!HasRawBytes(type)) return;
   int size = 0;
   const void* bytes = GetValueBytes(&value, &size);
-  if (bytes) SetBytesResult(result, static_cast<const uint8_t*>(bytes), size);
+  if (bytes) SetResultBytesCopy(result, bytes, size);
 }
 
 extern "C" void __cdecl CmdGetBinData(ValueSlot* result, int argc, ValueSlot* args) {
   Bytes set = ArgBytes(argc, args, 0);
-  int kind = byteset::ArgInt(argc, args, 1, 0);
+  int kind = ArgInt(argc, args, 1);
   if (kind < 1 || kind > kBinDataKindCount) RaiseRuntimeError("“欲取出数据的类型”参数值无效");
   const BinDataKind& want = kBinDataKinds[kind - 1];
 
   int32_t* variable = nullptr;
   int position = 1;
-  if (HasArg(argc, args, 2)) {
-    if (args[2].type & TYPE_ARRAY_FLAG) {
-      std::memcpy(&variable, args[2].value, 4);
-      if (variable) position = *variable;
-    } else {
-      std::memcpy(&position, args[2].value, 4);
-    }
+  if (ArgType(argc, args, 2) & TYPE_ARRAY_FLAG) {
+    // Passed by reference: the variable's address.
+    variable = SlotValue<int32_t*>(args[2]);
+    if (variable) position = *variable;
+  } else {
+    position = ArgInt(argc, args, 2, 1);
   }
   int start = position - 1;
   int remaining = position >= 1 && start < set.size ? set.size - start : 0;

@@ -7,8 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "command_args.h"
 #include "command_functions.h"
 #include "runtime_values.h"
+
+using namespace cmdargs;
 
 namespace {
 
@@ -34,19 +37,7 @@ const char kOverflow[] = "溢出";
 std::string Digit(const NumeralSet& set, int d) { return std::string(set.digits + 2 * d, 2); }
 std::string Unit(const NumeralSet& set, int index) { return std::string(set.units + 2 * index, 2); }
 
-const NumeralSet& SetOf(int argc, const ValueSlot* args) {
-  if (argc >= 2 && args[1].type != 0) {
-    int32_t ordinary;
-    std::memcpy(&ordinary, args[1].value, 4);
-    if (ordinary) return kOrdinary;
-  }
-  return kCapital;
-}
-
-void SetText(ValueSlot* result, const std::string& text) {
-  char* block = AllocTextN(text.data(), static_cast<int>(text.size()));
-  std::memcpy(result->value, &block, sizeof block);
-}
+const NumeralSet& SetOf(int argc, const ValueSlot* args) { return ArgBool(argc, args, 1) ? kOrdinary : kCapital; }
 
 // x rounded to a whole number the way money is: a hair (1e-12) is added so
 // that a scaled value just below a half still rounds up.
@@ -108,15 +99,14 @@ class NumeralWriter {
 }  // namespace
 
 extern "C" void __cdecl CmdUNum(ValueSlot* result, int argc, ValueSlot* args) {
-  if (argc < 1) return;
+  if (!ArgGiven(argc, args, 0)) return;
   const NumeralSet& set = SetOf(argc, args);
-  double value;
-  std::memcpy(&value, args[0].value, 8);
+  double value = ArgDouble(argc, args, 0);
   constexpr double kLargest = 9999999999999.0;  // thirteen digits, the units' reach
   double x = std::fabs(value);
-  if (x == 0) return SetText(result, Digit(set, 0));
+  if (x == 0) return SetResultTextCopy(result, Digit(set, 0));
   // NaN has no digits to index the tables with.
-  if (!(x <= kLargest)) return SetText(result, kOverflow);
+  if (!(x <= kLargest)) return SetResultTextCopy(result, kOverflow);
   double whole;
   double fraction = std::modf(x, &whole);
   int64_t n = static_cast<int64_t>(whole);
@@ -144,19 +134,18 @@ extern "C" void __cdecl CmdUNum(ValueSlot* result, int argc, ValueSlot* args) {
   }
   text += decimals;
   if (value < 0) text.insert(0, kMinus);
-  SetText(result, text);
+  SetResultTextCopy(result, text);
 }
 
 extern "C" void __cdecl CmdNumToRMB(ValueSlot* result, int argc, ValueSlot* args) {
-  if (argc < 1) return;
+  if (!ArgGiven(argc, args, 0)) return;
   const NumeralSet& set = SetOf(argc, args);
-  double amount;
-  std::memcpy(&amount, args[0].value, 8);
+  double amount = ArgDouble(argc, args, 0);
   double cents = RoundHalfUp(std::fabs(amount) * 100);
   // Fifteen digits of fen reach the last unit; NaN counts as too large.
-  if (!(cents <= 999999999999999.0)) return SetText(result, kOverflow);
+  if (!(cents <= 999999999999999.0)) return SetResultTextCopy(result, kOverflow);
   int64_t c = static_cast<int64_t>(cents);
-  if (c == 0) return SetText(result, Digit(set, 0));
+  if (c == 0) return SetResultTextCopy(result, Digit(set, 0));
   NumeralWriter writer(set, 2);
   bool exact = c % 10 == 0;
   for (int i = 0; c > 0; ++i, c /= 10) {
@@ -166,5 +155,5 @@ extern "C" void __cdecl CmdNumToRMB(ValueSlot* result, int argc, ValueSlot* args
   std::string text = writer.Text();
   if (exact) text += kExact;
   if (amount < 0) text.insert(0, kMinus);
-  SetText(result, text);
+  SetResultTextCopy(result, text);
 }

@@ -14,6 +14,8 @@
 #include "ole_date_time.h"
 #include "runtime_values.h"
 
+using namespace cmdargs;
+
 namespace {
 enum TimeUnit { UNIT_YEAR = 1, UNIT_QUARTER, UNIT_MONTH, UNIT_WEEK, UNIT_DAY, UNIT_HOUR, UNIT_MINUTE, UNIT_SECOND };
 enum DatePart {
@@ -24,18 +26,11 @@ enum DatePart {
 int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 int64_t Clamp64(int64_t value, int64_t low, int64_t high) { return value < low ? low : value > high ? high : value; }
 
-bool Present(int argc, const ValueSlot* args, int index) { return cmdargs::HasArg(argc, args, index); }
-using cmdargs::DoubleArg;
-using cmdargs::IntArg;
-
-COleDateTime DateArg(const ValueSlot* args, int index) {
+COleDateTime DateArg(int argc, const ValueSlot* args, int index) {
   double date;
-  MakeOleDate(date, DoubleArg(args, index));
+  MakeOleDate(date, ArgDouble(argc, args, index));
   return COleDateTime(date);
 }
-
-void PutInt(ValueSlot* result, int32_t value) { std::memcpy(result->value, &value, 4); }
-void PutDouble(ValueSlot* result, double value) { std::memcpy(result->value, &value, 8); }
 
 double BuildDate(int year, int month, int day, int hour, int minute, int second) {
   NormaliseDateParts(year, month, day, hour, minute, second);
@@ -77,21 +72,22 @@ int GetDatePartValue(const COleDateTime& date, int part) {
   }
 }
 
-void PartCommand(ValueSlot* result, const ValueSlot* args, int part) {
-  PutInt(result, GetDatePartValue(DateArg(args, 0), part));
+void PartCommand(ValueSlot* result, int argc, const ValueSlot* args, int part) {
+  SetResultInt(result, GetDatePartValue(DateArg(argc, args, 0), part));
 }
 }  // namespace
 
-extern "C" void __cdecl CmdTimeAdd(ValueSlot* result, int, ValueSlot* args) {
-  int32_t amount = IntArg(args, 2);
+extern "C" void __cdecl CmdTimeAdd(ValueSlot* result, int argc, ValueSlot* args) {
+  int32_t amount = ArgInt(argc, args, 2);
   if (amount == 0) {
-    std::memcpy(result->value, args[0].value, 8);
+    // The date unchanged, bit for bit and unclamped.
+    std::memcpy(result->value, ArgSlot(argc, args, 0).value, 8);
     return;
   }
-  COleDateTime date = DateArg(args, 0);
+  COleDateTime date = DateArg(argc, args, 0);
   int64_t n = amount;
   double sum;
-  switch (Clamp(IntArg(args, 1), UNIT_YEAR, UNIT_SECOND)) {
+  switch (Clamp(ArgInt(argc, args, 1), UNIT_YEAR, UNIT_SECOND)) {
     case UNIT_YEAR: sum = AddMonths(date, n * 12); break;
     case UNIT_QUARTER: sum = AddMonths(date, n * 3); break;
     case UNIT_MONTH: sum = AddMonths(date, n); break;
@@ -101,12 +97,12 @@ extern "C" void __cdecl CmdTimeAdd(ValueSlot* result, int, ValueSlot* args) {
     case UNIT_MINUTE: sum = (date + COleDateTimeSpan(0, 0, double(n), 0)).m_dt; break;
     default: sum = (date + COleDateTimeSpan(0, 0, 0, double(n))).m_dt; break;
   }
-  PutDouble(result, sum);
+  SetResultDate(result, sum);
 }
 
-extern "C" void __cdecl CmdTimeDiff(ValueSlot* result, int, ValueSlot* args) {
-  COleDateTime first = DateArg(args, 0), second = DateArg(args, 1);
-  int unit = Clamp(IntArg(args, 2), UNIT_YEAR, UNIT_SECOND);
+extern "C" void __cdecl CmdTimeDiff(ValueSlot* result, int argc, ValueSlot* args) {
+  COleDateTime first = DateArg(argc, args, 0), second = DateArg(argc, args, 1);
+  int unit = Clamp(ArgInt(argc, args, 2), UNIT_YEAR, UNIT_SECOND);
   double answer = 0;
   if (first.m_dt != second.m_dt) {
     int years = first.GetYear() - second.GetYear();
@@ -130,17 +126,17 @@ extern "C" void __cdecl CmdTimeDiff(ValueSlot* result, int, ValueSlot* args) {
       default: answer = WholeUnits(span, 86400); break;
     }
   }
-  PutDouble(result, answer);
+  SetResultDouble(result, answer);
 }
 
-extern "C" void __cdecl CmdGetDaysOfSpecMonth(ValueSlot* result, int, ValueSlot* args) {
-  int year = IntArg(args, 0);
-  PutInt(result, year < 100 || year > 9999 ? 0 : DaysInMonth(year, IntArg(args, 1)));
+extern "C" void __cdecl CmdGetDaysOfSpecMonth(ValueSlot* result, int argc, ValueSlot* args) {
+  int year = ArgInt(argc, args, 0);
+  SetResultInt(result, year < 100 || year > 9999 ? 0 : DaysInMonth(year, ArgInt(argc, args, 1)));
 }
 
 extern "C" void __cdecl CmdTimeToText(ValueSlot* result, int argc, ValueSlot* args) {
-  COleDateTime date = DateArg(args, 0);
-  int format = Present(argc, args, 1) ? Clamp(IntArg(args, 1), 1, 3) : 1;
+  COleDateTime date = DateArg(argc, args, 0);
+  int format = ArgGiven(argc, args, 1) ? Clamp(ArgInt(argc, args, 1), 1, 3) : 1;
   char text[kDateTextSize + 32];
   if (format == 1)
     DateTimeToText(date.m_dt, text);
@@ -148,50 +144,57 @@ extern "C" void __cdecl CmdTimeToText(ValueSlot* result, int argc, ValueSlot* ar
     std::snprintf(text, sizeof text, "%d年%d月%d日", date.GetYear(), date.GetMonth(), date.GetDay());
   else
     std::snprintf(text, sizeof text, "%d时%d分%d秒", date.GetHour(), date.GetMinute(), date.GetSecond());
-  char* block = AllocText(text);
-  std::memcpy(result->value, &block, sizeof block);
+  SetResultTextCopy(result, text);
 }
 
-extern "C" void __cdecl CmdTimePart(ValueSlot* result, int, ValueSlot* args) {
-  PartCommand(result, args, IntArg(args, 1));
+extern "C" void __cdecl CmdTimePart(ValueSlot* result, int argc, ValueSlot* args) {
+  PartCommand(result, argc, args, ArgInt(argc, args, 1));
 }
-extern "C" void __cdecl CmdYear(ValueSlot* result, int, ValueSlot* args) { PartCommand(result, args, PART_YEAR); }
-extern "C" void __cdecl CmdMonth(ValueSlot* result, int, ValueSlot* args) { PartCommand(result, args, PART_MONTH); }
-extern "C" void __cdecl CmdDay(ValueSlot* result, int, ValueSlot* args) { PartCommand(result, args, PART_DAY); }
-extern "C" void __cdecl CmdWeekDay(ValueSlot* result, int, ValueSlot* args) {
-  PartCommand(result, args, PART_WEEKDAY);
+extern "C" void __cdecl CmdYear(ValueSlot* result, int argc, ValueSlot* args) {
+  PartCommand(result, argc, args, PART_YEAR);
 }
-extern "C" void __cdecl CmdHour(ValueSlot* result, int, ValueSlot* args) { PartCommand(result, args, PART_HOUR); }
-extern "C" void __cdecl CmdMinute(ValueSlot* result, int, ValueSlot* args) {
-  PartCommand(result, args, PART_MINUTE);
+extern "C" void __cdecl CmdMonth(ValueSlot* result, int argc, ValueSlot* args) {
+  PartCommand(result, argc, args, PART_MONTH);
 }
-extern "C" void __cdecl CmdSecond(ValueSlot* result, int, ValueSlot* args) {
-  PartCommand(result, args, PART_SECOND);
+extern "C" void __cdecl CmdDay(ValueSlot* result, int argc, ValueSlot* args) {
+  PartCommand(result, argc, args, PART_DAY);
+}
+extern "C" void __cdecl CmdWeekDay(ValueSlot* result, int argc, ValueSlot* args) {
+  PartCommand(result, argc, args, PART_WEEKDAY);
+}
+extern "C" void __cdecl CmdHour(ValueSlot* result, int argc, ValueSlot* args) {
+  PartCommand(result, argc, args, PART_HOUR);
+}
+extern "C" void __cdecl CmdMinute(ValueSlot* result, int argc, ValueSlot* args) {
+  PartCommand(result, argc, args, PART_MINUTE);
+}
+extern "C" void __cdecl CmdSecond(ValueSlot* result, int argc, ValueSlot* args) {
+  PartCommand(result, argc, args, PART_SECOND);
 }
 
 extern "C" void __cdecl CmdTimeSerial(ValueSlot* result, int argc, ValueSlot* args) {
   static const int kOmitted[6] = {1, 1, 1, 0, 0, 0};
   int parts[6];
-  for (int i = 0; i < 6; ++i) parts[i] = Present(argc, args, i) ? IntArg(args, i) : kOmitted[i];
-  PutDouble(result, BuildDate(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]));
+  for (int i = 0; i < 6; ++i) parts[i] = ArgInt(argc, args, i, kOmitted[i]);
+  SetResultDate(result, BuildDate(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]));
 }
 
 extern "C" void __cdecl CmdNow(ValueSlot* result, int, ValueSlot*) {
-  PutDouble(result, COleDateTime::GetCurrentTime().m_dt);
+  SetResultDate(result, COleDateTime::GetCurrentTime().m_dt);
 }
 
-extern "C" void __cdecl CmdSetSysTime(ValueSlot* result, int, ValueSlot* args) {
+extern "C" void __cdecl CmdSetSysTime(ValueSlot* result, int argc, ValueSlot* args) {
   SYSTEMTIME time;
-  bool set = DateArg(args, 0).GetAsSystemTime(time) && SetLocalTime(&time);
-  PutInt(result, set ? 1 : 0);
+  bool set = DateArg(argc, args, 0).GetAsSystemTime(time) && SetLocalTime(&time);
+  SetResultBool(result, set);
 }
 
-extern "C" void __cdecl CmdGetDatePart(ValueSlot* result, int, ValueSlot* args) {
-  DateParts p = OleDateToParts(DateArg(args, 0).m_dt);
-  PutDouble(result, OleDateFromParts({p.year, p.month, p.day, 0, 0, 0}));
+extern "C" void __cdecl CmdGetDatePart(ValueSlot* result, int argc, ValueSlot* args) {
+  DateParts p = OleDateToParts(DateArg(argc, args, 0).m_dt);
+  SetResultDate(result, OleDateFromParts({p.year, p.month, p.day, 0, 0, 0}));
 }
 
-extern "C" void __cdecl CmdGetTimePart(ValueSlot* result, int, ValueSlot* args) {
-  DateParts p = OleDateToParts(DateArg(args, 0).m_dt);
-  PutDouble(result, OleDateFromParts({2000, 1, 1, p.hour, p.minute, p.second}));
+extern "C" void __cdecl CmdGetTimePart(ValueSlot* result, int argc, ValueSlot* args) {
+  DateParts p = OleDateToParts(DateArg(argc, args, 0).m_dt);
+  SetResultDate(result, OleDateFromParts({2000, 1, 1, p.hour, p.minute, p.second}));
 }

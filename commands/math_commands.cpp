@@ -12,13 +12,9 @@
 #include "number_rounding.h"
 #include "runtime_values.h"
 
-namespace {
-using cmdargs::DoubleArg;
-using cmdargs::IntArg;
+using namespace cmdargs;
 
-bool Given(int argc, const ValueSlot* args, int i) { return cmdargs::HasArg(argc, args, i); }
-void PutDouble(ValueSlot* result, double v) { cmdargs::SetResult(result, v); }
-void PutInt(ValueSlot* result, int32_t v) { cmdargs::SetResult(result, v); }
+namespace {
 
 // Through a 64-bit integer, keeping the low 32 bits; values no int64 holds
 // (and not-a-number) give the processor's "indefinite" integer, whose low
@@ -31,35 +27,33 @@ int32_t ToInt32(double v) {
 enum class BitOp { And, Or, Xor };
 
 void FoldBitwise(ValueSlot* result, int argc, const ValueSlot* args, BitOp op) {
-  if (argc < 1) return;
-  int32_t acc = IntArg(args, 0);
+  int32_t acc = ArgInt(argc, args, 0);
   for (int i = 1; i < argc; ++i) {
-    int32_t v = IntArg(args, i);
+    int32_t v = ArgInt(argc, args, i);
     switch (op) {
       case BitOp::And: acc &= v; break;
       case BitOp::Or: acc |= v; break;
       case BitOp::Xor: acc ^= v; break;
     }
   }
-  PutInt(result, acc);
+  SetResultInt(result, acc);
 }
 
 // A divisor that is zero or not a number ends the program.
 template <typename Step>
 void FoldDivision(ValueSlot* result, int argc, const ValueSlot* args, const char* zeroError, Step step) {
-  if (argc < 1) return;
-  double acc = DoubleArg(args, 0);
+  double acc = ArgDouble(argc, args, 0);
   for (int i = 1; i < argc; ++i) {
-    double d = DoubleArg(args, i);
+    double d = ArgDouble(argc, args, i);
     if (d == 0 || std::isnan(d)) RaiseRuntimeError(zeroError);
     acc = step(acc, d);
   }
-  PutDouble(result, acc);
+  SetResultDouble(result, acc);
 }
 
 using UnaryFn = double (*)(double);
 void Unary(ValueSlot* result, int argc, const ValueSlot* args, UnaryFn fn) {
-  PutDouble(result, fn(argc >= 1 ? DoubleArg(args, 0) : 0.0));
+  SetResultDouble(result, fn(ArgDouble(argc, args, 0)));
 }
 
 // Added to the tick count for an automatic seed, so that two seeds taken in
@@ -76,8 +70,8 @@ extern "C" void __cdecl CmdMod(ValueSlot* result, int argc, ValueSlot* args) {
 }
 
 extern "C" void __cdecl CmdSgn(ValueSlot* result, int argc, ValueSlot* args) {
-  double v = argc >= 1 ? DoubleArg(args, 0) : 0.0;
-  PutInt(result, v > 0 ? 1 : v < 0 ? -1 : 0);
+  double v = ArgDouble(argc, args, 0);
+  SetResultInt(result, v > 0 ? 1 : v < 0 ? -1 : 0);
 }
 
 extern "C" void __cdecl CmdAbs(ValueSlot* result, int argc, ValueSlot* args) {
@@ -85,22 +79,22 @@ extern "C" void __cdecl CmdAbs(ValueSlot* result, int argc, ValueSlot* args) {
 }
 
 extern "C" void __cdecl CmdInt(ValueSlot* result, int argc, ValueSlot* args) {
-  PutInt(result, ToInt32(std::floor(SnapToInteger(argc >= 1 ? DoubleArg(args, 0) : 0.0))));
+  SetResultInt(result, ToInt32(std::floor(SnapToInteger(ArgDouble(argc, args, 0)))));
 }
 
 extern "C" void __cdecl CmdFix(ValueSlot* result, int argc, ValueSlot* args) {
-  PutInt(result, ToInt32(std::trunc(SnapToInteger(argc >= 1 ? DoubleArg(args, 0) : 0.0))));
+  SetResultInt(result, ToInt32(std::trunc(SnapToInteger(ArgDouble(argc, args, 0)))));
 }
 
 extern "C" void __cdecl CmdRound(ValueSlot* result, int argc, ValueSlot* args) {
-  double v = argc >= 1 ? DoubleArg(args, 0) : 0.0;
-  PutDouble(result, RoundToPlaces(v, Given(argc, args, 1) ? IntArg(args, 1) : 0));
+  double v = ArgDouble(argc, args, 0);
+  SetResultDouble(result, RoundToPlaces(v, ArgInt(argc, args, 1)));
 }
 
 extern "C" void __cdecl CmdPow(ValueSlot* result, int argc, ValueSlot* args) {
-  double base = argc >= 1 ? DoubleArg(args, 0) : 0.0;
-  double exponent = argc >= 2 ? DoubleArg(args, 1) : 0.0;
-  PutDouble(result, std::pow(base, exponent));
+  double base = ArgDouble(argc, args, 0);
+  double exponent = ArgDouble(argc, args, 1);
+  SetResultDouble(result, std::pow(base, exponent));
 }
 
 extern "C" void __cdecl CmdSqr(ValueSlot* result, int argc, ValueSlot* args) {
@@ -133,14 +127,15 @@ extern "C" void __cdecl CmdExp(ValueSlot* result, int argc, ValueSlot* args) {
 
 // Finite when the 11 exponent bits are not all ones.
 extern "C" void __cdecl CmdIsCalcOK(ValueSlot* result, int argc, ValueSlot* args) {
-  uint64_t bits = 0;
-  if (argc >= 1) std::memcpy(&bits, args[0].value, 8);
-  PutInt(result, ((bits >> 52) & 0x7FF) != 0x7FF ? 1 : 0);
+  double v = ArgDouble(argc, args, 0);
+  uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  SetResultBool(result, ((bits >> 52) & 0x7FF) != 0x7FF);
 }
 
 extern "C" void __cdecl CmdRandomize(ValueSlot*, int argc, ValueSlot* args) {
-  if (Given(argc, args, 0)) {
-    std::srand(static_cast<unsigned>(IntArg(args, 0)));
+  if (ArgGiven(argc, args, 0)) {
+    std::srand(static_cast<unsigned>(ArgInt(argc, args, 0)));
     return;
   }
   uint32_t seed = GetTickCount() + static_cast<uint32_t>(randomJitter);
@@ -149,34 +144,30 @@ extern "C" void __cdecl CmdRandomize(ValueSlot*, int argc, ValueSlot* args) {
 }
 
 extern "C" void __cdecl CmdRnd(ValueSlot* result, int argc, ValueSlot* args) {
-  int32_t low = Given(argc, args, 0) ? IntArg(args, 0) : 0;
-  int32_t high = Given(argc, args, 1) ? IntArg(args, 1) : 2147483647;
+  int32_t low = ArgInt(argc, args, 0, 0);
+  int32_t high = ArgInt(argc, args, 1, 2147483647);
   if (low < 0) low = 0;
   if (high < 0) high = 0;
   int32_t min = low < high ? low : high;
   int32_t max = low < high ? high : low;
   if (min == max) {
-    PutInt(result, min);
+    SetResultInt(result, min);
     return;
   }
   int32_t span = max - min;
   if (span > 2147483646) span = 2147483646;
-  PutInt(result, min + std::rand() % (span + 1));
+  SetResultInt(result, min + std::rand() % (span + 1));
 }
 
 extern "C" void __cdecl CmdTextLikeEqu(ValueSlot* result, int argc, ValueSlot* args) {
-  const char* text = nullptr;
-  const char* prefix = nullptr;
-  if (argc >= 1) std::memcpy(&text, args[0].value, 4);
-  if (argc >= 2) std::memcpy(&prefix, args[1].value, 4);
-  if (!text) text = "";
-  if (!prefix) prefix = "";
+  const char* text = ArgText(argc, args, 0);
+  const char* prefix = ArgText(argc, args, 1);
   size_t n = std::strlen(prefix);
-  PutInt(result, std::strlen(text) >= n && std::memcmp(text, prefix, n) == 0 ? 1 : 0);
+  SetResultBool(result, std::strlen(text) >= n && std::memcmp(text, prefix, n) == 0);
 }
 
 extern "C" void __cdecl CmdBNot(ValueSlot* result, int argc, ValueSlot* args) {
-  PutInt(result, ~(argc >= 1 ? IntArg(args, 0) : 0));
+  SetResultInt(result, ~ArgInt(argc, args, 0));
 }
 
 extern "C" void __cdecl CmdBAnd(ValueSlot* result, int argc, ValueSlot* args) {

@@ -8,34 +8,23 @@
 #include <cstring>
 #include <string>
 
+#include "command_args.h"
 #include "command_functions.h"
 #include "conversions.h"
 #include "number_rounding.h"
 #include "runtime_values.h"
 #include "value_services.h"
 
+using namespace cmdargs;
+
 namespace {
-
-template <typename T>
-T Read(const ValueSlot& slot) {
-  T value;
-  std::memcpy(&value, slot.value, sizeof value);
-  return value;
-}
-
-void SetText(ValueSlot* result, const char* bytes, int length) {
-  char* text = AllocTextN(bytes, length);
-  std::memcpy(result->value, &text, sizeof text);
-}
-
-void SetText(ValueSlot* result, const std::string& text) { SetText(result, text.data(), static_cast<int>(text.size())); }
 
 // Bytes read as text: up to the first NUL, all of them when there is none.
 void SetTextFromBytes(ValueSlot* result, const uint8_t* bytes, int length) {
   if (!bytes || length <= 0) return;
   const void* nul = std::memchr(bytes, 0, static_cast<size_t>(length));
   if (nul) length = static_cast<int>(static_cast<const uint8_t*>(nul) - bytes);
-  SetText(result, reinterpret_cast<const char*>(bytes), length);
+  SetResultTextCopy(result, {reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)});
 }
 
 // A number array's element bytes read as text: every element in storage
@@ -81,13 +70,13 @@ constexpr int kMaxPlaces = 1000;
 int FormatNumberValue(const ValueSlot* value, char* buffer) {
   switch (value->type) {
     case TYPE_BYTE:
-      return std::sprintf(buffer, "%u", static_cast<unsigned>(Read<uint8_t>(*value)));
+      return std::sprintf(buffer, "%u", static_cast<unsigned>(SlotValue<uint8_t>(*value)));
     case TYPE_SHORT:
-      return IntToText(Read<int16_t>(*value), buffer);
+      return IntToText(SlotValue<int16_t>(*value), buffer);
     case TYPE_INT:
-      return IntToText(Read<int32_t>(*value), buffer);
+      return IntToText(SlotValue<int32_t>(*value), buffer);
     case TYPE_INT64: {
-      int64_t v = Read<int64_t>(*value);
+      int64_t v = SlotValue<int64_t>(*value);
       // Digits of the magnitude as unsigned, so the smallest value has one too.
       uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
       char digits[24];
@@ -103,53 +92,52 @@ int FormatNumberValue(const ValueSlot* value, char* buffer) {
       return length;
     }
     case TYPE_FLOAT:
-      return FloatToText(Read<float>(*value), buffer);
+      return FloatToText(SlotValue<float>(*value), buffer);
     case TYPE_DOUBLE:
-      return DoubleToText(Read<double>(*value), buffer);
+      return DoubleToText(SlotValue<double>(*value), buffer);
     default:
       return -1;
   }
 }
 
 extern "C" void __cdecl CmdStr(ValueSlot* result, int argc, ValueSlot* args) {
-  if (argc < 1) return;
-  const ValueSlot& arg = args[0];
+  const ValueSlot& arg = ArgSlot(argc, args, 0);
   TypeCode type = arg.type & ~TYPE_ARRAY_FLAG;
   if (arg.type & TYPE_ARRAY_FLAG) {
-    if (NumberTypeSize(type)) SetTextFromArray(result, type, Read<const void*>(arg));
+    if (NumberTypeSize(type)) SetTextFromArray(result, type, SlotValue<const void*>(arg));
     return;
   }
   char buffer[kNumberTextSize > kDateTextSize ? kNumberTextSize : kDateTextSize];
   switch (type) {
     case TYPE_BYTES: {
-      const uint8_t* set = Read<const uint8_t*>(arg);
+      const uint8_t* set = SlotValue<const uint8_t*>(arg);
       SetTextFromBytes(result, ByteSetData(set), ByteSetLength(set));
       return;
     }
     case TYPE_TEXT: {
-      const char* text = Read<const char*>(arg);
-      if (text) SetText(result, text, static_cast<int>(std::strlen(text)));
+      const char* text = SlotValue<const char*>(arg);
+      if (text) SetResultTextCopy(result, text);
       return;
     }
     case TYPE_BOOL:
-      BoolToText(Read<int32_t>(arg), buffer);
+      BoolToText(SlotValue<int32_t>(arg), buffer);
       break;
     case TYPE_DATETIME:
-      DateTimeToText(Read<double>(arg), buffer);
+      DateTimeToText(SlotValue<double>(arg), buffer);
       break;
     default:
       if (!NumberTypeSize(type)) return;
       FormatNumberValue(&arg, buffer);
       break;
   }
-  SetText(result, buffer, static_cast<int>(std::strlen(buffer)));
+  SetResultTextCopy(result, buffer);
 }
 
 extern "C" void __cdecl CmdNumToText(ValueSlot* result, int argc, ValueSlot* args) {
-  if (argc < 1) return;
-  double value = Read<double>(args[0]);
-  bool placesGiven = argc >= 2 && args[1].type != 0;
-  int places = placesGiven ? Read<int32_t>(args[1]) : 0;
+  if (!ArgGiven(argc, args, 0)) return;
+  double value = ArgDouble(argc, args, 0);
+  bool placesGiven = ArgGiven(argc, args, 1);
+  int places = ArgInt(argc, args, 1);
   if (places > kMaxPlaces) places = kMaxPlaces;
   if (places < -kMaxPlaces) places = -kMaxPlaces;
   if (placesGiven) value = RoundToPlaces(value, places);
@@ -166,20 +154,20 @@ extern "C" void __cdecl CmdNumToText(ValueSlot* result, int argc, ValueSlot* arg
       text.append(places - (text.size() - point - 1), '0');
     }
   }
-  if (argc >= 3 && args[2].type != 0 && Read<int32_t>(args[2]) == 1) text = WithSeparators(text);
-  SetText(result, text);
+  if (ArgInt(argc, args, 2) == 1) text = WithSeparators(text);
+  SetResultTextCopy(result, text);
 }
 
 extern "C" void __cdecl CmdHex(ValueSlot* result, int argc, ValueSlot* args) {
-  if (argc < 1) return;
+  if (!ArgGiven(argc, args, 0)) return;
   char buffer[16];
-  int length = std::sprintf(buffer, "%X", Read<uint32_t>(args[0]));
-  SetText(result, buffer, length);
+  int length = std::sprintf(buffer, "%X", static_cast<uint32_t>(ArgInt(argc, args, 0)));
+  SetResultTextCopy(result, {buffer, static_cast<size_t>(length)});
 }
 
 extern "C" void __cdecl CmdOct(ValueSlot* result, int argc, ValueSlot* args) {
-  if (argc < 1) return;
-  uint32_t value = Read<uint32_t>(args[0]);
+  if (!ArgGiven(argc, args, 0)) return;
+  uint32_t value = static_cast<uint32_t>(ArgInt(argc, args, 0));
   char digits[16];
   int n = 0;
   do {
@@ -188,5 +176,5 @@ extern "C" void __cdecl CmdOct(ValueSlot* result, int argc, ValueSlot* args) {
   } while (value);
   std::string text;
   while (n) text += digits[--n];
-  SetText(result, text);
+  SetResultTextCopy(result, text);
 }

@@ -5,15 +5,14 @@
 
 #include <cstdint>
 
+#include "command_args.h"
 #include "command_functions.h"
 #include "menu_builder.h"
 #include "runtime_app.h"
-#include "unit_command_args.h"
 #include "unit_contract.h"
 #include "unit_record.h"
-#include "unit_support.h"
 
-using namespace unitcmd;
+using namespace cmdargs;
 
 namespace {
 enum class PopupKind { AtCursor, ForTray };
@@ -38,17 +37,17 @@ HMENU BuildItemMenu(uint32_t windowId, uint32_t itemId) {
 }
 
 void ShowPopupMenu(int argc, ValueSlot* args, PopupKind kind) {
-  HWND form = ResolveUnitArg(args)->m_hWnd;
-  if (argc < 2) return;
-  UnitRef window = RefOf(args[0]), item = RefOf(args[1]);
+  HWND form = ArgUnit(argc, args, 0)->m_hWnd;
+  if (!ArgGiven(argc, args, 1)) return;
+  UnitRef window = ArgUnitRef(argc, args, 0), item = ArgUnitRef(argc, args, 1);
   if (item.windowId != window.windowId) return;
   HMENU menu = BuildItemMenu(window.windowId, item.unitId);
   if (!menu) return;
   POINT at{};
   GetCursorPos(&at);
   if (kind == PopupKind::AtCursor) {
-    at.x = HasArg(argc, args, 2) ? IntOf(args[2]) : at.x + 3;
-    at.y = HasArg(argc, args, 3) ? IntOf(args[3]) : at.y + 3;
+    at.x = ArgInt(argc, args, 2, at.x + 3);
+    at.y = ArgInt(argc, args, 3, at.y + 3);
     TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, form, nullptr);
   } else {
     // A tray menu closes when the user clicks elsewhere only when its owner

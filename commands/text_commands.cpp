@@ -4,13 +4,15 @@
 #include <cstring>
 
 #include "byte_buffer.h"
+#include "command_args.h"
 #include "command_functions.h"
 #include "fullwidth.h"
 #include "runtime_values.h"
+#include "text_find.h"
 #include "text_walk.h"
-#include "text_args.h"
 
-using namespace textcmd;
+using namespace cmdargs;
+using textcmd::FoldAscii;
 
 namespace {
 
@@ -39,71 +41,71 @@ char* ConvertTextCase(const char* text, int operation) {
 }  // namespace
 
 extern "C" void __cdecl CmdLen(ValueSlot* result, int argc, ValueSlot* args) {
-  SetResult<int32_t>(result, Length(TextArg(argc, args, 0)));
+  SetResultInt(result, Length(ArgText(argc, args, 0)));
 }
 
 extern "C" void __cdecl CmdLeft(ValueSlot* result, int argc, ValueSlot* args) {
-  const char* text = TextArg(argc, args, 0);
-  int n = IntArg(argc, args, 1, 0), len = Length(text);
-  SetText(result, AllocTextN(text, n > len ? len : n));
+  const char* text = ArgText(argc, args, 0);
+  int n = ArgInt(argc, args, 1), len = Length(text);
+  SetResultText(result, AllocTextN(text, n > len ? len : n));
 }
 
 extern "C" void __cdecl CmdRight(ValueSlot* result, int argc, ValueSlot* args) {
-  const char* text = TextArg(argc, args, 0);
-  int n = IntArg(argc, args, 1, 0), len = Length(text);
+  const char* text = ArgText(argc, args, 0);
+  int n = ArgInt(argc, args, 1), len = Length(text);
   if (n > len) n = len;
-  if (n > 0) SetText(result, AllocTextN(text + len - n, n));
+  if (n > 0) SetResultText(result, AllocTextN(text + len - n, n));
 }
 
 extern "C" void __cdecl CmdMid(ValueSlot* result, int argc, ValueSlot* args) {
-  const char* text = TextArg(argc, args, 0);
-  int start = IntArg(argc, args, 1, 0), n = IntArg(argc, args, 2, 0), len = Length(text);
+  const char* text = ArgText(argc, args, 0);
+  int start = ArgInt(argc, args, 1), n = ArgInt(argc, args, 2), len = Length(text);
   if (start < 1 || start > len || n <= 0) return;
   int rest = len - (start - 1);
-  SetText(result, AllocTextN(text + start - 1, n > rest ? rest : n));
+  SetResultText(result, AllocTextN(text + start - 1, n > rest ? rest : n));
 }
 
 extern "C" void __cdecl CmdChr(ValueSlot* result, int argc, ValueSlot* args) {
-  char code[2] = {static_cast<char>(HasArg(argc, args, 0) ? args[0].value[0] : 0), 0};
-  SetText(result, AllocText(code));
+  char code[2] = {static_cast<char>(ArgInt(argc, args, 0)), 0};
+  SetResultText(result, AllocText(code));
 }
 
 extern "C" void __cdecl CmdAsc(ValueSlot* result, int argc, ValueSlot* args) {
-  const char* text = TextArg(argc, args, 0);
-  int position = IntArg(argc, args, 1, 1);
+  const char* text = ArgText(argc, args, 0);
+  int position = ArgInt(argc, args, 1, 1);
   if (position < 1 || position > Length(text)) return;
-  SetResult<int32_t>(result, static_cast<int8_t>(text[position - 1]));
+  SetResultInt(result, static_cast<int8_t>(text[position - 1]));
 }
 
 extern "C" void __cdecl CmdUCase(ValueSlot* result, int argc, ValueSlot* args) {
-  SetText(result, ConvertTextCase(TextArg(argc, args, 0), 0));
+  SetResultText(result, ConvertTextCase(ArgText(argc, args, 0), 0));
 }
 
 extern "C" void __cdecl CmdLCase(ValueSlot* result, int argc, ValueSlot* args) {
-  SetText(result, ConvertTextCase(TextArg(argc, args, 0), 1));
+  SetResultText(result, ConvertTextCase(ArgText(argc, args, 0), 1));
 }
 
 extern "C" void __cdecl CmdQJCase(ValueSlot* result, int argc, ValueSlot* args) {
-  SetText(result, ConvertTextCase(TextArg(argc, args, 0), 2));
+  SetResultText(result, ConvertTextCase(ArgText(argc, args, 0), 2));
 }
 
 extern "C" void __cdecl CmdBJCase(ValueSlot* result, int argc, ValueSlot* args) {
-  SetText(result, ConvertTextCase(TextArg(argc, args, 0), 3));
+  SetResultText(result, ConvertTextCase(ArgText(argc, args, 0), 3));
 }
 
 extern "C" void __cdecl CmdSpace(ValueSlot* result, int argc, ValueSlot* args) {
-  int n = IntArg(argc, args, 0, 0);
+  int n = ArgInt(argc, args, 0);
   if (n < 1) return;
   CByteBuffer buffer;
   auto* p = buffer.Alloc(n);
   if (!p) return;
   std::memset(p, ' ', n);
-  SetText(result, AllocTextN(reinterpret_cast<char*>(p), n));
+  SetResultText(result, AllocTextN(reinterpret_cast<char*>(p), n));
 }
 
 extern "C" void __cdecl CmdString(ValueSlot* result, int argc, ValueSlot* args) {
-  int count = IntArg(argc, args, 0, 0);
-  const char* text = TextArg(argc, args, 1);
+  int count = ArgInt(argc, args, 0);
+  const char* text = ArgText(argc, args, 1);
   int len = Length(text);
   if (count <= 0 || len == 0) return;
   if (static_cast<int64_t>(count) * len > INT32_MAX - 1) return;  // no text that long
@@ -115,15 +117,15 @@ extern "C" void __cdecl CmdString(ValueSlot* result, int argc, ValueSlot* args) 
   } else {
     for (int i = 0; i < count; ++i) std::memcpy(p + i * len, text, len);
   }
-  SetText(result, AllocTextN(reinterpret_cast<char*>(p), count * len));
+  SetResultText(result, AllocTextN(reinterpret_cast<char*>(p), count * len));
 }
 
 // Character by character: a double-byte character is one value, lead * 256 +
 // trail, so every double-byte character sorts after ASCII.
 extern "C" void __cdecl CmdStrComp(ValueSlot* result, int argc, ValueSlot* args) {
-  const char* a = TextArg(argc, args, 0);
-  const char* b = TextArg(argc, args, 1);
-  bool caseSensitive = IntArg(argc, args, 2, 0) != 0;
+  const char* a = ArgText(argc, args, 0);
+  const char* b = ArgText(argc, args, 1);
+  bool caseSensitive = ArgBool(argc, args, 2);
   for (;;) {
     unsigned ca = NextTextChar(a), cb = NextTextChar(b);
     if (!caseSensitive) {
@@ -131,7 +133,7 @@ extern "C" void __cdecl CmdStrComp(ValueSlot* result, int argc, ValueSlot* args)
       if (cb < 0x80) cb = FoldAscii(static_cast<uint8_t>(cb));
     }
     if (ca != cb) {
-      SetResult<int32_t>(result, ca < cb ? -1 : 1);
+      SetResultInt(result, ca < cb ? -1 : 1);
       return;
     }
     if (ca == 0) return;

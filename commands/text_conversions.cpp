@@ -7,23 +7,16 @@
 #include <string>
 
 #include "byte_buffer.h"
+#include "command_args.h"
 #include "command_functions.h"
 #include "conversions.h"
 #include "fullwidth.h"
-#include "text_args.h"
 
-using namespace textcmd;
+using namespace cmdargs;
 
 namespace {
 
 constexpr double kNoDate = -657434.0;  // the first day of the year 100
-
-template <typename T>
-T Read(const ValueSlot& slot) {
-  T v;
-  std::memcpy(&v, slot.value, sizeof v);
-  return v;
-}
 
 inline bool IsSpaceChar(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -70,35 +63,34 @@ int64_t Truncate(double d) {
 }
 
 const char* HalfWidth(const ValueSlot& slot, CByteBuffer& buffer) {
-  const char* text;
-  std::memcpy(&text, slot.value, sizeof text);
+  const char* text = SlotValue<const char*>(slot);
   const char* half = ToHalfWidthText(text ? text : "", buffer, 0);
   return half ? half : "";
 }
 
 double ToDouble(const ValueSlot& slot) {
   switch (slot.type) {
-    case TYPE_BOOL: return Read<int32_t>(slot) ? 1.0 : 0.0;
+    case TYPE_BOOL: return SlotValue<int32_t>(slot) ? 1.0 : 0.0;
     case TYPE_TEXT: {
       CByteBuffer buffer;
       return ParseDouble(HalfWidth(slot, buffer));
     }
-    case TYPE_SUBPTR: return Read<uint32_t>(slot);
-    case TYPE_BYTE: return Read<uint8_t>(slot);
-    case TYPE_SHORT: return Read<int16_t>(slot);
-    case TYPE_INT: return Read<int32_t>(slot);
-    case TYPE_INT64: return static_cast<double>(Read<int64_t>(slot));
-    case TYPE_FLOAT: return Read<float>(slot);
-    case TYPE_DOUBLE: return Read<double>(slot);
+    case TYPE_SUBPTR: return SlotValue<uint32_t>(slot);
+    case TYPE_BYTE: return SlotValue<uint8_t>(slot);
+    case TYPE_SHORT: return SlotValue<int16_t>(slot);
+    case TYPE_INT: return SlotValue<int32_t>(slot);
+    case TYPE_INT64: return static_cast<double>(SlotValue<int64_t>(slot));
+    case TYPE_FLOAT: return SlotValue<float>(slot);
+    case TYPE_DOUBLE: return SlotValue<double>(slot);
     default: return 0.0;
   }
 }
 
 float ToFloatValue(const ValueSlot& slot) {
   switch (slot.type) {
-    case TYPE_SUBPTR: return static_cast<float>(Read<uint32_t>(slot));
-    case TYPE_INT64: return static_cast<float>(Read<int64_t>(slot));
-    case TYPE_FLOAT: return Read<float>(slot);
+    case TYPE_SUBPTR: return static_cast<float>(SlotValue<uint32_t>(slot));
+    case TYPE_INT64: return static_cast<float>(SlotValue<int64_t>(slot));
+    case TYPE_FLOAT: return SlotValue<float>(slot);
     default: return static_cast<float>(ToDouble(slot));
   }
 }
@@ -107,62 +99,58 @@ float ToFloatValue(const ValueSlot& slot) {
 // through int32 and then keep their low bits.
 int64_t ToInteger(const ValueSlot& slot, bool wide) {
   switch (slot.type) {
-    case TYPE_BOOL: return Read<int32_t>(slot) ? 1 : 0;
+    case TYPE_BOOL: return SlotValue<int32_t>(slot) ? 1 : 0;
     case TYPE_TEXT: {
       CByteBuffer buffer;
       int64_t v = ParseInt64(HalfWidth(slot, buffer));
       return wide ? v : static_cast<int32_t>(v);
     }
-    case TYPE_SUBPTR: return Read<uint32_t>(slot);
-    case TYPE_BYTE: return Read<uint8_t>(slot);
-    case TYPE_SHORT: return Read<int16_t>(slot);
-    case TYPE_INT: return Read<int32_t>(slot);
-    case TYPE_INT64: return Read<int64_t>(slot);
-    case TYPE_FLOAT: return Truncate(Read<float>(slot));
-    case TYPE_DOUBLE: return Truncate(Read<double>(slot));
+    case TYPE_SUBPTR: return SlotValue<uint32_t>(slot);
+    case TYPE_BYTE: return SlotValue<uint8_t>(slot);
+    case TYPE_SHORT: return SlotValue<int16_t>(slot);
+    case TYPE_INT: return SlotValue<int32_t>(slot);
+    case TYPE_INT64: return SlotValue<int64_t>(slot);
+    case TYPE_FLOAT: return Truncate(SlotValue<float>(slot));
+    case TYPE_DOUBLE: return Truncate(SlotValue<double>(slot));
     default: return 0;
   }
 }
 
-const ValueSlot kNothing{};
-
-const ValueSlot& Arg0(int argc, const ValueSlot* args) { return argc >= 1 ? args[0] : kNothing; }
-
 }  // namespace
 
 extern "C" void __cdecl CmdToTime(ValueSlot* result, int argc, ValueSlot* args) {
-  const ValueSlot& slot = Arg0(argc, args);
+  const ValueSlot& slot = ArgSlot(argc, args, 0);
   double date = kNoDate;
   if (slot.type == TYPE_DATETIME) {
-    date = Read<double>(slot);
+    date = SlotValue<double>(slot);
   } else if (slot.type == TYPE_TEXT) {
-    const char* text = TextArg(argc, args, 0);
+    const char* text = ArgText(argc, args, 0);
     double parsed;
     if (TextToDateTime(text, parsed)) date = parsed;
   }
-  SetResult(result, date);
+  SetResultDate(result, date);
 }
 
 extern "C" void __cdecl CmdVal(ValueSlot* result, int argc, ValueSlot* args) {
-  SetResult(result, ToDouble(Arg0(argc, args)));
+  SetResultDouble(result, ToDouble(ArgSlot(argc, args, 0)));
 }
 
 extern "C" void __cdecl CmdToFloat(ValueSlot* result, int argc, ValueSlot* args) {
-  SetResult(result, ToFloatValue(Arg0(argc, args)));
+  SetResultFloat(result, ToFloatValue(ArgSlot(argc, args, 0)));
 }
 
 extern "C" void __cdecl CmdToLong(ValueSlot* result, int argc, ValueSlot* args) {
-  SetResult(result, ToInteger(Arg0(argc, args), true));
+  SetResultInt64(result, ToInteger(ArgSlot(argc, args, 0), true));
 }
 
 extern "C" void __cdecl CmdToInt(ValueSlot* result, int argc, ValueSlot* args) {
-  SetResult(result, static_cast<int32_t>(ToInteger(Arg0(argc, args), false)));
+  SetResultInt(result, static_cast<int32_t>(ToInteger(ArgSlot(argc, args, 0), false)));
 }
 
 extern "C" void __cdecl CmdToShort(ValueSlot* result, int argc, ValueSlot* args) {
-  SetResult(result, static_cast<int16_t>(ToInteger(Arg0(argc, args), false)));
+  SetResultShort(result, static_cast<int16_t>(ToInteger(ArgSlot(argc, args, 0), false)));
 }
 
 extern "C" void __cdecl CmdToByte(ValueSlot* result, int argc, ValueSlot* args) {
-  SetResult(result, static_cast<uint8_t>(ToInteger(Arg0(argc, args), false)));
+  SetResultByte(result, static_cast<uint8_t>(ToInteger(ArgSlot(argc, args, 0), false)));
 }

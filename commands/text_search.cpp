@@ -5,12 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "command_args.h"
 #include "command_functions.h"
 #include "helper_table.h"
 #include "runtime_values.h"
-#include "text_args.h"
 #include "text_find.h"
 
+using namespace cmdargs;
 using namespace textcmd;
 
 namespace textcmd {
@@ -61,18 +62,18 @@ int Length(const char* text) { return static_cast<int>(std::strlen(text)); }
 
 // 1-based position of the first (last) occurrence, -1 when none.
 int FindText(int argc, const ValueSlot* args, bool reverse) {
-  auto* text = reinterpret_cast<const uint8_t*>(TextArg(argc, args, 0));
-  auto* sought = reinterpret_cast<const uint8_t*>(TextArg(argc, args, 1));
+  auto* text = reinterpret_cast<const uint8_t*>(ArgText(argc, args, 0));
+  auto* sought = reinterpret_cast<const uint8_t*>(ArgText(argc, args, 1));
   int len = Length(reinterpret_cast<const char*>(text));
   int n = Length(reinterpret_cast<const char*>(sought));
-  bool ignoreCase = IntArg(argc, args, 3, 0) == 1;
+  bool ignoreCase = ArgInt(argc, args, 3) == 1;
   int first = 0, last = len;
   if (!reverse) {
-    if (HasArg(argc, args, 2)) first = IntArg(argc, args, 2, 0) - 1;
+    if (ArgGiven(argc, args, 2)) first = ArgInt(argc, args, 2) - 1;
     if (first < 0) first = 0;
     if (first > len) first = len;
-  } else if (HasArg(argc, args, 2)) {
-    int limit = IntArg(argc, args, 2, 0) - 1;
+  } else if (ArgGiven(argc, args, 2)) {
+    int limit = ArgInt(argc, args, 2) - 1;
     if (limit < 0) limit = 0;
     if (limit < last) last = limit;
   }
@@ -98,11 +99,11 @@ int FindText(int argc, const ValueSlot* args, bool reverse) {
 }  // namespace
 
 extern "C" void __cdecl CmdInStr(ValueSlot* result, int argc, ValueSlot* args) {
-  SetResult<int32_t>(result, FindText(argc, args, false));
+  SetResultInt(result, FindText(argc, args, false));
 }
 
 extern "C" void __cdecl CmdInStrRev(ValueSlot* result, int argc, ValueSlot* args) {
-  SetResult<int32_t>(result, FindText(argc, args, true));
+  SetResultInt(result, FindText(argc, args, true));
 }
 
 // A new runtime text of length bytes for the caller to fill, or null when
@@ -117,11 +118,11 @@ static char* NewText(int length) {
 // Bytes, not characters: length bytes at the 1-based start give way to the
 // replacement.
 extern "C" void __cdecl CmdReplaceText(ValueSlot* result, int argc, ValueSlot* args) {
-  const char* text = TextArg(argc, args, 0);
+  const char* text = ArgText(argc, args, 0);
   int len = Length(text);
-  int start = IntArg(argc, args, 1, 0) - 1;
-  int k = IntArg(argc, args, 2, 0);
-  const char* replacement = TextArg(argc, args, 3);
+  int start = ArgInt(argc, args, 1) - 1;
+  int k = ArgInt(argc, args, 2);
+  const char* replacement = ArgText(argc, args, 3);
   int r = Length(replacement);
   if (start < 0) start = 0;
   if (start > len) start = len;
@@ -132,22 +133,22 @@ extern "C" void __cdecl CmdReplaceText(ValueSlot* result, int argc, ValueSlot* a
   std::memcpy(out, text, start);
   std::memcpy(out + start, replacement, r);
   std::memcpy(out + start + r, text + start + k, len - start - k);
-  SetText(result, out);
+  SetResultText(result, out);
 }
 
 extern "C" void __cdecl CmdRpSubText(ValueSlot* result, int argc, ValueSlot* args) {
-  auto* text = reinterpret_cast<const uint8_t*>(TextArg(argc, args, 0));
-  auto* sought = reinterpret_cast<const uint8_t*>(TextArg(argc, args, 1));
-  const char* replacement = TextArg(argc, args, 2);
-  int start = IntArg(argc, args, 3, 1) - 1;
-  int count = IntArg(argc, args, 4, -1);
-  bool ignoreCase = IntArg(argc, args, 5, 0) == 0;
+  auto* text = reinterpret_cast<const uint8_t*>(ArgText(argc, args, 0));
+  auto* sought = reinterpret_cast<const uint8_t*>(ArgText(argc, args, 1));
+  const char* replacement = ArgText(argc, args, 2);
+  int start = ArgInt(argc, args, 3, 1) - 1;
+  int count = ArgInt(argc, args, 4, -1);
+  bool ignoreCase = ArgInt(argc, args, 5) == 0;
   int len = Length(reinterpret_cast<const char*>(text));
   int n = Length(reinterpret_cast<const char*>(sought));
   int r = Length(replacement);
   if (start < 0) start = 0;
   if (len == 0 || n == 0 || start >= len || count == 0) {
-    SetText(result, AllocText(reinterpret_cast<const char*>(text)));
+    SetResultText(result, AllocText(reinterpret_cast<const char*>(text)));
     return;
   }
   // Find every match first, so the result is sized once.
@@ -179,5 +180,5 @@ extern "C" void __cdecl CmdRpSubText(ValueSlot* result, int argc, ValueSlot* arg
     cursor = hit + n;
   }
   std::memcpy(w, cursor, end - cursor);
-  SetText(result, out);
+  SetResultText(result, out);
 }

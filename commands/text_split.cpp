@@ -3,13 +3,14 @@
 #include <cstring>
 #include <vector>
 
+#include "command_args.h"
 #include "command_functions.h"
 #include "helper_table.h"
 #include "runtime_values.h"
-#include "text_args.h"
 #include "text_find.h"
 
-using namespace textcmd;
+using namespace cmdargs;
+using textcmd::FindForward;
 
 namespace {
 
@@ -26,20 +27,20 @@ void* MakeTextArray(const std::vector<char*>& pieces) {
 }  // namespace
 
 extern "C" void __cdecl CmdSplit(ValueSlot* result, int argc, ValueSlot* args) {
-  auto* text = reinterpret_cast<const uint8_t*>(TextArg(argc, args, 0));
-  const char* delimiter = HasArg(argc, args, 1) ? TextArg(argc, args, 1) : ",";
-  int max = IntArg(argc, args, 2, -1);
-  if (HasArg(argc, args, 2) && max < 0) max = 0;
+  auto* text = reinterpret_cast<const uint8_t*>(ArgText(argc, args, 0));
+  const char* delimiter = ArgText(argc, args, 1, ",");
+  int max = ArgInt(argc, args, 2, -1);
+  if (ArgGiven(argc, args, 2) && max < 0) max = 0;
   std::vector<char*> pieces;
   int len = static_cast<int>(std::strlen(reinterpret_cast<const char*>(text)));
   int n = static_cast<int>(std::strlen(delimiter));
   if (len == 0 || max == 0) {
-    SetResult(result, MakeTextArray(pieces));
+    SetResultArray(result, MakeTextArray(pieces));
     return;
   }
   if (n == 0) {
     pieces.push_back(AllocText(reinterpret_cast<const char*>(text)));
-    SetResult(result, MakeTextArray(pieces));
+    SetResultArray(result, MakeTextArray(pieces));
     return;
   }
   const uint8_t* end = text + len;
@@ -56,5 +57,5 @@ extern "C" void __cdecl CmdSplit(ValueSlot* result, int argc, ValueSlot* args) {
   }
   if (!limitReached && piece < end)
     pieces.push_back(AllocTextN(reinterpret_cast<const char*>(piece), static_cast<int>(end - piece)));
-  SetResult(result, MakeTextArray(pieces));
+  SetResultArray(result, MakeTextArray(pieces));
 }

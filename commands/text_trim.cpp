@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "byte_buffer.h"
+#include "command_args.h"
 #include "command_functions.h"
 #include "runtime_values.h"
-#include "text_args.h"
 
-using namespace textcmd;
+using namespace cmdargs;
 
 namespace {
 
@@ -61,17 +61,17 @@ char* TrimText(const char* source, int mode) {
 }  // namespace
 
 extern "C" void __cdecl CmdLTrim(ValueSlot* result, int argc, ValueSlot* args) {
-  SetText(result, TrimText(TextArg(argc, args, 0), 0));
+  SetResultText(result, TrimText(ArgText(argc, args, 0), 0));
 }
 
 extern "C" void __cdecl CmdRTrim(ValueSlot* result, int argc, ValueSlot* args) {
-  SetText(result, TrimText(TextArg(argc, args, 0), 1));
+  SetResultText(result, TrimText(ArgText(argc, args, 0), 1));
 }
 
 extern "C" void __cdecl CmdTrim(ValueSlot* result, int argc, ValueSlot* args) {
-  SetText(result, TrimText(TextArg(argc, args, 0), 2));
+  SetResultText(result, TrimText(ArgText(argc, args, 0), 2));
 }
 
 extern "C" void __cdecl CmdTrimAll(ValueSlot* result, int argc, ValueSlot* args) {
-  SetText(result, TrimText(TextArg(argc, args, 0), 3));
+  SetResultText(result, TrimText(ArgText(argc, args, 0), 3));
 }

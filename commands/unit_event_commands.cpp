@@ -3,21 +3,20 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "command_args.h"
 #include "command_functions.h"
 #include "request_codes.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
-#include "unit_command_args.h"
 #include "unit_contract.h"
 #include "unit_record.h"
 #include "unit_record_walk.h"
 #include "unit_window_classes.h"
 #include "window_objects.h"
 
-using namespace unitcmd;
+using namespace cmdargs;
 
 namespace {
 constexpr int kHandlerSharingOffset = 4;
@@ -73,19 +72,18 @@ bool JoinParent(CUnitRecordList& units, uint32_t parentId, uint32_t sourceId, ui
 }
 
 bool CopyWinUnit(int argc, ValueSlot* args) {
-  if (argc < 2) return false;
-  TypeCode type = args[0].type;
-  if (type == 0 || (args[1].type & ~TYPE_ARRAY_FLAG) != type) return false;
+  TypeCode type = ArgType(argc, args, 0);
+  if (type == 0 || (ArgType(argc, args, 1) & ~TYPE_ARRAY_FLAG) != type) return false;
   const DataTypeInfo* info = theApp.GetDataTypeInfo(type, nullptr);
   if (!info || !(info->state & DTF_WINDOW_UNIT) || (info->state & DTF_PAGE_CONTAINER)) return false;
   // The variable: its address, or (passed by value) the slot itself.
   uint8_t* variable = args[1].value;
   if (args[1].type & TYPE_ARRAY_FLAG) {
-    std::memcpy(&variable, args[1].value, 4);
+    variable = SlotValue<uint8_t*>(args[1]);
     if (!variable) return false;
   }
 
-  UnitRef source = RefOf(args[0]);
+  UnitRef source = ArgUnitRef(argc, args, 0);
   WindowRecord* window = nullptr;
   if (!theApp.m_windows.Find(source.windowId, &window, nullptr)) return false;
   CUnitRecordList& units = window->units;
@@ -161,12 +159,12 @@ bool CopyWinUnit(int argc, ValueSlot* args) {
 
 // Step 2 of routing: the first argument names a unit of the window.
 bool RouteUnitEvents(CUnitRecordList& units, uint8_t* record, int argc, ValueSlot* args, uint32_t windowId) {
-  if (!HasArg(argc, args, 1)) {
+  if (!ArgGiven(argc, args, 1)) {
     WriteWord(record + kHandlerSharingOffset, 0);
     return true;
   }
-  if (!IsUnitOrMenuType(args[1].type)) return false;
-  UnitRef handler = RefOf(args[1]);
+  if (!IsUnitOrMenuType(ArgType(argc, args, 1))) return false;
+  UnitRef handler = ArgUnitRef(argc, args, 1);
   if (handler.windowId != windowId) return false;
   uint32_t handlerId = handler.unitId == 0 ? units.GetIdAt(0) : handler.unitId;
   uint8_t* handlerRecord = units.Find(handlerId);
@@ -176,8 +174,8 @@ bool RouteUnitEvents(CUnitRecordList& units, uint8_t* record, int argc, ValueSlo
 }
 
 bool EventPost(int argc, ValueSlot* args) {
-  if (argc < 1 || !IsUnitOrMenuType(args[0].type)) return false;
-  UnitRef target = RefOf(args[0]);
+  if (!ArgGiven(argc, args, 0) || !IsUnitOrMenuType(ArgType(argc, args, 0))) return false;
+  UnitRef target = ArgUnitRef(argc, args, 0);
   WindowRecord* window = nullptr;
   if (!theApp.m_windows.Find(target.windowId, &window, nullptr)) return false;
   CUnitRecordList& units = window->units;
@@ -192,9 +190,9 @@ bool EventPost(int argc, ValueSlot* args) {
 }  // namespace
 
 extern "C" void __cdecl CmdEventPost(ValueSlot* result, int argc, ValueSlot* args) {
-  SetBool(result, EventPost(argc, args));
+  SetResultBool(result, EventPost(argc, args));
 }
 
 extern "C" void __cdecl CmdCopyWinUnit(ValueSlot* result, int argc, ValueSlot* args) {
-  SetBool(result, CopyWinUnit(argc, args));
+  SetResultBool(result, CopyWinUnit(argc, args));
 }

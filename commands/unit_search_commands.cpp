@@ -13,17 +13,16 @@
 #include <vector>
 
 #include "byte_buffer.h"
+#include "command_args.h"
 #include "command_functions.h"
 #include "request_codes.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
 #include "shutdown_services.h"
-#include "unit_command_args.h"
 #include "unit_record.h"
-#include "unit_support.h"
 #include "window_objects.h"
 
-using namespace unitcmd;
+using namespace cmdargs;
 
 namespace {
 constexpr char kNoSuchTag[] = "未找到指定标记的组件";
@@ -51,14 +50,8 @@ void ReleaseFoundHandles() {
 struct FoundHandleReleaseRegistration {
   FoundHandleReleaseRegistration() { RegisterFoundHandleRelease(&ReleaseFoundHandles); }
 } foundHandleReleaseRegistration;
-uint32_t HandleArg(int argc, const ValueSlot* args) { return static_cast<uint32_t>(IntArg(argc, args, 0)); }
 
-const char* TextArg(int argc, const ValueSlot* args, int i) {
-  if (!HasArg(argc, args, i)) return "";
-  const char* text;
-  std::memcpy(&text, args[i].value, 4);
-  return text ? text : "";
-}
+uint32_t HandleArg(int argc, const ValueSlot* args) { return static_cast<uint32_t>(ArgInt(argc, args, 0)); }
 
 // The window's record list while its form window exists, else null.
 WindowRecord* LoadedWindow(uint32_t windowId) {
@@ -87,15 +80,15 @@ bool TypeNameMatches(TypeCode type, const char* wanted) {
 }  // namespace
 
 extern "C" void __cdecl CmdGetSpecTagUnit(ValueSlot* result, int argc, ValueSlot* args) {
-  uint32_t windowId = argc >= 1 ? RefOf(args[0]).windowId : 0;
-  int tag = IntArg(argc, args, 1);
+  uint32_t windowId = ArgUnitRef(argc, args, 0).windowId;
+  int tag = ArgInt(argc, args, 1);
   if (WindowRecord* window = LoadedWindow(windowId)) {
     CUnitRecordList& units = window->units;
     for (int i = 0; i < units.GetCount(); ++i) {
       if (units.IsMenuItemAt(i)) continue;
       UnitRecordView unit(units.GetAt(i));
       if (std::atoi(unit.tag) != tag) continue;
-      SetUnitResult(result, windowId, units.GetIdAt(i), unit.Type());
+      SetResultUnit(result, windowId, units.GetIdAt(i), unit.Type());
       return;
     }
   }
@@ -103,35 +96,32 @@ extern "C" void __cdecl CmdGetSpecTagUnit(ValueSlot* result, int argc, ValueSlot
 }
 
 extern "C" void __cdecl CmdGetUnitName(ValueSlot* result, int argc, ValueSlot* args) {
-  if (argc < 1 || !(TypeState(args[0].type) & DTF_WINDOW_UNIT)) return;
-  UnitRef ref = RefOf(args[0]);
+  if (!(ArgTypeState(argc, args, 0) & DTF_WINDOW_UNIT)) return;
+  UnitRef ref = ArgUnitRef(argc, args, 0);
   WindowRecord* window = nullptr;
-  uint8_t* record = theApp.FindUnitRecord(ref.windowId, NamesWindow(ref.unitId) ? 0 : ref.unitId, &window, nullptr);
+  uint8_t* record = theApp.FindUnitRecord(ref.windowId, ref.NamesWindow() ? 0 : ref.unitId, &window, nullptr);
   if (!record) return;
-  char* name = AllocText(reinterpret_cast<const char*>(record + kRecordNameOffset));
-  std::memcpy(result->value, &name, 4);
+  SetResultTextCopy(result, reinterpret_cast<const char*>(record + kRecordNameOffset));
 }
 
 extern "C" void __cdecl CmdGetObjectType(ValueSlot* result, int argc, ValueSlot* args) {
-  if (argc < 1) return;
-  const DataTypeInfo* info = theApp.GetDataTypeInfo(args[0].type, nullptr);
+  const DataTypeInfo* info = theApp.GetDataTypeInfo(ArgType(argc, args, 0), nullptr);
   if (!info || !info->name) return;
-  char* name = AllocText(info->name);
-  std::memcpy(result->value, &name, 4);
+  SetResultTextCopy(result, info->name);
 }
 
 extern "C" void __cdecl CmdFindUnit(ValueSlot* result, int argc, ValueSlot* args) {
-  if (argc < 1 || !(TypeState(args[0].type) & DTF_WINDOW_UNIT)) return;
-  UnitRef container = RefOf(args[0]);
+  if (!(ArgTypeState(argc, args, 0) & DTF_WINDOW_UNIT)) return;
+  UnitRef container = ArgUnitRef(argc, args, 0);
   WindowRecord* window = LoadedWindow(container.windowId);
   if (!window) return;
-  HWND containerWindow = ResolveUnitHandle(&args[0]);
+  HWND containerWindow = ArgUnit(argc, args, 0)->m_hWnd;
   if (!containerWindow || !IsWindow(containerWindow)) return;
 
-  const char* name = TextArg(argc, args, 1);
-  const char* typeName = TextArg(argc, args, 2);
-  int32_t lowest = IntArg(argc, args, 3, INT32_MIN);
-  int32_t highest = IntArg(argc, args, 4, INT32_MAX);
+  const char* name = ArgText(argc, args, 1);
+  const char* typeName = ArgText(argc, args, 2);
+  int32_t lowest = ArgInt(argc, args, 3, INT32_MIN);
+  int32_t highest = ArgInt(argc, args, 4, INT32_MAX);
 
   auto* found = new CByteBuffer;
   found->AppendDword(0);  // the count, filled in below
@@ -157,26 +147,26 @@ extern "C" void __cdecl CmdFindUnit(ValueSlot* result, int argc, ValueSlot* args
   }
   found->SetDwordAt(0, count);
   FoundHandles().push_back(found);
-  SetInt(result, static_cast<int32_t>(reinterpret_cast<uint32_t>(found)));
+  SetResultInt(result, static_cast<int32_t>(reinterpret_cast<uint32_t>(found)));
 }
 
 extern "C" void __cdecl CmdGetFoundUnitCount(ValueSlot* result, int argc, ValueSlot* args) {
   int at = FindFoundUnitHandle(HandleArg(argc, args));
-  SetInt(result, at < 0 ? 0 : static_cast<int32_t>(FoundHandles()[at]->DwordRef(0)));
+  SetResultInt(result, at < 0 ? 0 : static_cast<int32_t>(FoundHandles()[at]->DwordRef(0)));
 }
 
 extern "C" void __cdecl CmdGetFoundUnit(ValueSlot* result, int argc, ValueSlot* args) {
   int at = FindFoundUnitHandle(HandleArg(argc, args));
-  int index = IntArg(argc, args, 1);
+  int index = ArgInt(argc, args, 1);
   if (at >= 0) {
     const CByteBuffer* found = FoundHandles()[at];
     int count = static_cast<int>(found->DwordRef(0));
     if (index >= 0 && index < count) {
       const uint32_t* entry = found->DwordAt(1 + 3 * index);
-      return SetUnitResult(result, entry[1], entry[2], entry[0]);
+      return SetResultUnit(result, entry[1], entry[2], entry[0]);
     }
   }
-  SetUnitResult(result, 0, 0, kWindowType);
+  SetResultUnit(result, 0, 0, kWindowType);
 }
 
 extern "C" void __cdecl CmdReleaseFoundHandle(ValueSlot*, int argc, ValueSlot* args) {

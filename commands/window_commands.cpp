@@ -5,18 +5,17 @@
 
 #include <cstdint>
 
+#include "command_args.h"
 #include "command_functions.h"
 #include "request_codes.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
-#include "unit_command_args.h"
 #include "unit_record.h"
 #include "unit_common.h"
-#include "unit_support.h"
 #include "win_form_unit.h"
 #include "window_objects.h"
 
-using namespace unitcmd;
+using namespace cmdargs;
 
 namespace {
 constexpr char kEventUnitOutsideHandler[] = "“取事件组件”命令只能在事件处理子程序中使用";
@@ -28,12 +27,12 @@ struct Target {
   bool isForm;  // the argument names the window itself
 };
 
-Target Resolve(const ValueSlot* args) {
+Target Resolve(int argc, const ValueSlot* args) {
   Target t;
-  t.object = ResolveUnitArg(args);
+  t.object = ArgUnit(argc, args, 0);
   t.window = t.object->m_hWnd;
-  t.ref = RefOf(args[0]);
-  t.isForm = NamesWindow(t.ref.unitId);
+  t.ref = ArgUnitRef(argc, args, 0);
+  t.isForm = t.ref.NamesWindow();
   return t;
 }
 
@@ -66,32 +65,30 @@ void ForgetUnitRecord(uint32_t windowId, uint32_t unitId) {
 }
 }  // namespace
 
-HWND unitcmd::ResolveUnitHandle(const ValueSlot* slot) { return ResolveUnitArg(slot)->m_hWnd; }
-
 extern "C" void __cdecl CmdIsCreated(ValueSlot* result, int argc, ValueSlot* args) {
-  if (argc < 1) return SetBool(result, false);
-  UnitRef ref = RefOf(args[0]);
-  int kind = SendRequest(REQ_GET_TYPE_KIND, static_cast<int>(args[0].type), 0);
+  if (!ArgGiven(argc, args, 0)) return SetResultBool(result, false);
+  UnitRef ref = ArgUnitRef(argc, args, 0);
+  int kind = SendRequest(REQ_GET_TYPE_KIND, static_cast<int>(ArgType(argc, args, 0)), 0);
   bool created = false;
   if (kind == 2) {
     created = SendRequest(REQ_FIND_UNIT, static_cast<int>(ref.windowId), 0) != 0;
   } else if (kind == 1) {
     created = SendRequest(REQ_FIND_UNIT, static_cast<int>(ref.windowId), static_cast<int>(ref.unitId)) != 0;
   }
-  SetBool(result, created);
+  SetResultBool(result, created);
 }
 
 extern "C" void __cdecl CmdGetDataTypeSize(ValueSlot* result, int argc, ValueSlot* args) {
   static constexpr int kSizes[10] = {0, 1, 2, 4, 8, 4, 8, 4, 8, 4};
-  int number = IntArg(argc, args, 0);
-  SetInt(result, number >= 1 && number <= 9 ? kSizes[number] : 0);
+  int number = ArgInt(argc, args, 0);
+  SetResultInt(result, number >= 1 && number <= 9 ? kSizes[number] : 0);
 }
 
 extern "C" void __cdecl CmdRgb(ValueSlot* result, int argc, ValueSlot* args) {
-  uint32_t red = static_cast<uint32_t>(IntArg(argc, args, 0)) & 0xFF;
-  uint32_t green = static_cast<uint32_t>(IntArg(argc, args, 1)) & 0xFF;
-  uint32_t blue = static_cast<uint32_t>(IntArg(argc, args, 2)) & 0xFF;
-  SetInt(result, static_cast<int32_t>(red | green << 8 | blue << 16));
+  uint32_t red = static_cast<uint32_t>(ArgInt(argc, args, 0)) & 0xFF;
+  uint32_t green = static_cast<uint32_t>(ArgInt(argc, args, 1)) & 0xFF;
+  uint32_t blue = static_cast<uint32_t>(ArgInt(argc, args, 2)) & 0xFF;
+  SetResultInt(result, static_cast<int32_t>(red | green << 8 | blue << 16));
 }
 
 extern "C" void __cdecl CmdGetEventUnit(ValueSlot* result, int, ValueSlot*) {
@@ -100,16 +97,16 @@ extern "C" void __cdecl CmdGetEventUnit(ValueSlot* result, int, ValueSlot*) {
   TypeCode type = static_cast<TypeCode>(
       SendRequest(REQ_GET_UNIT_TYPE, static_cast<int>(source.windowId), static_cast<int>(source.unitId)));
   if (type == 0) RaiseRuntimeError(kEventUnitOutsideHandler);
-  SetUnitResult(result, source.windowId, source.unitId, type);
+  SetResultUnit(result, source.windowId, source.unitId, type);
 }
 
 extern "C" void __cdecl CmdDoEvents(ValueSlot*, int, ValueSlot*) { SendRequest(REQ_PROCESS_MESSAGES, 0, 0); }
 
 extern "C" void __cdecl CmdDestroy(ValueSlot*, int argc, ValueSlot* args) {
-  Target t = Resolve(args);
+  Target t = Resolve(argc, args);
   if (CWinFormUnit* form = FormOf(t)) {
     form->m_destroyPending = 1;
-    if (IntArg(argc, args, 1) != 0) {
+    if (ArgInt(argc, args, 1) != 0) {
       form->OnDestroyRequest();
     } else {
       PostMessageA(t.window, UWM_DESTROY_FORM, 0, 0);
@@ -128,37 +125,39 @@ extern "C" void __cdecl CmdDestroy(ValueSlot*, int argc, ValueSlot* args) {
   if (!hadChildren) ForgetUnitRecord(t.ref.windowId, t.ref.unitId);
 }
 
-extern "C" void __cdecl CmdSetFocus(ValueSlot*, int, ValueSlot* args) { SetFocus(Resolve(args).window); }
+extern "C" void __cdecl CmdSetFocus(ValueSlot*, int argc, ValueSlot* args) { SetFocus(Resolve(argc, args).window); }
 
-extern "C" void __cdecl CmdIsHaveFocus(ValueSlot* result, int, ValueSlot* args) {
-  HWND window = Resolve(args).window;
+extern "C" void __cdecl CmdIsHaveFocus(ValueSlot* result, int argc, ValueSlot* args) {
+  HWND window = Resolve(argc, args).window;
   HWND focus = GetFocus();
   bool has = focus && (focus == window ||
-                       (GetParent(focus) == window && (TypeState(args[0].type) & DTF_HAS_CHILD_WINDOWS)));
-  SetBool(result, has);
+                       (GetParent(focus) == window && (ArgTypeState(argc, args, 0) & DTF_HAS_CHILD_WINDOWS)));
+  SetResultBool(result, has);
 }
 
-extern "C" void __cdecl CmdGetClientWidth(ValueSlot* result, int, ValueSlot* args) {
+extern "C" void __cdecl CmdGetClientWidth(ValueSlot* result, int argc, ValueSlot* args) {
   RECT r{};
-  GetClientRect(Resolve(args).window, &r);
-  SetInt(result, r.right - r.left);
+  GetClientRect(Resolve(argc, args).window, &r);
+  SetResultInt(result, r.right - r.left);
 }
 
-extern "C" void __cdecl CmdGetClientHeight(ValueSlot* result, int, ValueSlot* args) {
+extern "C" void __cdecl CmdGetClientHeight(ValueSlot* result, int argc, ValueSlot* args) {
   RECT r{};
-  GetClientRect(Resolve(args).window, &r);
-  SetInt(result, r.bottom - r.top);
+  GetClientRect(Resolve(argc, args).window, &r);
+  SetResultInt(result, r.bottom - r.top);
 }
 
-extern "C" void __cdecl CmdLockWindowUpdate(ValueSlot*, int, ValueSlot* args) { LockWindowUpdate(Resolve(args).window); }
+extern "C" void __cdecl CmdLockWindowUpdate(ValueSlot*, int argc, ValueSlot* args) {
+  LockWindowUpdate(Resolve(argc, args).window);
+}
 
-extern "C" void __cdecl CmdUnlockWindowUpdate(ValueSlot*, int, ValueSlot* args) {
-  Resolve(args);
+extern "C" void __cdecl CmdUnlockWindowUpdate(ValueSlot*, int argc, ValueSlot* args) {
+  Resolve(argc, args);
   LockWindowUpdate(nullptr);
 }
 
-extern "C" void __cdecl CmdInvalidate(ValueSlot*, int, ValueSlot* args) {
-  Target t = Resolve(args);
+extern "C" void __cdecl CmdInvalidate(ValueSlot*, int argc, ValueSlot* args) {
+  Target t = Resolve(argc, args);
   if (CWinFormUnit* form = FormOf(t)) {
     form->Invalidate(nullptr);
   } else {
@@ -167,9 +166,9 @@ extern "C" void __cdecl CmdInvalidate(ValueSlot*, int, ValueSlot* args) {
 }
 
 extern "C" void __cdecl CmdInvalidateRect(ValueSlot*, int argc, ValueSlot* args) {
-  Target t = Resolve(args);
-  int left = IntArg(argc, args, 1), top = IntArg(argc, args, 2);
-  RECT r{left, top, left + IntArg(argc, args, 3), top + IntArg(argc, args, 4)};
+  Target t = Resolve(argc, args);
+  int left = ArgInt(argc, args, 1), top = ArgInt(argc, args, 2);
+  RECT r{left, top, left + ArgInt(argc, args, 3), top + ArgInt(argc, args, 4)};
   if (CWinFormUnit* form = FormOf(t)) {
     form->Invalidate(&r);
   } else {
@@ -177,36 +176,42 @@ extern "C" void __cdecl CmdInvalidateRect(ValueSlot*, int argc, ValueSlot* args)
   }
 }
 
-extern "C" void __cdecl CmdValidate(ValueSlot*, int, ValueSlot* args) { ValidateRect(Resolve(args).window, nullptr); }
+extern "C" void __cdecl CmdValidate(ValueSlot*, int argc, ValueSlot* args) {
+  ValidateRect(Resolve(argc, args).window, nullptr);
+}
 
-extern "C" void __cdecl CmdUpdateWindow(ValueSlot*, int, ValueSlot* args) { UpdateWindow(Resolve(args).window); }
+extern "C" void __cdecl CmdUpdateWindow(ValueSlot*, int argc, ValueSlot* args) {
+  UpdateWindow(Resolve(argc, args).window);
+}
 
 extern "C" void __cdecl CmdMove(ValueSlot*, int argc, ValueSlot* args) {
-  HWND window = Resolve(args).window;
+  HWND window = Resolve(argc, args).window;
   RECT old{};
   GetWindowRect(window, &old);
   HWND parent = GetParent(window);
   if (parent && !(GetWindowLongA(window, GWL_STYLE) & WS_POPUP))
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&old), 2);
   RECT r = old;
-  if (HasArg(argc, args, 1)) {
-    int left = IntOf(args[1]);
+  if (ArgGiven(argc, args, 1)) {
+    int left = ArgInt(argc, args, 1);
     r.right = left + (r.right - r.left);
     r.left = left;
   }
-  if (HasArg(argc, args, 2)) {
-    int top = IntOf(args[2]);
+  if (ArgGiven(argc, args, 2)) {
+    int top = ArgInt(argc, args, 2);
     r.bottom = top + (r.bottom - r.top);
     r.top = top;
   }
-  if (HasArg(argc, args, 3) && IntOf(args[3]) != -1) r.right = r.left + IntOf(args[3]);
-  if (HasArg(argc, args, 4) && IntOf(args[4]) != -1) r.bottom = r.top + IntOf(args[4]);
+  // Omitted or -1: the width (height) stays.
+  int width = ArgInt(argc, args, 3, -1), height = ArgInt(argc, args, 4, -1);
+  if (width != -1) r.right = r.left + width;
+  if (height != -1) r.bottom = r.top + height;
   if (!EqualRect(&r, &old)) MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
 extern "C" void __cdecl CmdZOrder(ValueSlot*, int argc, ValueSlot* args) {
-  Target t = Resolve(args);
-  int position = IntArg(argc, args, 1);
+  Target t = Resolve(argc, args);
+  int position = ArgInt(argc, args, 1);
   HWND after = HWND_TOP;
   if (position == 2) {
     after = HWND_BOTTOM;
@@ -220,25 +225,25 @@ extern "C" void __cdecl CmdZOrder(ValueSlot*, int argc, ValueSlot* args) {
 }
 
 extern "C" void __cdecl CmdSetParentWnd(ValueSlot*, int argc, ValueSlot* args) {
-  if (argc < 2 || !(TypeState(args[1].type) & DTF_WINDOW_UNIT)) return;
-  UnitRef parentRef = RefOf(args[1]);
+  if (!(ArgTypeState(argc, args, 1) & DTF_WINDOW_UNIT)) return;
+  UnitRef parentRef = ArgUnitRef(argc, args, 1);
   uint32_t parent = static_cast<uint32_t>(
       SendRequest(REQ_FIND_UNIT, static_cast<int>(parentRef.windowId), static_cast<int>(parentRef.unitId)));
   if (!parent) return;
-  HWND window = Resolve(args).window;
+  HWND window = Resolve(argc, args).window;
   HWND parentWindow = HandleOfWindowObject(parent);
   if (parentWindow && window != parentWindow) SetParent(window, parentWindow);
 }
 
 extern "C" void __cdecl CmdSendMessage(ValueSlot* result, int argc, ValueSlot* args) {
-  HWND window = Resolve(args).window;
-  LRESULT answer = SendMessageA(window, static_cast<UINT>(IntArg(argc, args, 1)), static_cast<WPARAM>(IntArg(argc, args, 2)),
-                                static_cast<LPARAM>(IntArg(argc, args, 3)));
-  SetInt(result, static_cast<int32_t>(answer));
+  HWND window = Resolve(argc, args).window;
+  LRESULT answer = SendMessageA(window, static_cast<UINT>(ArgInt(argc, args, 1)),
+                                static_cast<WPARAM>(ArgInt(argc, args, 2)), static_cast<LPARAM>(ArgInt(argc, args, 3)));
+  SetResultInt(result, static_cast<int32_t>(answer));
 }
 
 extern "C" void __cdecl CmdPostMessage(ValueSlot*, int argc, ValueSlot* args) {
-  HWND window = Resolve(args).window;
-  PostMessageA(window, static_cast<UINT>(IntArg(argc, args, 1)), static_cast<WPARAM>(IntArg(argc, args, 2)),
-               static_cast<LPARAM>(IntArg(argc, args, 3)));
+  HWND window = Resolve(argc, args).window;
+  PostMessageA(window, static_cast<UINT>(ArgInt(argc, args, 1)), static_cast<WPARAM>(ArgInt(argc, args, 2)),
+               static_cast<LPARAM>(ArgInt(argc, args, 3)));
 }
