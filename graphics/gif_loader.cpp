@@ -1,20 +1,12 @@
-// GIF files as pictures: the first image, decoded without a window.
-#include "file.h"
+// GIF files as pictures: the first image's frame, decoded by the codec
+// without a window.
+#include "gif_codec.h"
 #include "picture_loading.h"
-#include "picture_wnd.h"
 
-Picture* LoadGifPicture(CFile* file) {
-  if (!file) return nullptr;
-  int length = 0;
-  uint8_t* bytes = ReadWholeFile(file, &length);
-  if (!bytes) return nullptr;
-  CPictureWnd decoder;
-  decoder.m_decodeOnly = 1;
-  int loaded = decoder.LoadGif(bytes, length);
-  FreePictureBlock(bytes);
-  if (loaded == 1) decoder.FirstFrame();
-  if (!decoder.m_decodedDib) return nullptr;
-  uint8_t* dib = decoder.m_decodedDib;
-  decoder.m_decodedDib = nullptr;  // the record takes it
-  return PictureOfBlock(PIC_GIF, decoder.m_screenWidth, decoder.m_screenHeight, dib, decoder.m_decodedDibSize);
+Picture* DecodeGif(const uint8_t* bytes, int length) {
+  CGifCodec codec;
+  if (!codec.Load(bytes, length) || !codec.FirstFrame()) return nullptr;
+  const int size = codec.m_decodedDibSize;
+  // The codec's frames come from std::malloc, as picture blocks do.
+  return PictureOfBlock(PIC_GIF, codec.m_screenWidth, codec.m_screenHeight, codec.TakeFrame(), size);
 }

@@ -3,7 +3,6 @@
 // Multi-plane 8-bit files are decoded as one plane of the combined width.
 #include <cstring>
 
-#include "file.h"
 #include "picture_loading.h"
 
 namespace {
@@ -148,15 +147,5 @@ Picture* DecodePcx(const uint8_t* bytes, int length) {
   picture->height = height;
   picture->data = block;
   picture->size = size;
-  return picture;
-}
-
-Picture* LoadPcxPictureStream(CFile* file) {
-  if (!file) return nullptr;
-  int length = 0;
-  uint8_t* bytes = ReadWholeFile(file, &length);
-  if (!bytes) return nullptr;
-  Picture* picture = DecodePcx(bytes, length);
-  FreePictureBlock(bytes);
   return picture;
 }

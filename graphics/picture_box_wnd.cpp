@@ -2,8 +2,8 @@
 #include "picture_box_wnd.h"
 
 #include "dc.h"
-#include "mem_file.h"
 #include "picture_drawing.h"
+#include "picture_kinds.h"
 #include "picture_loading.h"
 #include "unit_contract.h"
 
@@ -39,30 +39,16 @@ int CPictureBoxWnd::SetPictureData(const void* bytes, int length) {
   }
   FreePicture();
   const auto* data = static_cast<const uint8_t*>(bytes);
-  CMemFile file(const_cast<BYTE*>(data), static_cast<UINT>(length));
-  int kind = SniffPictureFile(&file);
-  file.SeekToBegin();
+  const int kind = SniffPictureData(data, length);
   Picture* picture = nullptr;
-  switch (kind) {
-    case PIC_JPEG: picture = LoadJpegPicture(&file); break;
-    case PIC_BMP: picture = LoadBmpPicture(&file); break;
-    case PIC_PCX256:
-    case PIC_PCXMONO: picture = DecodePcx(data, length); break;
-    case PIC_PNG: picture = LoadPngPicture(data, length); break;
-    case PIC_ICON:
-    case PIC_CURSOR: picture = LoadIconPicture(&file, 1); break;
-    case PIC_GIF:
-      if (m_animateGif == 1) {
-        // The animation lives in the picture window; the record only stands for it.
-        if (LoadGifAnimated(data, length)) {
-          picture = NewPicture();
-          if (picture) picture->kind = PIC_GIF;
-        }
-      } else {
-        picture = LoadGifPicture(&file);
-      }
-      break;
-    default: break;
+  if (kind == PIC_GIF && m_animateGif == 1) {
+    // The animation lives in the picture window; the record only stands for it.
+    if (LoadGifAnimated(data, length)) {
+      picture = NewPicture();
+      if (picture) picture->kind = PIC_GIF;
+    }
+  } else {
+    picture = LoadPictureOfKind(kind, data, length);
   }
   m_picture = picture;
   if (m_layout == PICTURE_LAYOUT_AUTOSIZE) AutoSize();

@@ -1,8 +1,8 @@
 #pragma once
 // Picture loading: the kind of a picture file is decided from its first
-// bytes; each kind has its own loader. Every loader answers a new Picture
-// that the caller owns (free it with ReleasePicture), or null; none reports
-// anything to the user.
+// bytes; each kind has its own loader (the table in picture_kinds.h). Every
+// loader answers a new Picture that the caller owns (free it with
+// ReleasePicture), or null; none reports anything to the user.
 #include <windows.h>
 
 #include <cstdint>
@@ -26,9 +26,12 @@ void ReleasePicture(Picture* picture);
 // the product does not fit the record's 32-bit size.
 int PixelBlockSize(int width, int height, int bytesPerPixel);
 
+// The kind from a file's first bytes (never from its name), or 0. The file
+// and data forms need eight bytes, of which six decide.
 int SniffPictureKind(const uint8_t* bytes, int count);
 int SniffPictureFile(CFile* file);
 int SniffPicturePath(const char* path);
+int SniffPictureData(const uint8_t* bytes, int length);
 
 Picture* LoadPictureFile(const char* path);
 Picture* LoadPictureData(const void* bytes, int length);
@@ -36,20 +39,11 @@ Picture* LoadPictureData(const void* bytes, int length);
 // Over a CFile positioned at the start.
 Picture* LoadJpegPicture(CFile* file);
 Picture* LoadBmpPicture(CFile* file);
-Picture* LoadGifPicture(CFile* file);
 Picture* LoadIconPicture(CFile* file, int preference);
-Picture* LoadPcxPictureStream(CFile* file);
-Picture* LoadPngPictureStream(CFile* file);
 // Over bytes in memory.
+Picture* DecodeGif(const uint8_t* bytes, int length);
 Picture* DecodePcx(const uint8_t* bytes, int length);
 Picture* LoadPngPicture(const uint8_t* bytes, int length);
-// By path (opened for reading, shared for reading only).
-Picture* LoadJpegPictureFile(const char* path);
-Picture* LoadBmpPictureFile(const char* path);
-Picture* LoadGifPictureFile(const char* path);
-Picture* LoadIconPictureFile(const char* path, int preference);
-Picture* LoadPcxPictureFile(const char* path);
-Picture* LoadPngPictureFile(const char* path);
 
 const char* GetPictureFileFilter();
 

@@ -1,27 +1,8 @@
-// Picture kinds from a file's first bytes (never from its name), and the
-// picture entry points that dispatch on the kind.
-#include <cstring>
-
+// The picture entry points over files and bytes: sniffing a file's kind and
+// loading it through the kind's row (picture_kinds.h).
 #include "file.h"
-#include "mem_file.h"
+#include "picture_kinds.h"
 #include "picture_loading.h"
-
-namespace {
-int Word(const uint8_t* p) { return p[0] | (p[1] << 8); }
-}  // namespace
-
-int SniffPictureKind(const uint8_t* b, int count) {
-  if (!b || count < 6) return 0;
-  if (b[0] == 0x42 && b[1] == 0x4D) return PIC_BMP;
-  if (b[0] == 0xFF && b[1] == 0xD8) return PIC_JPEG;
-  if (b[0] == 0x89 && b[1] == 0x50 && b[2] == 0x4E && b[3] == 0x47) return PIC_PNG;
-  if (Word(b) == 0 && Word(b + 2) == 1 && Word(b + 4) > 0) return PIC_ICON;
-  if (Word(b) == 0 && Word(b + 2) == 2 && Word(b + 4) > 0) return PIC_CURSOR;
-  if (std::memcmp(b, "GIF8", 4) == 0 && (b[4] == '7' || b[4] == '9') && b[5] == 'a') return PIC_GIF;
-  if (b[0] == 0x0A && b[1] <= 5 && b[2] == 1 && b[3] == 8) return PIC_PCX256;
-  if (b[0] == 0x0A && b[1] == 3 && b[2] == 1 && b[3] == 1) return PIC_PCXMONO;
-  return 0;
-}
 
 int SniffPictureFile(CFile* file) {
   if (!file) return 0;
@@ -29,7 +10,7 @@ int SniffPictureFile(CFile* file) {
     uint8_t head[8];
     UINT got = file->Read(head, 8);
     file->SeekToBegin();
-    return got == 8 ? SniffPictureKind(head, 8) : 0;
+    return SniffPictureData(head, static_cast<int>(got));
   } catch (CException* e) {
     e->Delete();
     return 0;
@@ -43,38 +24,26 @@ int SniffPicturePath(const char* path) {
   return SniffPictureFile(&file);
 }
 
-Picture* LoadPictureFile(const char* path) {
-  if (!path || !*path) return nullptr;
-  switch (SniffPicturePath(path)) {
-    case PIC_JPEG: return LoadJpegPictureFile(path);
-    case PIC_BMP: return LoadBmpPictureFile(path);
-    case PIC_ICON:
-    case PIC_CURSOR: return LoadIconPictureFile(path, 1);
-    case PIC_GIF: return LoadGifPictureFile(path);
-    case PIC_PCX256:
-    case PIC_PCXMONO: return LoadPcxPictureFile(path);
-    case PIC_PNG: return LoadPngPictureFile(path);
-    default: return nullptr;
-  }
+int SniffPictureData(const uint8_t* bytes, int length) {
+  return bytes && length >= 8 ? SniffPictureKind(bytes, 8) : 0;
 }
 
 Picture* LoadPictureData(const void* bytes, int length) {
   if (!bytes || length <= 0) return nullptr;
   const auto* data = static_cast<const uint8_t*>(bytes);
-  // The file is read only, so it is laid over the caller's bytes as they are
-  // (no growth: a growable memory file would ignore their contents).
-  CMemFile file(const_cast<BYTE*>(data), static_cast<UINT>(length), 0);
-  switch (SniffPictureFile(&file)) {
-    case PIC_JPEG: return LoadJpegPicture(&file);
-    case PIC_BMP: return LoadBmpPicture(&file);
-    case PIC_GIF: return LoadGifPicture(&file);
-    case PIC_PCX256:
-    case PIC_PCXMONO: return DecodePcx(data, length);
-    case PIC_PNG: return LoadPngPicture(data, length);
-    case PIC_ICON:
-    case PIC_CURSOR: return LoadIconPicture(&file, 1);
-    default: return nullptr;
-  }
+  return LoadPictureOfKind(SniffPictureData(data, length), data, length);
+}
+
+Picture* LoadPictureFile(const char* path) {
+  if (!path || !*path) return nullptr;
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return nullptr;
+  int length = 0;
+  uint8_t* bytes = ReadWholeFile(&file, &length);
+  file.Abort();
+  Picture* picture = LoadPictureData(bytes, length);
+  FreePictureBlock(bytes);
+  return picture;
 }
 
 uint8_t* ReadWholeFile(CFile* file, int* length) {
@@ -96,27 +65,6 @@ uint8_t* ReadWholeFile(CFile* file, int* length) {
     FreePictureBlock(block);
     return nullptr;
   }
-}
-
-namespace {
-template <typename Loader>
-Picture* WithOpenFile(const char* path, Loader load) {
-  if (!path || !*path) return nullptr;
-  CFile file;
-  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return nullptr;
-  Picture* picture = load(&file);
-  file.Abort();
-  return picture;
-}
-}  // namespace
-
-Picture* LoadJpegPictureFile(const char* path) { return WithOpenFile(path, LoadJpegPicture); }
-Picture* LoadBmpPictureFile(const char* path) { return WithOpenFile(path, LoadBmpPicture); }
-Picture* LoadGifPictureFile(const char* path) { return WithOpenFile(path, LoadGifPicture); }
-Picture* LoadPcxPictureFile(const char* path) { return WithOpenFile(path, LoadPcxPictureStream); }
-Picture* LoadPngPictureFile(const char* path) { return WithOpenFile(path, LoadPngPictureStream); }
-Picture* LoadIconPictureFile(const char* path, int preference) {
-  return WithOpenFile(path, [preference](CFile* file) { return LoadIconPicture(file, preference); });
 }
 
 const char* GetPictureFileFilter() {

@@ -1,6 +1,8 @@
-// CPictureWnd as a window: layouts, painting and the animation thread.
+// CPictureWnd: loading a GIF through its codec, layouts, painting and the
+// animation thread.
 #include "picture_wnd.h"
 
+#include <cstdlib>
 
 #include "drawing_support.h"
 
@@ -8,20 +10,64 @@ BEGIN_MESSAGE_MAP(CPictureWnd, CWnd)
   ON_MESSAGE(WM_PAINT, OnPaint)
 END_MESSAGE_MAP()
 
-CPictureWnd::CPictureWnd() { InitGifState(); }
+CPictureWnd::CPictureWnd() = default;
 
 CPictureWnd::~CPictureWnd() {
   StopAnimation();
+  DropFrameBitmap();
+}
+
+void CPictureWnd::DropFrameBitmap() {
   if (m_frameBitmap) DeleteObject(m_frameBitmap);
   m_frameBitmap = nullptr;
-  FreeGifData();
 }
 
 void CPictureWnd::Reset() {
   StopAnimation();
-  if (m_frameBitmap) DeleteObject(m_frameBitmap);
-  FreeGifData();
-  InitGifState();
+  DropFrameBitmap();
+  m_gif.Reset();
+  m_state = ANIM_IDLE;
+  m_busy = 0;
+  m_started = 0;
+  m_singleFrame = 0;
+  m_defaultDelay = 50;
+}
+
+// The codec's frame as a bitmap for m_refDC; the frame is let go.
+HBITMAP CPictureWnd::TakeFrameBitmap() {
+  uint8_t* dib = m_gif.TakeFrame();
+  if (!dib) return nullptr;
+  HBITMAP bitmap = CreateDIBitmap(m_refDC, reinterpret_cast<BITMAPINFOHEADER*>(dib), CBM_INIT,
+                                  dib + GIF_DIB_HEADER_BYTES, reinterpret_cast<BITMAPINFO*>(dib), DIB_RGB_COLORS);
+  std::free(dib);
+  return bitmap;
+}
+
+// One image stays as the window's bitmap; several are left to the animation.
+int CPictureWnd::LoadGif(const uint8_t* bytes, int length) {
+  StopAnimation();
+  DropFrameBitmap();
+  if (!m_gif.Load(bytes, length)) return 0;
+  m_singleFrame = 0;
+  m_refDC = ::GetDC(m_hWnd);
+  m_gif.FirstFrame();
+  HBITMAP bitmap = TakeFrameBitmap();
+  ::ReleaseDC(m_hWnd, m_refDC);
+  m_refDC = nullptr;
+  if (m_gif.AtLastBlock()) {
+    m_singleFrame = 1;
+    m_frameBitmap = bitmap;
+  } else {
+    if (bitmap) DeleteObject(bitmap);
+    m_gif.Rewind();
+  }
+  return 1;
+}
+
+int CPictureWnd::LoadGifAnimated(const uint8_t* bytes, int length) {
+  if (!LoadGif(bytes, length)) return 0;
+  if (m_animate == 1) m_started = 0;
+  return 1;
 }
 
 void CPictureWnd::TakeBusy() {
@@ -29,9 +75,8 @@ void CPictureWnd::TakeBusy() {
 }
 
 void CPictureWnd::StartAnimation() {
-  if (m_singleFrame || !m_hWnd || !m_data || m_state == ANIM_RUNNING) return;
-  m_position = 0;
-  m_cursor = m_data;
+  if (m_singleFrame || !m_hWnd || !m_gif.Loaded() || m_state == ANIM_RUNNING) return;
+  m_gif.Rewind();
   m_state = ANIM_RUNNING;
   HANDLE thread = CreateThread(nullptr, 0, AnimationThreadProc, this, 0, nullptr);
   if (thread)
@@ -65,11 +110,11 @@ void CPictureWnd::SetLayoutMode(int mode) {
 }
 
 void CPictureWnd::AutoSize() {
-  if (!m_data || !m_hWnd) return;
+  if (!m_gif.Loaded() || !m_hWnd) return;
   RECT client;
   GetClientRect(&client);
-  if (client.right - client.left == m_screenWidth && client.bottom - client.top == m_screenHeight) return;
-  RECT rect{0, 0, m_screenWidth, m_screenHeight};
+  if (client.right - client.left == m_gif.m_screenWidth && client.bottom - client.top == m_gif.m_screenHeight) return;
+  RECT rect{0, 0, m_gif.m_screenWidth, m_gif.m_screenHeight};
   AdjustWindowRectEx(&rect, GetStyle(), FALSE, GetExStyle());
   ::SetWindowPos(m_hWnd, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -100,7 +145,7 @@ RECT FitPictureRect(int cw, int ch, int pw, int ph) {
 void CPictureWnd::GetDrawRect(int* x, int* y, int* width, int* height) const {
   RECT client{};
   if (m_hWnd) ::GetClientRect(m_hWnd, &client);
-  const int cw = client.right, ch = client.bottom, pw = m_screenWidth, ph = m_screenHeight;
+  const int cw = client.right, ch = client.bottom, pw = m_gif.m_screenWidth, ph = m_gif.m_screenHeight;
   if (m_layout == PICTURE_LAYOUT_NATURAL) {
     *x = 0, *y = 0, *width = pw, *height = ph;
     return;
@@ -123,7 +168,7 @@ void CPictureWnd::FillClient(HDC dc) const {
 
 void CPictureWnd::DrawFrame(HDC dc) {
   if (!dc) return;
-  const bool multi = m_data && !m_singleFrame;
+  const bool multi = m_gif.Loaded() && !m_singleFrame;
   if (multi && !m_started) {
     if (m_animate == 1) {
       m_started = 1;
@@ -145,7 +190,7 @@ void CPictureWnd::DrawFrame(HDC dc) {
   HDC memory = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(memory, m_frameBitmap);
   if (m_layout == PICTURE_LAYOUT_NATURAL) {
-    BitBlt(dc, x, y, m_screenWidth, m_screenHeight, memory, 0, 0, SRCCOPY);
+    BitBlt(dc, x, y, m_gif.m_screenWidth, m_gif.m_screenHeight, memory, 0, 0, SRCCOPY);
   } else {
     BITMAP info{};
     GetObject(m_frameBitmap, sizeof info, &info);
@@ -193,16 +238,16 @@ void CPictureWnd::AnimationLoop() {
 
   TakeBusy();
   if (!m_frameBitmap) {
-    m_frameBitmap = CreateCompatibleBitmap(windowDC, m_screenWidth, m_screenHeight);
+    m_frameBitmap = CreateCompatibleBitmap(windowDC, m_gif.m_screenWidth, m_gif.m_screenHeight);
     HGDIOBJ old = SelectObject(composeDC, m_frameBitmap);
-    RECT all{0, 0, m_screenWidth, m_screenHeight};
+    RECT all{0, 0, m_gif.m_screenWidth, m_gif.m_screenHeight};
     HBRUSH brush = CreateSolidBrush(m_backColour);
     FillRect(composeDC, &all, brush);
     DeleteObject(brush);
     SelectObject(composeDC, old);
   }
   ReleaseBusy();
-  m_disposal = 4;
+  m_gif.m_disposal = 4;
 
   HBITMAP saved = nullptr;
   int savedLeft = 0, savedTop = 0, savedWidth = 0, savedHeight = 0;
@@ -210,18 +255,19 @@ void CPictureWnd::AnimationLoop() {
     const DWORD start = GetTickCount();
     TakeBusy();
     HGDIOBJ oldCompose = SelectObject(composeDC, m_frameBitmap);
-    if ((m_disposal == 8 || m_disposal == 12) && saved) {
+    if ((m_gif.m_disposal == 8 || m_gif.m_disposal == 12) && saved) {
       HGDIOBJ oldFrame = SelectObject(frameDC, saved);
       BitBlt(composeDC, savedLeft, savedTop, savedWidth, savedHeight, frameDC, 0, 0, SRCCOPY);
       SelectObject(frameDC, oldFrame);
     }
     if (saved) DeleteObject(saved);
     saved = nullptr;
-    m_disposal = 0;
-    HBITMAP image = NextFrame();
+    m_gif.m_disposal = 0;
+    m_gif.NextFrame();
+    HBITMAP image = TakeFrameBitmap();
     if (image) {
-      const int left = m_frameLeft, top = m_frameTop, w = m_frameWidth, h = m_frameHeight;
-      if (m_disposal == 8 || m_disposal == 12) {
+      const int left = m_gif.m_frameLeft, top = m_gif.m_frameTop, w = m_gif.m_frameWidth, h = m_gif.m_frameHeight;
+      if (m_gif.m_disposal == 8 || m_gif.m_disposal == 12) {
         saved = CreateCompatibleBitmap(windowDC, w, h);
         HGDIOBJ oldFrame = SelectObject(frameDC, saved);
         BitBlt(frameDC, 0, 0, w, h, composeDC, left, top, SRCCOPY);
@@ -229,13 +275,13 @@ void CPictureWnd::AnimationLoop() {
         savedLeft = left, savedTop = top, savedWidth = w, savedHeight = h;
       }
       HGDIOBJ oldFrame = SelectObject(frameDC, image);
-      if (m_transparent) {
+      if (m_gif.m_transparent) {
         // Mask A: 1 where the image has the transparent colour; mask B its inverse.
         HDC maskDC = CreateCompatibleDC(windowDC);
         HBITMAP maskA = CreateBitmap(w, h, 1, 1, nullptr);
         HBITMAP maskB = CreateBitmap(w, h, 1, 1, nullptr);
         HGDIOBJ oldMask = SelectObject(maskDC, maskA);
-        SetBkColor(frameDC, m_transparentColour);
+        SetBkColor(frameDC, m_gif.m_transparentColour);
         BitBlt(maskDC, 0, 0, w, h, frameDC, 0, 0, SRCCOPY);
         SelectObject(maskDC, maskB);
         HDC maskADC = CreateCompatibleDC(windowDC);
@@ -266,14 +312,14 @@ void CPictureWnd::AnimationLoop() {
       int x, y, w, h;
       GetDrawRect(&x, &y, &w, &h);
       if (m_layout == PICTURE_LAYOUT_NATURAL)
-        BitBlt(windowDC, x, y, m_screenWidth, m_screenHeight, composeDC, 0, 0, SRCCOPY);
+        BitBlt(windowDC, x, y, m_gif.m_screenWidth, m_gif.m_screenHeight, composeDC, 0, 0, SRCCOPY);
       else
-        StretchBlt(windowDC, x, y, w, h, composeDC, 0, 0, m_screenWidth, m_screenHeight, SRCCOPY);
+        StretchBlt(windowDC, x, y, w, h, composeDC, 0, 0, m_gif.m_screenWidth, m_gif.m_screenHeight, SRCCOPY);
     }
     SelectObject(composeDC, oldCompose);
     ReleaseBusy();
 
-    const DWORD delay = m_delay ? static_cast<DWORD>(m_delay) * 10 : static_cast<DWORD>(m_defaultDelay);
+    const DWORD delay = m_gif.m_delay ? static_cast<DWORD>(m_gif.m_delay) * 10 : static_cast<DWORD>(m_defaultDelay);
     while (m_state != ANIM_STOP_REQUESTED && GetTickCount() - start < delay) Sleep(10);
   }
   if (saved) DeleteObject(saved);

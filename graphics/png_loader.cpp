@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-#include "byte_buffer.h"
-#include "file.h"
 #include "picture_loading.h"
 
 namespace {
@@ -39,19 +37,4 @@ Picture* LoadPngPicture(const uint8_t* bytes, int length) {
   uint8_t* block = DecodePngBgra(bytes, length, &width, &height);
   if (!block) return nullptr;
   return PictureOfBlock(PIC_PNG, width, height, block, width * height * 4);
-}
-
-Picture* LoadPngPictureStream(CFile* file) {
-  if (!file) return nullptr;
-  try {
-    DWORD length = file->GetLength();
-    if (length == 0 || length > 0x7FFFFFFF) return nullptr;
-    CByteBuffer buffer;
-    if (!buffer.Alloc(static_cast<int>(length))) return nullptr;
-    UINT got = file->Read(buffer.GetData(), length);
-    return LoadPngPicture(buffer.GetData(), static_cast<int>(got));
-  } catch (CException* e) {
-    e->Delete();
-    return nullptr;
-  }
 }

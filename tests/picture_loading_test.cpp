@@ -10,6 +10,7 @@
 
 #include "mem_file.h"
 #include "picture_fixtures.h"
+#include "picture_kinds.h"
 #include "picture_loading.h"
 
 using kotest::FixtureBytes;
@@ -292,6 +293,25 @@ TEST(PictureLoading, EmptyInputsAnswerNull) {
   EXPECT_EQ(SniffPicturePath(PictureFixture("missing.bmp").c_str()), 0);
   auto png = FixtureBytes("alpha.png");
   EXPECT_EQ(LoadPngPicture(png.data(), 7), nullptr);
+}
+
+TEST(PictureLoading, KindsNeedEightBytesAndACode) {
+  // Bytes in memory are sniffed as a file is: six decide, but eight must be there.
+  auto gif = FixtureBytes("interlaced.gif");
+  EXPECT_EQ(SniffPictureData(gif.data(), 7), 0);
+  EXPECT_EQ(LoadPictureData(gif.data(), 7), nullptr);
+  EXPECT_EQ(SniffPictureData(gif.data(), 8), PIC_GIF);
+  for (int kind : {0, 9}) {  // either side of the codes 1-8
+    EXPECT_EQ(FindPictureKind(kind), nullptr) << kind;
+    EXPECT_STREQ(PictureKindName(kind), "") << kind;
+    EXPECT_EQ(LoadPictureOfKind(kind, gif.data(), static_cast<int>(gif.size())), nullptr) << kind;
+  }
+  // A kind's loader takes the bytes of its own kind only.
+  PicturePtr asGif(LoadPictureOfKind(PIC_GIF, gif.data(), static_cast<int>(gif.size())));
+  ASSERT_TRUE(asGif);
+  EXPECT_EQ(asGif->kind, PIC_GIF);
+  EXPECT_STREQ(PictureKindName(asGif->kind), "GIF");
+  EXPECT_EQ(LoadPictureOfKind(PIC_PNG, gif.data(), static_cast<int>(gif.size())), nullptr);
 }
 
 TEST(PictureLoading, SmallestBitmapIsBlueGreenRed) {

@@ -1,4 +1,4 @@
-// The GIF decoder of the picture window on hand-made code streams, and an
+// The GIF codec on hand-made code streams, without a window, and an
 // animated GIF played in a real window: its frames change on their delays
 // and closing the window ends the animation thread.
 #include <gtest/gtest.h>
@@ -6,10 +6,10 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "gif_codec.h"
 #include "picture_fixtures.h"
 #include "picture_wnd.h"
 #include "wnd.h"
@@ -53,15 +53,13 @@ std::vector<uint8_t> MakeGif(int width, int height, bool interlaced, const std::
 
 constexpr int kClear = 16, kEnd = 17;
 
-// Decodes the first image without a window; the packed DIB or empty.
+// Decodes the first image; the packed DIB or empty.
 std::vector<uint8_t> DecodeFirst(const std::vector<uint8_t>& gif) {
-  CPictureWnd decoder;
-  decoder.m_decodeOnly = 1;
-  if (!decoder.LoadGif(gif.data(), static_cast<int>(gif.size()))) return {};
+  CGifCodec decoder;
+  if (!decoder.Load(gif.data(), static_cast<int>(gif.size()))) return {};
   decoder.FirstFrame();
   std::vector<uint8_t> dib;
   if (decoder.m_decodedDib) dib.assign(decoder.m_decodedDib, decoder.m_decodedDib + decoder.m_decodedDibSize);
-  std::free(decoder.m_decodedDib);
   return dib;
 }
 
@@ -112,9 +110,8 @@ TEST(GifDecoder, DataEndingInsideTheImageStillDecodes) {
 
 TEST(GifDecoder, OnlyATrailerYieldsNoFrame) {
   std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0, 0, 0, 0x3B};
-  CPictureWnd decoder;
-  decoder.m_decodeOnly = 1;
-  ASSERT_EQ(decoder.LoadGif(gif.data(), static_cast<int>(gif.size())), 1);
+  CGifCodec decoder;
+  ASSERT_EQ(decoder.Load(gif.data(), static_cast<int>(gif.size())), 1);
   EXPECT_EQ(decoder.FirstFrame(), nullptr);
   EXPECT_EQ(decoder.m_decodedDib, nullptr);
 }
@@ -131,9 +128,8 @@ TEST(GifDecoder, ControlValuesCarryOverToImagesWithoutOne) {
   gif.insert(gif.end(), imageBytes.begin(), imageBytes.end());
   gif.insert(gif.end(), imageBytes.begin(), imageBytes.end());
   gif.push_back(0x3B);
-  CPictureWnd decoder;
-  decoder.m_decodeOnly = 1;
-  ASSERT_EQ(decoder.LoadGif(gif.data(), static_cast<int>(gif.size())), 1);
+  CGifCodec decoder;
+  ASSERT_EQ(decoder.Load(gif.data(), static_cast<int>(gif.size())), 1);
   decoder.FirstFrame();
   EXPECT_EQ(decoder.m_delay, 20);
   EXPECT_EQ(decoder.m_disposal, 8);
@@ -145,7 +141,6 @@ TEST(GifDecoder, ControlValuesCarryOverToImagesWithoutOne) {
   EXPECT_EQ(decoder.m_delay, 20);
   EXPECT_EQ(decoder.m_disposal, 0);
   EXPECT_EQ(decoder.m_position, decoder.m_dataLength - 1);  // at the trailer
-  std::free(decoder.m_decodedDib);
 }
 
 // ---- windows ----

@@ -1,11 +1,8 @@
-// The GIF decoder of CPictureWnd: loading, the block parser and the LZW image
-// decoder. Every read is bounded by the data's end: blocks that run past it
-// end the parse, image data that ends early reads as all-ones codes.
+// The GIF codec: loading, the block parser and the LZW image decoder.
+#include "gif_codec.h"
+
 #include <cstdlib>
 #include <cstring>
-
-#include "picture_loading.h"
-#include "picture_wnd.h"
 
 namespace {
 #pragma pack(push, 1)
@@ -22,44 +19,43 @@ void PutDword(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 int Word(const uint8_t* p) { return p[0] | (p[1] << 8); }
 }  // namespace
 
-void CPictureWnd::InitGifState() {
-  m_transparentColour = 0xFFFFFF;
-  m_defaultDelay = 50;
-  m_frameWidth = m_frameHeight = m_frameTop = m_frameLeft = 0;
-  m_transparent = m_transparentIndex = 0;
-  m_delay = 0;
-  m_position = 0;
-  m_screenWidth = m_screenHeight = 0;
-  m_globalColours = 0;
-  m_dataLength = 0;
-  m_state = ANIM_IDLE;
-  m_frameBitmap = nullptr;
-  m_busy = 0;
-  m_started = 0;
-  m_singleFrame = 0;
-  m_refDC = nullptr;
-  m_globalTable = nullptr;
-  m_pixelRows = nullptr;
-  m_data = nullptr;
-  m_cursor = nullptr;
+CGifCodec::~CGifCodec() {
+  DropFrame();
+  FreeData();
 }
 
-void CPictureWnd::FreeGifData() {
+void CGifCodec::Reset() {
+  DropFrame();
+  FreeData();
+  m_screenWidth = m_screenHeight = 0;
+  m_frameWidth = m_frameHeight = m_frameTop = m_frameLeft = 0;
+  m_disposal = 0;
+  m_transparent = m_transparentIndex = 0;
+  m_transparentColour = 0xFFFFFF;
+  m_delay = 0;
+}
+
+void CGifCodec::FreeData() {
   std::free(m_globalTable);
   m_globalTable = nullptr;
+  m_globalColours = 0;
   std::free(m_data);
   m_data = nullptr;
-  m_cursor = nullptr;
+  m_dataLength = 0;
+  m_position = 0;
 }
 
-int CPictureWnd::LoadGif(const uint8_t* bytes, int length) {
-  StopAnimation();
-  FreeGifData();
-  if (m_frameBitmap) DeleteObject(m_frameBitmap);
-  m_frameBitmap = nullptr;
-  m_position = 0;
-  m_globalColours = 0;
-  m_dataLength = 0;
+void CGifCodec::DropFrame() { std::free(TakeFrame()); }
+
+uint8_t* CGifCodec::TakeFrame() {
+  uint8_t* frame = m_decodedDib;
+  m_decodedDib = nullptr;
+  m_decodedDibSize = 0;
+  return frame;
+}
+
+int CGifCodec::Load(const uint8_t* bytes, int length) {
+  FreeData();
   if (!bytes || length <= 13) return 0;
   if (std::memcmp(bytes, "GIF87a", 6) != 0 && std::memcmp(bytes, "GIF89a", 6) != 0) return 0;
   m_screenWidth = Word(bytes + 6);
@@ -76,58 +72,32 @@ int CPictureWnd::LoadGif(const uint8_t* bytes, int length) {
   const int rest = length - 13 - 3 * entries;
   m_data = static_cast<uint8_t*>(std::malloc(rest));
   if (!m_data) {
-    FreeGifData();
-    m_globalColours = 0;
+    FreeData();
     return 0;
   }
   std::memcpy(m_data, bytes + 13 + 3 * entries, rest);
   m_dataLength = rest;
-  m_cursor = m_data;
-  m_singleFrame = 0;
-  if (m_decodeOnly) return 1;
-
-  m_refDC = ::GetDC(m_hWnd);
-  HBITMAP bitmap = FirstFrame();
-  ::ReleaseDC(m_hWnd, m_refDC);
-  m_refDC = nullptr;
-  if (m_position >= m_dataLength - 1) {
-    m_singleFrame = 1;
-    m_frameBitmap = bitmap;
-  } else {
-    if (bitmap) DeleteObject(bitmap);
-    m_position = 0;
-    m_cursor = m_data;
-  }
   return 1;
 }
 
-int CPictureWnd::LoadGifAnimated(const uint8_t* bytes, int length) {
-  if (!LoadGif(bytes, length)) return 0;
-  if (m_animate == 1) m_started = 0;
-  return 1;
-}
-
-HBITMAP CPictureWnd::FirstFrame() {
-  m_position = 0;
-  m_cursor = m_data;
+uint8_t* CGifCodec::FirstFrame() {
+  Rewind();
   return NextFrame();
 }
 
-bool CPictureWnd::ReadByte(uint8_t* out) {
+bool CGifCodec::ReadByte(uint8_t* out) {
   if (m_position < 0 || m_position >= m_dataLength) return false;
   *out = m_data[m_position++];
-  m_cursor = m_data + m_position;
   return true;
 }
 
-bool CPictureWnd::SkipBytes(int count) {
+bool CGifCodec::SkipBytes(int count) {
   if (count < 0 || count > m_dataLength - m_position) return false;
   m_position += count;
-  m_cursor = m_data + m_position;
   return true;
 }
 
-bool CPictureWnd::SkipSubBlocks() {
+bool CGifCodec::SkipSubBlocks() {
   uint8_t size;
   for (;;) {
     if (!ReadByte(&size)) return false;
@@ -136,7 +106,8 @@ bool CPictureWnd::SkipSubBlocks() {
   }
 }
 
-HBITMAP CPictureWnd::NextFrame() {
+uint8_t* CGifCodec::NextFrame() {
+  DropFrame();
   if (!m_data) return nullptr;
   int returns = 0;
   uint8_t block;
@@ -145,13 +116,8 @@ HBITMAP CPictureWnd::NextFrame() {
       case 0x00:
       case 0x3B:
         // A trailer starts the data again; twice in one call without an image ends the search.
-        if (++returns >= 2) {
-          m_position = 0;
-          m_cursor = m_data;
-          return nullptr;
-        }
-        m_position = 0;
-        m_cursor = m_data;
+        Rewind();
+        if (++returns >= 2) return nullptr;
         continue;
       case 0x2C: return DecodeImage();
       case 0x21: {
@@ -185,14 +151,13 @@ HBITMAP CPictureWnd::NextFrame() {
       default: return nullptr;
     }
   }
-  m_position = 0;
-  m_cursor = m_data;
+  Rewind();
   return nullptr;
 }
 
 // Image data bytes across the sub-blocks; past the data, or at the block
 // terminator (which stays unread), 0xFF.
-uint8_t CPictureWnd::ReadCodeByte() {
+uint8_t CGifCodec::ReadCodeByte() {
   if (m_subBlockUsed >= m_subBlockSize) {
     if (m_position >= m_dataLength || m_data[m_position] == 0) {
       m_dataExhausted = true;
@@ -209,7 +174,7 @@ uint8_t CPictureWnd::ReadCodeByte() {
   return m_data[m_position++];
 }
 
-int CPictureWnd::ReadCode() {
+int CGifCodec::ReadCode() {
   int code = 0;
   for (int got = 0; got < m_codeSize;) {
     if (m_bitsLeft == 0) {
@@ -225,12 +190,12 @@ int CPictureWnd::ReadCode() {
   return code;
 }
 
-bool CPictureWnd::ImageFull() const {
+bool CGifCodec::ImageFull() const {
   if (m_imageFlags & 0x40) return m_pass > 4;
   return m_row >= m_frameHeight;
 }
 
-void CPictureWnd::PutPixel(uint8_t index) {
+void CGifCodec::PutPixel(uint8_t index) {
   const bool interlaced = (m_imageFlags & 0x40) != 0;
   const int row = interlaced ? m_passRow : m_row;
   int64_t offset = static_cast<int64_t>(row) * m_frameStride + m_column;
@@ -254,7 +219,7 @@ void CPictureWnd::PutPixel(uint8_t index) {
   }
 }
 
-HBITMAP CPictureWnd::DecodeImage() {
+uint8_t* CGifCodec::DecodeImage() {
   uint8_t d[9];
   for (uint8_t& b : d)
     if (!ReadByte(&b)) return nullptr;
@@ -283,7 +248,7 @@ HBITMAP CPictureWnd::DecodeImage() {
   m_pixelRows = block + GIF_DIB_HEADER_BYTES;
   auto* table = reinterpret_cast<CodeEntry*>(m_pixelRows + m_framePixelBytes);
 
-  auto fail = [&]() -> HBITMAP {
+  auto fail = [&]() -> uint8_t* {
     std::free(block);
     m_pixelRows = nullptr;
     return nullptr;
@@ -306,7 +271,7 @@ HBITMAP CPictureWnd::DecodeImage() {
   // An index past the table reads the palette's zero-filled rest.
   if (m_transparent) {
     const uint8_t* q = palette + m_transparentIndex * 4;
-    m_transparentColour = RGB(q[2], q[1], q[0]);
+    m_transparentColour = q[2] | (q[1] << 8) | (q[0] << 16);
   }
 
   uint8_t minimum;
@@ -389,16 +354,8 @@ HBITMAP CPictureWnd::DecodeImage() {
   SkipBytes(m_subBlockSize - m_subBlockUsed < m_dataLength - m_position ? m_subBlockSize - m_subBlockUsed
                                                                          : m_dataLength - m_position);
   SkipSubBlocks();
-  if (m_decodeOnly) {
-    FreePictureBlock(m_decodedDib);  // a DIB nobody took from an earlier image
-    m_decodedDib = block;
-    m_decodedDibSize = m_framePixelBytes + GIF_DIB_HEADER_BYTES + GIF_CODE_TABLE_BYTES;
-    m_pixelRows = nullptr;
-    return nullptr;
-  }
-  HBITMAP bitmap = CreateDIBitmap(m_refDC, reinterpret_cast<BITMAPINFOHEADER*>(block), CBM_INIT, m_pixelRows,
-                                  reinterpret_cast<BITMAPINFO*>(block), DIB_RGB_COLORS);
-  std::free(block);
   m_pixelRows = nullptr;
-  return bitmap;
+  m_decodedDib = block;
+  m_decodedDibSize = static_cast<int32_t>(total);
+  return block;
 }
