@@ -67,12 +67,6 @@ UnitTarget FindTarget(uint32_t windowId, uint32_t unitId) {
   return t;
 }
 
-HWND LiveWindowOf(uint8_t* record) {
-  uint32_t object = ReadWord(UnitRecordView(record).block);
-  HWND h = object ? HandleOfWindowObject(object) : nullptr;
-  return h && IsWindow(h) ? h : nullptr;
-}
-
 // The window rectangle in its parent's client coordinates for a child
 // window, in screen coordinates for a pop-up or top-level one.
 RECT PlacedRect(HWND h) {
@@ -117,10 +111,12 @@ void WriteMenuItem(const UnitTarget& t, int index, uint32_t low) {
   theApp.RebuildMenu(t.window);
 }
 
+static_assert(PROP_LEFT == PLACE_LEFT && PROP_TOP == PLACE_TOP && PROP_WIDTH == PLACE_WIDTH &&
+              PROP_HEIGHT == PLACE_HEIGHT);
+
 uint64_t ReadCommon(uint8_t* record, int index) {
   UnitRecordView unit(record);
-  HWND live = LiveWindowOf(record);
-  uint32_t flags = ReadWord(unit.flags);
+  HWND live = LiveWindowOfRecord(record);
   switch (index) {
     case PROP_LEFT:
     case PROP_TOP:
@@ -128,7 +124,7 @@ uint64_t ReadCommon(uint8_t* record, int index) {
         RECT r = PlacedRect(live);
         return static_cast<uint32_t>(index == PROP_LEFT ? r.left : r.top);
       }
-      return ReadWord(unit.block + 4 + 4 * index);
+      return static_cast<uint32_t>(unit.block.Placement(static_cast<UnitPlacement>(index)));
     case PROP_WIDTH:
     case PROP_HEIGHT:
       if (live) {
@@ -136,10 +132,10 @@ uint64_t ReadCommon(uint8_t* record, int index) {
         GetWindowRect(live, &r);
         return static_cast<uint32_t>(index == PROP_WIDTH ? r.right - r.left : r.bottom - r.top);
       }
-      return ReadWord(unit.block + 4 + 4 * index);
+      return static_cast<uint32_t>(unit.block.Placement(static_cast<UnitPlacement>(index)));
     case PROP_TAG: return reinterpret_cast<uint32_t>(AllocText(unit.tag));
-    case PROP_VISIBLE: return live ? (IsWindowVisible(live) ? 1 : 0) : (flags & 1);
-    case PROP_DISABLED: return live ? (IsWindowEnabled(live) ? 0 : 1) : ((flags >> 1) & 1);
+    case PROP_VISIBLE: return live ? (IsWindowVisible(live) ? 1 : 0) : (unit.Has(UNIT_VISIBLE) ? 1 : 0);
+    case PROP_DISABLED: return live ? (IsWindowEnabled(live) ? 0 : 1) : (unit.Has(UNIT_DISABLED) ? 1 : 0);
     case PROP_MOUSE_POINTER: {
       int length = static_cast<int>(ReadWord(unit.cursorData));
       std::vector<uint8_t> copy = ConvertedCursorData(unit.cursorData + 4, length, CursorIndexOfId);
@@ -149,20 +145,15 @@ uint64_t ReadCommon(uint8_t* record, int index) {
   }
 }
 
-void SetFlag(uint8_t* flags, uint32_t bit, bool on) {
-  uint32_t v = ReadWord(flags);
-  WriteWord(flags, on ? (v | bit) : (v & ~bit));
-}
-
 void WriteCommon(const UnitTarget& t, uint32_t windowId, int index, uint32_t low) {
   UnitRecordView unit(t.record);
-  HWND live = LiveWindowOf(t.record);
+  HWND live = LiveWindowOfRecord(t.record);
   int32_t v = static_cast<int32_t>(low);
   switch (index) {
     case PROP_LEFT:
     case PROP_TOP: {
       v = Clamp(v, -kCoordinateLimit, kCoordinateLimit);
-      WriteWord(unit.block + 4 + 4 * index, static_cast<uint32_t>(v));
+      unit.block.SetPlacement(static_cast<UnitPlacement>(index), v);
       if (live) {
         RECT r = PlacedRect(live);
         int x = index == PROP_LEFT ? v : r.left, y = index == PROP_TOP ? v : r.top;
@@ -173,7 +164,7 @@ void WriteCommon(const UnitTarget& t, uint32_t windowId, int index, uint32_t low
     case PROP_WIDTH:
     case PROP_HEIGHT: {
       v = Clamp(v, 0, kCoordinateLimit);
-      WriteWord(unit.block + 4 + 4 * index, static_cast<uint32_t>(v));
+      unit.block.SetPlacement(static_cast<UnitPlacement>(index), v);
       if (live) {
         RECT r;
         GetWindowRect(live, &r);
@@ -191,7 +182,7 @@ void WriteCommon(const UnitTarget& t, uint32_t windowId, int index, uint32_t low
       return;
     }
     case PROP_VISIBLE: {
-      SetFlag(unit.flags, 1, v != 0);
+      unit.SetFlag(UNIT_VISIBLE, v != 0);
       if (!live) return;
       if (v == 0) {
         ShowWindow(live, SW_HIDE);
@@ -205,15 +196,15 @@ void WriteCommon(const UnitTarget& t, uint32_t windowId, int index, uint32_t low
       return;
     }
     case PROP_DISABLED:
-      SetFlag(unit.flags, 2, v != 0);
+      unit.SetFlag(UNIT_DISABLED, v != 0);
       if (live) EnableWindow(live, v == 0);
       return;
     case PROP_MOUSE_POINTER: {
       const uint8_t* set = reinterpret_cast<const uint8_t*>(low);
       std::vector<uint8_t> data = ConvertedCursorData(ByteSetData(set), ByteSetLength(set), CursorIdOfIndex);
-      if (HCURSOR old = reinterpret_cast<HCURSOR>(ReadWord(unit.block + 20))) DestroyCursor(old);
+      if (HCURSOR old = reinterpret_cast<HCURSOR>(unit.block.Cursor())) DestroyCursor(old);
       HCURSOR fresh = data.empty() ? nullptr : LoadMousePointer(data.data(), static_cast<int>(data.size()));
-      WriteWord(unit.block + 20, reinterpret_cast<uint32_t>(fresh));
+      unit.block.SetCursor(reinterpret_cast<uint32_t>(fresh));
       int position = static_cast<int>(unit.cursorData - t.record);
       std::vector<uint8_t> field(4 + data.size());
       WriteWord(field.data(), static_cast<uint32_t>(data.size()));
@@ -298,12 +289,12 @@ uint64_t CRuntimeApp::GetUnitProperty(uint32_t windowId, uint32_t unitId, int in
   UnitTarget t = FindTarget(windowId, unitId);
   if (IsMenuItemId(t.id)) return ReadMenuItem(t.record, index);
   if (index < kCommonPropertyCount) return ReadCommon(t.record, index);
-  uint32_t object = ReadWord(UnitRecordView(t.record).block);
-  if (!LiveWindowOf(t.record))
+  uint32_t object = UnitRecordView(t.record).block.Object();
+  if (!LiveWindowOfRecord(t.record))
     ReportRuntimeError(kReadNotLoaded, 0, static_cast<int>(windowId), static_cast<int>(unitId));
-  DataTypeInfo* type = GetDataTypeInfo(ReadWord(t.record), nullptr);
+  DataTypeInfo* type = GetDataTypeInfo(RecordType(t.record), nullptr);
   PropertyValue value{};
-  if (auto get = reinterpret_cast<UnitGetPropertyFn>(GetUnitEntry(ReadWord(t.record), UNIT_GET_PROPERTY)))
+  if (auto get = reinterpret_cast<UnitGetPropertyFn>(GetUnitEntry(RecordType(t.record), UNIT_GET_PROPERTY)))
     get(reinterpret_cast<void*>(object), index - kCommonPropertyCount, &value);
   return ConvertPropertyValue(PropertyOf(type, index), subField, &value);
 }
@@ -313,10 +304,10 @@ void CRuntimeApp::SetUnitProperty(uint32_t windowId, uint32_t unitId, int index,
   UnitTarget t = FindTarget(windowId, unitId);
   if (IsMenuItemId(t.id)) return WriteMenuItem(t, index, low);
   if (index < kCommonPropertyCount) return WriteCommon(t, windowId, index, low);
-  uint32_t object = ReadWord(UnitRecordView(t.record).block);
-  if (!LiveWindowOf(t.record))
+  uint32_t object = UnitRecordView(t.record).block.Object();
+  if (!LiveWindowOfRecord(t.record))
     ReportRuntimeError(kWriteNotLoaded, 0, static_cast<int>(windowId), static_cast<int>(unitId));
-  TypeCode typeCode = ReadWord(t.record);
+  TypeCode typeCode = RecordType(t.record);
   auto set = reinterpret_cast<UnitSetPropertyFn>(GetUnitEntry(typeCode, UNIT_SET_PROPERTY));
   if (!set) return;
   auto get = reinterpret_cast<UnitGetPropertyFn>(GetUnitEntry(typeCode, UNIT_GET_PROPERTY));
@@ -327,8 +318,8 @@ void CRuntimeApp::SetUnitProperty(uint32_t windowId, uint32_t unitId, int index,
   BuildWriteValue(PropertyOf(GetDataTypeInfo(typeCode, nullptr), index), subField, low, high,
                   reinterpret_cast<void*>(object), get, own, &value, &scratch, &font);
   if (set(reinterpret_cast<void*>(object), own, &value, nullptr) != 1) return;
-  HWND h = HandleOfWindowObject(object);
-  if (!h || !IsWindow(h)) return;
+  HWND h = LiveWindowOfObject(object);
+  if (!h) return;
   int at = t.window->FindUnitByHwnd(h, false);
   if (at <= 0) return;
   PumpPendingMessages();
