@@ -26,12 +26,7 @@ constexpr int kCoordinateLimit = 32627;
 uint64_t Words(uint32_t low, uint32_t high = 0) { return (static_cast<uint64_t>(high) << 32) | low; }
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-bool IsTextType(int type) {
-  return type == 1005 || type == 1007 || type == 1008 || type == 1016 || (type >= 1018 && type <= 1022);
-}
-bool IsBytesType(int type) {
-  return type == 1009 || type == 1010 || type == 1012 || type == 1023 || type == 1024;
-}
+PropertyKind KindOf(const PropertyInfo* info) { return info ? PropertyKindOf(info->type) : PropertyKind::None; }
 
 // A new byte set of cursor data whose first word (a system cursor id, or a
 // pointer number) is turned by `convert`.
@@ -226,62 +221,64 @@ const PropertyInfo* PropertyOf(DataTypeInfo* type, int index) {
   return type && index >= 0 && index < type->propertyCount && type->properties ? type->properties + index : nullptr;
 }
 
-// The unit's value for a write, by the property's type.
-bool BuildWriteValue(const PropertyInfo* info, int subField, uint32_t low, uint32_t high, void* unit,
+// The unit's value for a write, by the property's kind.
+void BuildWriteValue(const PropertyInfo* info, int subField, uint32_t low, uint32_t high, void* unit,
                      UnitGetPropertyFn get, int ownIndex, PropertyValue* out, std::vector<uint8_t>* scratch,
                      LOGFONTA* font) {
-  int type = info ? info->type : 0;
   *out = {};
-  if (type == 1000 || type == 1001 || type == 1014 || type == 1015 || type == 1017) {
-    out->value = low;
-  } else if (type == 1002 || type == 1004) {
-    *out = {low, high};
-  } else if (type == 1003) {
-    out->value = low != 0 ? 1 : 0;
-  } else if (type == 1006) {
-    out->value = static_cast<int32_t>(low) < 0 ? 0 : low;
-  } else if (IsBytesType(type)) {
-    const uint8_t* set = reinterpret_cast<const uint8_t*>(low);
-    if (set) *out = {reinterpret_cast<uint32_t>(ByteSetData(set)), static_cast<uint32_t>(ByteSetLength(set))};
-  } else if (type == 1011) {
-    const uint8_t* set = reinterpret_cast<const uint8_t*>(low);
-    *scratch = ConvertedCursorData(ByteSetData(set), ByteSetLength(set), CursorIdOfIndex);
-    if (!scratch->empty()) *out = {reinterpret_cast<uint32_t>(scratch->data()), static_cast<uint32_t>(scratch->size())};
-  } else if (IsTextType(type)) {
-    out->value = low ? low : reinterpret_cast<uint32_t>("");
-  } else if (type == PROP_TYPE_FONT) {
-    if (subField == kFontWhole) {
-      if (!WriteFontField(font, subField, low)) return true;  // no FontValue: no font
-    } else {
-      PropertyValue current{};
-      if (get) get(unit, ownIndex, &current);
-      *font = FontOfValue(current);
-      WriteFontField(font, subField, low);
+  switch (KindOf(info)) {
+    case PropertyKind::Word: out->value = low; return;
+    case PropertyKind::TwoWords: *out = {low, high}; return;
+    case PropertyKind::Bool: out->value = low != 0 ? 1 : 0; return;
+    case PropertyKind::Choice: out->value = static_cast<int32_t>(low) < 0 ? 0 : low; return;
+    case PropertyKind::Bytes: {
+      const uint8_t* set = reinterpret_cast<const uint8_t*>(low);
+      if (set) *out = {reinterpret_cast<uint32_t>(ByteSetData(set)), static_cast<uint32_t>(ByteSetLength(set))};
+      return;
     }
-    *out = {reinterpret_cast<uint32_t>(font), sizeof(LOGFONTA)};
+    case PropertyKind::Cursor: {
+      const uint8_t* set = reinterpret_cast<const uint8_t*>(low);
+      *scratch = ConvertedCursorData(ByteSetData(set), ByteSetLength(set), CursorIdOfIndex);
+      if (!scratch->empty()) *out = {reinterpret_cast<uint32_t>(scratch->data()), static_cast<uint32_t>(scratch->size())};
+      return;
+    }
+    case PropertyKind::Text: out->value = low ? low : reinterpret_cast<uint32_t>(""); return;
+    case PropertyKind::Font:
+      if (subField == kFontWhole) {
+        if (!WriteFontField(font, subField, low)) return;  // no FontValue: no font
+      } else {
+        PropertyValue current{};
+        if (get) get(unit, ownIndex, &current);
+        *font = FontOfValue(current);
+        WriteFontField(font, subField, low);
+      }
+      *out = {reinterpret_cast<uint32_t>(font), sizeof(LOGFONTA)};
+      return;
+    case PropertyKind::None: return;
   }
-  return true;
 }
 }  // namespace
 
 uint64_t ConvertPropertyValue(const PropertyInfo* info, int subField, const PropertyValue* value) {
-  int type = info ? info->type : 0;
-  if (type == 1000 || type == 1001 || type == 1006 || type == 1014 || type == 1015 || type == 1017)
-    return value->value;
-  if (type == 1002 || type == 1004) return Words(value->value, value->extra);
-  if (type == 1003) return value->value == 1 ? 1 : 0;
-  if (IsBytesType(type) || type == 1011) {
-    if (value->extra == 0 || !value->value) return 0;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(value->value);
-    int length = static_cast<int>(value->extra);
-    if (type == 1011) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(value->value);
+  int length = static_cast<int>(value->extra);
+  switch (KindOf(info)) {
+    case PropertyKind::Word:
+    case PropertyKind::Choice: return value->value;
+    case PropertyKind::TwoWords: return Words(value->value, value->extra);
+    case PropertyKind::Bool: return value->value == 1 ? 1 : 0;
+    case PropertyKind::Bytes:
+      if (length == 0 || !bytes) return 0;
+      return reinterpret_cast<uint32_t>(AllocByteSet(bytes, length));
+    case PropertyKind::Cursor: {
+      if (length == 0 || !bytes) return 0;
       std::vector<uint8_t> copy = ConvertedCursorData(bytes, length, CursorIndexOfId);
       return reinterpret_cast<uint32_t>(AllocByteSet(copy.data(), length));
     }
-    return reinterpret_cast<uint32_t>(AllocByteSet(bytes, length));
+    case PropertyKind::Text: return reinterpret_cast<uint32_t>(AllocText(reinterpret_cast<const char*>(value->value)));
+    case PropertyKind::Font: return ReadFontField(FontOfValue(*value), subField);
+    case PropertyKind::None: return 0;
   }
-  if (IsTextType(type)) return reinterpret_cast<uint32_t>(AllocText(reinterpret_cast<const char*>(value->value)));
-  if (type == PROP_TYPE_FONT) return ReadFontField(FontOfValue(*value), subField);
   return 0;
 }
 
