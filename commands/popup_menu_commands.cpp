@@ -31,7 +31,7 @@ HMENU BuildItemMenu(uint32_t windowId, uint32_t itemId) {
   int level = static_cast<int>(ReadWord(MenuItemFields(units.GetAt(index)).level));
   int nextLevel = static_cast<int>(ReadWord(MenuItemFields(units.GetAt(index + 1)).level));
   if (nextLevel <= level) return nullptr;
-  int ownerDraw = (ReadWord(UnitRecordView(units.GetAt(0)).flags) & 8) ? 1 : 0;
+  int ownerDraw = UnitRecordView(units.GetAt(0)).Has(UNIT_MENU_OWNER_DRAWN) ? 1 : 0;
   int place = index - first;
   return BuildMenu(units.GetAt(index), count - place, kMenuCommandBase + place, 0, nullptr, ownerDraw);
 }

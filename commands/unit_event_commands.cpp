@@ -19,33 +19,26 @@
 using namespace cmdargs;
 
 namespace {
-constexpr int kHandlerSharingOffset = 4;
 constexpr int kFirstControlId = 100;
 
 bool IsUnitOrMenuType(TypeCode type) { return SendRequest(REQ_GET_TYPE_KIND, static_cast<int>(type), 0) != 0; }
-
-HWND LiveHandleOf(uint8_t* record) {
-  uint32_t object = record ? ReadWord(UnitRecordView(record).block) : 0;
-  HWND h = object ? HandleOfWindowObject(object) : nullptr;
-  return h && IsWindow(h) ? h : nullptr;
-}
 
 // The source record as the template has it, with its run-time slots, its
 // children and its event table left out; false when it does not fit.
 bool CopyForNewUnit(const uint8_t* source, int length, uint32_t sourceId, std::vector<uint8_t>* copy) {
   UnitRecordLayout l;
   if (!MeasureUnitRecord(source, length, &l)) return false;
-  const uint8_t* block = source + l.block;
   int eventCount = static_cast<int>(ReadWord(source + l.events));
-  copy->assign(source, block + 28);                             // head, texts, geometry, parent
+  copy->assign(source, source + l.block + offsetof(UnitBlock, childCount));  // head, texts, geometry, parent
   copy->insert(copy->end(), 4, 0);                              // no children
   copy->insert(copy->end(), source + l.cursorData, source + l.events);  // cursor data, tag, flags, tab order
   copy->insert(copy->end(), 4, 0);                              // no events
   copy->insert(copy->end(), source + l.events + 4 + 8 * eventCount, source + length);  // words, properties
   uint8_t* c = copy->data();
-  WriteWord(c + kHandlerSharingOffset, sourceId);
-  WriteWord(c + l.block, 0);       // window object
-  WriteWord(c + l.block + 20, 0);  // cursor
+  SetRecordSharingId(c, sourceId);
+  UnitBlockRef block(c + l.block);
+  block.SetObject(0);
+  block.SetCursor(0);
   return true;
 }
 
@@ -57,15 +50,15 @@ bool JoinParent(CUnitRecordList& units, uint32_t parentId, uint32_t sourceId, ui
   uint8_t* parent = units.Find(parentId, nullptr, &parentIndex);
   if (!parent || units.IsMenuItemAt(parentIndex)) return false;
   UnitRecordView view(parent);
-  int count = view.ChildCount();
+  int count = view.block.ChildCount();
   for (int c = 0; c < count; ++c) {
-    if (ReadWord(view.ChildSlot(c)) != sourceId) continue;
-    int position = static_cast<int>(view.ChildSlot(c + 1) - parent);
-    int countAt = static_cast<int>(view.block + 28 - parent);
+    if (view.block.ChildId(c) != sourceId) continue;
+    int position = static_cast<int>(view.block.ChildSlot(c + 1) - parent);
+    int countAt = static_cast<int>(view.block.ChildCountSlot() - parent);
     if (!units.InsertBytes(parentIndex, position, &newId, 4)) return false;
     parent = units.GetAt(parentIndex);
     WriteWord(parent + countAt, static_cast<uint32_t>(count + 1));
-    if (HWND parentWindow = LiveHandleOf(parent)) SetParent(newWindow, parentWindow);
+    if (HWND parentWindow = LiveWindowOfRecord(parent)) SetParent(newWindow, parentWindow);
     return true;
   }
   return false;
@@ -87,7 +80,7 @@ bool CopyWinUnit(int argc, ValueSlot* args) {
   WindowRecord* window = nullptr;
   if (!theApp.m_windows.Find(source.windowId, &window, nullptr)) return false;
   CUnitRecordList& units = window->units;
-  HWND form = LiveHandleOf(units.GetAt(0));
+  HWND form = LiveWindowOfRecord(units.GetAt(0));
   if (!form || source.unitId == 0 || source.unitId == units.GetIdAt(0) || IsMenuItemId(source.unitId)) return false;
   int sourceIndex = -1, length = 0;
   uint8_t* sourceRecord = units.Find(source.unitId, &length, &sourceIndex);
@@ -101,7 +94,7 @@ bool CopyWinUnit(int argc, ValueSlot* args) {
   bool fits = templateRecord ? CopyForNewUnit(templateRecord, templateLength, source.unitId, &copy)
                              : CopyForNewUnit(sourceRecord, length, source.unitId, &copy);
   if (!fits) return false;
-  HWND sourceWindow = LiveHandleOf(sourceRecord);
+  HWND sourceWindow = LiveWindowOfRecord(sourceRecord);
 
   uint32_t newId = units.Insert(sourceIndex, copy.data(), static_cast<int>(copy.size()), ID_FLAG_UNIT);
   if (!IsValidId(newId)) {
@@ -110,11 +103,12 @@ bool CopyWinUnit(int argc, ValueSlot* args) {
   }
   uint8_t* record = units.Find(newId);
   UnitRecordView unit(record);
-  uint32_t flags = ReadWord(unit.flags);
-  DWORD style = ((flags & 2) && !(info->state & DTF_WINDOWLESS) ? WS_DISABLED : 0) | ((flags & 4) ? WS_TABSTOP : 0);
-  int x = static_cast<int>(ReadWord(unit.block + 4)), y = static_cast<int>(ReadWord(unit.block + 8));
-  int w = static_cast<int>(ReadWord(unit.block + 12)), h = static_cast<int>(ReadWord(unit.block + 16));
-  uint32_t parentId = unit.ParentId();
+  bool visible = unit.Has(UNIT_VISIBLE);
+  DWORD style = (unit.Has(UNIT_DISABLED) && !(info->state & DTF_WINDOWLESS) ? WS_DISABLED : 0) |
+                (unit.Has(UNIT_TAB_STOP) ? WS_TABSTOP : 0);
+  int x = unit.block.Placement(PLACE_LEFT), y = unit.block.Placement(PLACE_TOP);
+  int w = unit.block.Placement(PLACE_WIDTH), h = unit.block.Placement(PLACE_HEIGHT);
+  uint32_t parentId = unit.block.ParentId();
   uint8_t* cursorData = GetUnitRecordCursorData(units, record);
   int cursorLength = cursorData ? static_cast<int>(ReadWord(cursorData)) : 0;
   HCURSOR cursor = cursorLength > 0 ? LoadMousePointer(cursorData + 4, cursorLength) : nullptr;
@@ -136,12 +130,12 @@ bool CopyWinUnit(int argc, ValueSlot* args) {
   }
   record = units.Find(newId);
   unit = UnitRecordView(record);
-  WriteWord(unit.block, reinterpret_cast<uint32_t>(object));
-  WriteWord(unit.block + 20, reinterpret_cast<uint32_t>(cursor));
+  unit.block.SetObject(reinterpret_cast<uint32_t>(object));
+  unit.block.SetCursor(reinterpret_cast<uint32_t>(cursor));
 
   if (parentId != 0 && !JoinParent(units, parentId, source.unitId, newId, newWindow)) {
     record = units.Find(newId);
-    UnitRecordView(record).SetParentId(0);
+    UnitRecordView(record).block.SetParentId(0);
   }
   SendMessageA(newWindow, UWM_DATA_BIND, 0, 0);
   SendMessageA(newWindow, UWM_UNITS_READY, 0, 0);
@@ -150,7 +144,7 @@ bool CopyWinUnit(int argc, ValueSlot* args) {
   // Units are created hidden; the copy shows as its source does (a source on
   // a hidden tab page keeps its copy hidden too).
   bool sourceShown = sourceWindow && (GetWindowLongA(sourceWindow, GWL_STYLE) & WS_VISIBLE);
-  if ((flags & 1) && !(info->state & DTF_WINDOWLESS) && sourceShown) ShowWindow(newWindow, SW_SHOWNA);
+  if (visible && !(info->state & DTF_WINDOWLESS) && sourceShown) ShowWindow(newWindow, SW_SHOWNA);
 
   WriteWord(variable, source.windowId);
   WriteWord(variable + 4, newId);
@@ -160,7 +154,7 @@ bool CopyWinUnit(int argc, ValueSlot* args) {
 // Step 2 of routing: the first argument names a unit of the window.
 bool RouteUnitEvents(CUnitRecordList& units, uint8_t* record, int argc, ValueSlot* args, uint32_t windowId) {
   if (!ArgGiven(argc, args, 1)) {
-    WriteWord(record + kHandlerSharingOffset, 0);
+    SetRecordSharingId(record, 0);
     return true;
   }
   if (!IsUnitOrMenuType(ArgType(argc, args, 1))) return false;
@@ -168,8 +162,8 @@ bool RouteUnitEvents(CUnitRecordList& units, uint8_t* record, int argc, ValueSlo
   if (handler.windowId != windowId) return false;
   uint32_t handlerId = handler.unitId == 0 ? units.GetIdAt(0) : handler.unitId;
   uint8_t* handlerRecord = units.Find(handlerId);
-  if (!handlerRecord || ReadWord(handlerRecord) != ReadWord(record)) return false;
-  WriteWord(record + kHandlerSharingOffset, handlerId);
+  if (!handlerRecord || RecordType(handlerRecord) != RecordType(record)) return false;
+  SetRecordSharingId(record, handlerId);
   return true;
 }
 
@@ -181,7 +175,7 @@ bool EventPost(int argc, ValueSlot* args) {
   CUnitRecordList& units = window->units;
   if (units.GetCount() == 0) return false;
   if (target.unitId == 0 || target.unitId == units.GetIdAt(0)) {
-    for (int i = 0; i < units.GetCount(); ++i) WriteWord(units.GetAt(i) + kHandlerSharingOffset, 0);
+    for (int i = 0; i < units.GetCount(); ++i) SetRecordSharingId(units.GetAt(i), 0);
     return true;
   }
   uint8_t* record = units.Find(target.unitId);

@@ -15,6 +15,7 @@
 #include "byte_buffer.h"
 #include "command_args.h"
 #include "command_functions.h"
+#include "core_data_types.h"
 #include "request_codes.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
@@ -26,7 +27,6 @@ using namespace cmdargs;
 
 namespace {
 constexpr char kNoSuchTag[] = "未找到指定标记的组件";
-constexpr TypeCode kWindowType = 0x00010001;
 
 std::vector<CByteBuffer*>& FoundHandles() {
   static std::vector<CByteBuffer*> handles;
@@ -58,12 +58,6 @@ WindowRecord* LoadedWindow(uint32_t windowId) {
   WindowRecord* window = nullptr;
   if (!theApp.m_windows.Find(windowId, &window, nullptr)) return nullptr;
   return theApp.FindLiveUnit(windowId, 0, false) ? window : nullptr;
-}
-
-HWND LiveHandleOf(uint8_t* record) {
-  uint32_t object = ReadWord(UnitRecordView(record).block);
-  HWND h = object ? HandleOfWindowObject(object) : nullptr;
-  return h && IsWindow(h) ? h : nullptr;
 }
 
 bool NameMatches(const char* unitName, const char* wanted) {
@@ -130,7 +124,7 @@ extern "C" void __cdecl CmdFindUnit(ValueSlot* result, int argc, ValueSlot* args
   for (int i = 0; i < units.GetCount(); ++i) {
     if (units.IsMenuItemAt(i)) continue;
     uint8_t* record = units.GetAt(i);
-    HWND h = LiveHandleOf(record);
+    HWND h = LiveWindowOfRecord(record);
     if (!h || !IsChild(containerWindow, h)) continue;
     UnitRecordView unit(record);
     if (!NameMatches(reinterpret_cast<const char*>(record + kRecordNameOffset), name)) continue;
@@ -166,7 +160,7 @@ extern "C" void __cdecl CmdGetFoundUnit(ValueSlot* result, int argc, ValueSlot* 
       return SetResultUnit(result, entry[1], entry[2], entry[0]);
     }
   }
-  SetResultUnit(result, 0, 0, kWindowType);
+  SetResultUnit(result, 0, 0, CORE_WINDOW);
 }
 
 extern "C" void __cdecl CmdReleaseFoundHandle(ValueSlot*, int argc, ValueSlot* args) {

@@ -47,18 +47,18 @@ void ForgetUnitRecord(uint32_t windowId, uint32_t unitId) {
   CUnitRecordList& units = window->units;
   uint8_t* record = units.Find(unitId);
   if (!record || IsMenuItemId(unitId)) return;
-  uint32_t parentId = UnitRecordView(record).ParentId();
+  uint32_t parentId = UnitRecordView(record).block.ParentId();
   units.RemoveById(unitId);
   if (parentId == 0) return;
   int parentIndex = -1;
   uint8_t* parent = units.Find(parentId, nullptr, &parentIndex);
   if (!parent || units.IsMenuItemAt(parentIndex)) return;
   UnitRecordView view(parent);
-  for (int c = 0; c < view.ChildCount(); ++c) {
-    if (ReadWord(view.ChildSlot(c)) != unitId) continue;
-    int count = view.ChildCount();
-    int position = static_cast<int>(view.ChildSlot(c) - parent);
-    int countAt = static_cast<int>(view.block + 28 - parent);
+  for (int c = 0; c < view.block.ChildCount(); ++c) {
+    if (view.block.ChildId(c) != unitId) continue;
+    int count = view.block.ChildCount();
+    int position = static_cast<int>(view.block.ChildSlot(c) - parent);
+    int countAt = static_cast<int>(view.block.ChildCountSlot() - parent);
     if (units.DeleteBytes(parentIndex, position, 4)) WriteWord(units.GetAt(parentIndex) + countAt, count - 1);
     return;
   }

@@ -11,8 +11,6 @@
 extern "C" uint32_t CallEventRoutine(uint32_t handler, const uint32_t* words, int count, uint32_t* answer);
 
 namespace {
-constexpr TypeCode kMenuType = 0x00010003;
-
 // The handler of event `index` in a unit record's event table, 0 for none.
 uint32_t HandlerInTable(uint8_t* record, int index) {
   UnitRecordView unit(record);
@@ -38,21 +36,21 @@ uint32_t CRuntimeApp::FindEventHandler(uint32_t windowId, uint32_t unitId, int e
   // Shared handlers: follow the chain while it names units of the same type.
   // A template with a cycle would loop; no chain is longer than the list.
   for (int steps = units.GetCount(); steps > 0; --steps) {
-    uint32_t shared = ReadWord(record + 4);
+    uint32_t shared = RecordSharingId(record);
     if (shared == 0) break;
     int sharedLength = 0;
     uint8_t* next = units.Find(shared, &sharedLength);
-    if (!next || ReadWord(next) != ReadWord(record)) break;
+    if (!next || RecordType(next) != RecordType(record)) break;
     record = next;
     length = sharedLength;
   }
 
-  DataTypeInfo* type = GetDataTypeInfo(ReadWord(record), nullptr);
+  DataTypeInfo* type = GetDataTypeInfo(RecordType(record), nullptr);
   if (!type || !(type->state & (DTF_MENU | DTF_WINDOW_UNIT)))
     ReportRuntimeError("引发事件的窗口组件无效", 0, static_cast<int>(windowId), static_cast<int>(unitId));
 
   uint32_t handler =
-      ReadWord(record) == kMenuType ? ReadWord(MenuItemView(record, length).handler) : HandlerInTable(record, eventIndex);
+      RecordType(record) == CORE_MENU ? ReadWord(MenuItemView(record, length).handler) : HandlerInTable(record, eventIndex);
   if (handler == 0) return 0;
   m_eventWindowId = windowId;
   m_eventUnitId = unitId == 0 ? units.GetIdAt(0) : unitId;
@@ -85,7 +83,7 @@ int CRuntimeApp::CallTypedEventHandler(UnitEventEx* event) {
     const EventArg& arg = event->args[i];
     if (arg.flags & 1) {
       words.push_back(arg.low);
-    } else if ((arg.flags & 2) || arg.type == kMenuType || arg.type == TYPE_DATETIME ||
+    } else if ((arg.flags & 2) || arg.type == CORE_MENU || arg.type == TYPE_DATETIME ||
                arg.type == TYPE_LAZYARG || arg.type == TYPE_INT64 || arg.type == TYPE_DOUBLE) {
       words.push_back(arg.low);
       words.push_back(arg.high);

@@ -5,33 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "property_types.h"
 #include "value_slot.h"
 
 using LibraryNotifyFn = int(__stdcall*)(int code, int p1, int p2);
 // A unit type's door to its entries: service number -> entry address or 0.
 using UnitInterfaceFn = void*(__stdcall*)(int service);
-
-// The value kinds of a unit property; they fix how the runtime converts
-// between a program value and the unit's two-word value.
-enum PropertyType : uint16_t {
-  PROP_TYPE_INT = 1001,
-  PROP_TYPE_BOOL = 1003,
-  PROP_TYPE_DATETIME = 1004,
-  PROP_TYPE_TEXT = 1005,
-  PROP_TYPE_CHOICE = 1006,
-  PROP_TYPE_PICTURE = 1009,
-  PROP_TYPE_ICON = 1010,
-  PROP_TYPE_CURSOR = 1011,
-  PROP_TYPE_SOUND = 1012,
-  PROP_TYPE_FONT = 1013,
-  PROP_TYPE_COLOR = 1014,
-  PROP_TYPE_COLOR_OR_NONE = 1015,
-  PROP_TYPE_FILENAME = 1016,
-  PROP_TYPE_BACKCOLOR = 1017,
-  PROP_TYPE_DATA_SOURCE = 1018,
-  PROP_TYPE_DATA_COLUMN = 1020,
-  PROP_TYPE_BLOB = 1024,
-};
 
 struct PropertyInfo {
   const char* name;

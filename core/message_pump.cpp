@@ -5,6 +5,7 @@
 #include "pending_services.h"
 #include "runtime_app.h"
 #include "unit_record.h"
+#include "window_objects.h"
 
 void CRuntimeApp::AddIdleCallback(const IdleCallbackRecord& record) {
   auto window = reinterpret_cast<HWND>(record.window);
@@ -58,8 +59,7 @@ int CRuntimeApp::PumpPendingMessages() {
 bool CRuntimeApp::HasLiveWindow() const {
   for (int w = 0; w < m_windows.GetCount(); ++w) {
     const CUnitRecordList& units = m_windows.RecordAt(w)->units;
-    if (uint8_t* own = units.GetAt(0))
-      if (HWND h = HandleOfWindowObject(ReadWord(UnitRecordView(own).block)); h && IsWindow(h)) return true;
+    if (LiveWindowOfRecord(units.GetAt(0))) return true;
   }
   return false;
 }
@@ -109,9 +109,9 @@ BOOL CRuntimeApp::OnIdle(LONG count) {
   for (int w = 0; w < m_windows.GetCount(); ++w) {
     WindowRecord* window = m_windows.RecordAt(w);
     uint8_t* own = window->units.GetAt(0);
-    uint32_t object = own ? ReadWord(UnitRecordView(own).block) : 0;
-    HWND h = object ? HandleOfWindowObject(object) : nullptr;
-    if (!h || !IsWindow(h)) continue;
+    HWND h = LiveWindowOfRecord(own);
+    if (!h) continue;
+    uint32_t object = UnitRecordView(own).block.Object();
     if (FindDword(m_idleDoneWindows.GetDwords(), m_idleDoneWindows.GetDwordCount(), reinterpret_cast<uint32_t>(h)) >= 0)
       continue;
     if (RaiseWindowIdleEvent(object, static_cast<int>(elapsed)))

@@ -26,12 +26,7 @@ constexpr int kCoordinateLimit = 32627;
 uint64_t Words(uint32_t low, uint32_t high = 0) { return (static_cast<uint64_t>(high) << 32) | low; }
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-bool IsTextType(int type) {
-  return type == 1005 || type == 1007 || type == 1008 || type == 1016 || (type >= 1018 && type <= 1022);
-}
-bool IsBytesType(int type) {
-  return type == 1009 || type == 1010 || type == 1012 || type == 1023 || type == 1024;
-}
+PropertyKind KindOf(const PropertyInfo* info) { return info ? PropertyKindOf(info->type) : PropertyKind::None; }
 
 // A new byte set of cursor data whose first word (a system cursor id, or a
 // pointer number) is turned by `convert`.
@@ -65,12 +60,6 @@ UnitTarget FindTarget(uint32_t windowId, uint32_t unitId) {
   if (!t.record) theApp.ReportRuntimeError(kNoSuchUnit, 0, static_cast<int>(windowId), static_cast<int>(unitId));
   t.id = units.GetIdAt(t.index);
   return t;
-}
-
-HWND LiveWindowOf(uint8_t* record) {
-  uint32_t object = ReadWord(UnitRecordView(record).block);
-  HWND h = object ? HandleOfWindowObject(object) : nullptr;
-  return h && IsWindow(h) ? h : nullptr;
 }
 
 // The window rectangle in its parent's client coordinates for a child
@@ -117,10 +106,12 @@ void WriteMenuItem(const UnitTarget& t, int index, uint32_t low) {
   theApp.RebuildMenu(t.window);
 }
 
+static_assert(PROP_LEFT == PLACE_LEFT && PROP_TOP == PLACE_TOP && PROP_WIDTH == PLACE_WIDTH &&
+              PROP_HEIGHT == PLACE_HEIGHT);
+
 uint64_t ReadCommon(uint8_t* record, int index) {
   UnitRecordView unit(record);
-  HWND live = LiveWindowOf(record);
-  uint32_t flags = ReadWord(unit.flags);
+  HWND live = LiveWindowOfRecord(record);
   switch (index) {
     case PROP_LEFT:
     case PROP_TOP:
@@ -128,7 +119,7 @@ uint64_t ReadCommon(uint8_t* record, int index) {
         RECT r = PlacedRect(live);
         return static_cast<uint32_t>(index == PROP_LEFT ? r.left : r.top);
       }
-      return ReadWord(unit.block + 4 + 4 * index);
+      return static_cast<uint32_t>(unit.block.Placement(static_cast<UnitPlacement>(index)));
     case PROP_WIDTH:
     case PROP_HEIGHT:
       if (live) {
@@ -136,10 +127,10 @@ uint64_t ReadCommon(uint8_t* record, int index) {
         GetWindowRect(live, &r);
         return static_cast<uint32_t>(index == PROP_WIDTH ? r.right - r.left : r.bottom - r.top);
       }
-      return ReadWord(unit.block + 4 + 4 * index);
+      return static_cast<uint32_t>(unit.block.Placement(static_cast<UnitPlacement>(index)));
     case PROP_TAG: return reinterpret_cast<uint32_t>(AllocText(unit.tag));
-    case PROP_VISIBLE: return live ? (IsWindowVisible(live) ? 1 : 0) : (flags & 1);
-    case PROP_DISABLED: return live ? (IsWindowEnabled(live) ? 0 : 1) : ((flags >> 1) & 1);
+    case PROP_VISIBLE: return live ? (IsWindowVisible(live) ? 1 : 0) : (unit.Has(UNIT_VISIBLE) ? 1 : 0);
+    case PROP_DISABLED: return live ? (IsWindowEnabled(live) ? 0 : 1) : (unit.Has(UNIT_DISABLED) ? 1 : 0);
     case PROP_MOUSE_POINTER: {
       int length = static_cast<int>(ReadWord(unit.cursorData));
       std::vector<uint8_t> copy = ConvertedCursorData(unit.cursorData + 4, length, CursorIndexOfId);
@@ -149,20 +140,15 @@ uint64_t ReadCommon(uint8_t* record, int index) {
   }
 }
 
-void SetFlag(uint8_t* flags, uint32_t bit, bool on) {
-  uint32_t v = ReadWord(flags);
-  WriteWord(flags, on ? (v | bit) : (v & ~bit));
-}
-
 void WriteCommon(const UnitTarget& t, uint32_t windowId, int index, uint32_t low) {
   UnitRecordView unit(t.record);
-  HWND live = LiveWindowOf(t.record);
+  HWND live = LiveWindowOfRecord(t.record);
   int32_t v = static_cast<int32_t>(low);
   switch (index) {
     case PROP_LEFT:
     case PROP_TOP: {
       v = Clamp(v, -kCoordinateLimit, kCoordinateLimit);
-      WriteWord(unit.block + 4 + 4 * index, static_cast<uint32_t>(v));
+      unit.block.SetPlacement(static_cast<UnitPlacement>(index), v);
       if (live) {
         RECT r = PlacedRect(live);
         int x = index == PROP_LEFT ? v : r.left, y = index == PROP_TOP ? v : r.top;
@@ -173,7 +159,7 @@ void WriteCommon(const UnitTarget& t, uint32_t windowId, int index, uint32_t low
     case PROP_WIDTH:
     case PROP_HEIGHT: {
       v = Clamp(v, 0, kCoordinateLimit);
-      WriteWord(unit.block + 4 + 4 * index, static_cast<uint32_t>(v));
+      unit.block.SetPlacement(static_cast<UnitPlacement>(index), v);
       if (live) {
         RECT r;
         GetWindowRect(live, &r);
@@ -191,7 +177,7 @@ void WriteCommon(const UnitTarget& t, uint32_t windowId, int index, uint32_t low
       return;
     }
     case PROP_VISIBLE: {
-      SetFlag(unit.flags, 1, v != 0);
+      unit.SetFlag(UNIT_VISIBLE, v != 0);
       if (!live) return;
       if (v == 0) {
         ShowWindow(live, SW_HIDE);
@@ -205,15 +191,15 @@ void WriteCommon(const UnitTarget& t, uint32_t windowId, int index, uint32_t low
       return;
     }
     case PROP_DISABLED:
-      SetFlag(unit.flags, 2, v != 0);
+      unit.SetFlag(UNIT_DISABLED, v != 0);
       if (live) EnableWindow(live, v == 0);
       return;
     case PROP_MOUSE_POINTER: {
       const uint8_t* set = reinterpret_cast<const uint8_t*>(low);
       std::vector<uint8_t> data = ConvertedCursorData(ByteSetData(set), ByteSetLength(set), CursorIdOfIndex);
-      if (HCURSOR old = reinterpret_cast<HCURSOR>(ReadWord(unit.block + 20))) DestroyCursor(old);
+      if (HCURSOR old = reinterpret_cast<HCURSOR>(unit.block.Cursor())) DestroyCursor(old);
       HCURSOR fresh = data.empty() ? nullptr : LoadMousePointer(data.data(), static_cast<int>(data.size()));
-      WriteWord(unit.block + 20, reinterpret_cast<uint32_t>(fresh));
+      unit.block.SetCursor(reinterpret_cast<uint32_t>(fresh));
       int position = static_cast<int>(unit.cursorData - t.record);
       std::vector<uint8_t> field(4 + data.size());
       WriteWord(field.data(), static_cast<uint32_t>(data.size()));
@@ -235,62 +221,64 @@ const PropertyInfo* PropertyOf(DataTypeInfo* type, int index) {
   return type && index >= 0 && index < type->propertyCount && type->properties ? type->properties + index : nullptr;
 }
 
-// The unit's value for a write, by the property's type.
-bool BuildWriteValue(const PropertyInfo* info, int subField, uint32_t low, uint32_t high, void* unit,
+// The unit's value for a write, by the property's kind.
+void BuildWriteValue(const PropertyInfo* info, int subField, uint32_t low, uint32_t high, void* unit,
                      UnitGetPropertyFn get, int ownIndex, PropertyValue* out, std::vector<uint8_t>* scratch,
                      LOGFONTA* font) {
-  int type = info ? info->type : 0;
   *out = {};
-  if (type == 1000 || type == 1001 || type == 1014 || type == 1015 || type == 1017) {
-    out->value = low;
-  } else if (type == 1002 || type == 1004) {
-    *out = {low, high};
-  } else if (type == 1003) {
-    out->value = low != 0 ? 1 : 0;
-  } else if (type == 1006) {
-    out->value = static_cast<int32_t>(low) < 0 ? 0 : low;
-  } else if (IsBytesType(type)) {
-    const uint8_t* set = reinterpret_cast<const uint8_t*>(low);
-    if (set) *out = {reinterpret_cast<uint32_t>(ByteSetData(set)), static_cast<uint32_t>(ByteSetLength(set))};
-  } else if (type == 1011) {
-    const uint8_t* set = reinterpret_cast<const uint8_t*>(low);
-    *scratch = ConvertedCursorData(ByteSetData(set), ByteSetLength(set), CursorIdOfIndex);
-    if (!scratch->empty()) *out = {reinterpret_cast<uint32_t>(scratch->data()), static_cast<uint32_t>(scratch->size())};
-  } else if (IsTextType(type)) {
-    out->value = low ? low : reinterpret_cast<uint32_t>("");
-  } else if (type == PROP_TYPE_FONT) {
-    if (subField == kFontWhole) {
-      if (!WriteFontField(font, subField, low)) return true;  // no FontValue: no font
-    } else {
-      PropertyValue current{};
-      if (get) get(unit, ownIndex, &current);
-      *font = FontOfValue(current);
-      WriteFontField(font, subField, low);
+  switch (KindOf(info)) {
+    case PropertyKind::Word: out->value = low; return;
+    case PropertyKind::TwoWords: *out = {low, high}; return;
+    case PropertyKind::Bool: out->value = low != 0 ? 1 : 0; return;
+    case PropertyKind::Choice: out->value = static_cast<int32_t>(low) < 0 ? 0 : low; return;
+    case PropertyKind::Bytes: {
+      const uint8_t* set = reinterpret_cast<const uint8_t*>(low);
+      if (set) *out = {reinterpret_cast<uint32_t>(ByteSetData(set)), static_cast<uint32_t>(ByteSetLength(set))};
+      return;
     }
-    *out = {reinterpret_cast<uint32_t>(font), sizeof(LOGFONTA)};
+    case PropertyKind::Cursor: {
+      const uint8_t* set = reinterpret_cast<const uint8_t*>(low);
+      *scratch = ConvertedCursorData(ByteSetData(set), ByteSetLength(set), CursorIdOfIndex);
+      if (!scratch->empty()) *out = {reinterpret_cast<uint32_t>(scratch->data()), static_cast<uint32_t>(scratch->size())};
+      return;
+    }
+    case PropertyKind::Text: out->value = low ? low : reinterpret_cast<uint32_t>(""); return;
+    case PropertyKind::Font:
+      if (subField == kFontWhole) {
+        if (!WriteFontField(font, subField, low)) return;  // no FontValue: no font
+      } else {
+        PropertyValue current{};
+        if (get) get(unit, ownIndex, &current);
+        *font = FontOfValue(current);
+        WriteFontField(font, subField, low);
+      }
+      *out = {reinterpret_cast<uint32_t>(font), sizeof(LOGFONTA)};
+      return;
+    case PropertyKind::None: return;
   }
-  return true;
 }
 }  // namespace
 
 uint64_t ConvertPropertyValue(const PropertyInfo* info, int subField, const PropertyValue* value) {
-  int type = info ? info->type : 0;
-  if (type == 1000 || type == 1001 || type == 1006 || type == 1014 || type == 1015 || type == 1017)
-    return value->value;
-  if (type == 1002 || type == 1004) return Words(value->value, value->extra);
-  if (type == 1003) return value->value == 1 ? 1 : 0;
-  if (IsBytesType(type) || type == 1011) {
-    if (value->extra == 0 || !value->value) return 0;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(value->value);
-    int length = static_cast<int>(value->extra);
-    if (type == 1011) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(value->value);
+  int length = static_cast<int>(value->extra);
+  switch (KindOf(info)) {
+    case PropertyKind::Word:
+    case PropertyKind::Choice: return value->value;
+    case PropertyKind::TwoWords: return Words(value->value, value->extra);
+    case PropertyKind::Bool: return value->value == 1 ? 1 : 0;
+    case PropertyKind::Bytes:
+      if (length == 0 || !bytes) return 0;
+      return reinterpret_cast<uint32_t>(AllocByteSet(bytes, length));
+    case PropertyKind::Cursor: {
+      if (length == 0 || !bytes) return 0;
       std::vector<uint8_t> copy = ConvertedCursorData(bytes, length, CursorIndexOfId);
       return reinterpret_cast<uint32_t>(AllocByteSet(copy.data(), length));
     }
-    return reinterpret_cast<uint32_t>(AllocByteSet(bytes, length));
+    case PropertyKind::Text: return reinterpret_cast<uint32_t>(AllocText(reinterpret_cast<const char*>(value->value)));
+    case PropertyKind::Font: return ReadFontField(FontOfValue(*value), subField);
+    case PropertyKind::None: return 0;
   }
-  if (IsTextType(type)) return reinterpret_cast<uint32_t>(AllocText(reinterpret_cast<const char*>(value->value)));
-  if (type == PROP_TYPE_FONT) return ReadFontField(FontOfValue(*value), subField);
   return 0;
 }
 
@@ -298,12 +286,12 @@ uint64_t CRuntimeApp::GetUnitProperty(uint32_t windowId, uint32_t unitId, int in
   UnitTarget t = FindTarget(windowId, unitId);
   if (IsMenuItemId(t.id)) return ReadMenuItem(t.record, index);
   if (index < kCommonPropertyCount) return ReadCommon(t.record, index);
-  uint32_t object = ReadWord(UnitRecordView(t.record).block);
-  if (!LiveWindowOf(t.record))
+  uint32_t object = UnitRecordView(t.record).block.Object();
+  if (!LiveWindowOfRecord(t.record))
     ReportRuntimeError(kReadNotLoaded, 0, static_cast<int>(windowId), static_cast<int>(unitId));
-  DataTypeInfo* type = GetDataTypeInfo(ReadWord(t.record), nullptr);
+  DataTypeInfo* type = GetDataTypeInfo(RecordType(t.record), nullptr);
   PropertyValue value{};
-  if (auto get = reinterpret_cast<UnitGetPropertyFn>(GetUnitEntry(ReadWord(t.record), UNIT_GET_PROPERTY)))
+  if (auto get = reinterpret_cast<UnitGetPropertyFn>(GetUnitEntry(RecordType(t.record), UNIT_GET_PROPERTY)))
     get(reinterpret_cast<void*>(object), index - kCommonPropertyCount, &value);
   return ConvertPropertyValue(PropertyOf(type, index), subField, &value);
 }
@@ -313,10 +301,10 @@ void CRuntimeApp::SetUnitProperty(uint32_t windowId, uint32_t unitId, int index,
   UnitTarget t = FindTarget(windowId, unitId);
   if (IsMenuItemId(t.id)) return WriteMenuItem(t, index, low);
   if (index < kCommonPropertyCount) return WriteCommon(t, windowId, index, low);
-  uint32_t object = ReadWord(UnitRecordView(t.record).block);
-  if (!LiveWindowOf(t.record))
+  uint32_t object = UnitRecordView(t.record).block.Object();
+  if (!LiveWindowOfRecord(t.record))
     ReportRuntimeError(kWriteNotLoaded, 0, static_cast<int>(windowId), static_cast<int>(unitId));
-  TypeCode typeCode = ReadWord(t.record);
+  TypeCode typeCode = RecordType(t.record);
   auto set = reinterpret_cast<UnitSetPropertyFn>(GetUnitEntry(typeCode, UNIT_SET_PROPERTY));
   if (!set) return;
   auto get = reinterpret_cast<UnitGetPropertyFn>(GetUnitEntry(typeCode, UNIT_GET_PROPERTY));
@@ -327,8 +315,8 @@ void CRuntimeApp::SetUnitProperty(uint32_t windowId, uint32_t unitId, int index,
   BuildWriteValue(PropertyOf(GetDataTypeInfo(typeCode, nullptr), index), subField, low, high,
                   reinterpret_cast<void*>(object), get, own, &value, &scratch, &font);
   if (set(reinterpret_cast<void*>(object), own, &value, nullptr) != 1) return;
-  HWND h = HandleOfWindowObject(object);
-  if (!h || !IsWindow(h)) return;
+  HWND h = LiveWindowOfObject(object);
+  if (!h) return;
   int at = t.window->FindUnitByHwnd(h, false);
   if (at <= 0) return;
   PumpPendingMessages();

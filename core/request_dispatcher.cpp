@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core_data_types.h"
 #include "file.h"
 #include "helper_table.h"
 #include "library_info.h"
@@ -18,11 +19,11 @@
 #include "unit_contract.h"
 #include "unit_record.h"
 #include "window_ids.h"
+#include "window_objects.h"
 
 namespace {
 constexpr char kNoSuchUnit[] = "指定窗口或窗口组件不存在或尚未载入";
 constexpr char kNotANumber[] = "欲转换数据类型不是数值";
-constexpr TypeCode TYPE_COMOBJECT = 0x00010030;
 
 template <class T>
 T* Ptr(int p) { return reinterpret_cast<T*>(static_cast<uintptr_t>(static_cast<uint32_t>(p))); }
@@ -51,8 +52,7 @@ uint8_t* CRuntimeApp::FindUnitRecord(uint32_t windowId, uint32_t unitId, WindowR
 
 uint32_t CRuntimeApp::FindLiveUnit(uint32_t windowId, uint32_t unitId, bool required) {
   if (uint8_t* record = FindUnitRecord(windowId, unitId, nullptr, nullptr)) {
-    uint32_t object = ReadWord(UnitRecordView(record).block);
-    if (object && IsWindow(HandleOfWindowObject(object))) return object;
+    if (LiveWindowOfRecord(record)) return UnitRecordView(record).block.Object();
   }
   if (required) ReportRuntimeError(kNoSuchUnit, 0, static_cast<int>(windowId), static_cast<int>(unitId));
   return 0;
@@ -64,7 +64,7 @@ int CRuntimeApp::IsUnitWindow(HWND window) const {
     const CUnitRecordList& units = m_windows.RecordAt(w)->units;
     for (int i = 0; i < units.GetCount(); ++i) {
       if (units.IsMenuItemAt(i)) continue;
-      uint32_t object = ReadWord(UnitRecordView(units.GetAt(i)).block);
+      uint32_t object = UnitRecordView(units.GetAt(i)).block.Object();
       if (object && HandleOfWindowObject(object) == window) return 1;
     }
   }
@@ -77,10 +77,10 @@ void CRuntimeApp::OnUnitDestroyed(uint32_t windowId, uint32_t unitId) {
   if (!m_windows.Find(windowId, &window, nullptr)) return;
   if (unitId != 0 && unitId != window->units.GetIdAt(0)) {
     if (uint8_t* record = window->units.Find(unitId)) {
-      UnitRecordView unit(record);
-      if (HCURSOR cursor = reinterpret_cast<HCURSOR>(ReadWord(unit.block + 20))) DestroyCursor(cursor);
-      WriteWord(unit.block + 20, 0);
-      WriteWord(unit.block, 0);
+      UnitBlockRef block = UnitRecordView(record).block;
+      if (HCURSOR cursor = reinterpret_cast<HCURSOR>(block.Cursor())) DestroyCursor(cursor);
+      block.SetCursor(0);
+      block.SetObject(0);
     }
     return;
   }
@@ -150,7 +150,7 @@ int CRuntimeApp::MenuItemInfoOf(MenuItemInfo* info) {
 }
 
 int CRuntimeApp::TypeIid(TypeCode type, void* buffer) {
-  if (type == TYPE_COMOBJECT) {
+  if (type == CORE_COM_OBJECT) {
     static const GUID kIUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
     std::memcpy(buffer, &kIUnknown, sizeof kIUnknown);
     return 1;
@@ -221,7 +221,7 @@ int CRuntimeApp::HandleRequest(int code, int p1, int p2) {
       if (!record || !m_windows.Find(record->windowId, &window, nullptr)) return -1;
       HWND parent = record->parentObject ? HandleOfWindowObject(record->parentObject) : nullptr;
       if (!CreateWindowAndUnits(window, record->modal, parent)) return -1;
-      if (uint8_t* own = window->units.GetAt(0); own && (ReadWord(UnitRecordView(own).flags) & 1))
+      if (uint8_t* own = window->units.GetAt(0); own && UnitRecordView(own).Has(UNIT_VISIBLE))
         ShowLoadedWindow(record->windowId, 0);
       return 0;
     }
@@ -279,7 +279,7 @@ int CRuntimeApp::HandleRequest(int code, int p1, int p2) {
       WindowRecord* window = nullptr;
       if (!m_windows.Find(static_cast<uint32_t>(p1), &window, nullptr)) return 0;
       uint8_t* record = p2 == 0 ? window->units.GetAt(0) : window->units.Find(static_cast<uint32_t>(p2));
-      return record ? static_cast<int>(ReadWord(record)) : 0;
+      return record ? static_cast<int>(RecordType(record)) : 0;
     }
     case REQ_FREE_ARRAY: FreeArray(static_cast<TypeCode>(p1), Ptr<int32_t>(p2)); return 0;
     case REQ_ALLOC:
@@ -301,9 +301,7 @@ int CRuntimeApp::HandleRequest(int code, int p1, int p2) {
     case REQ_GET_WINDOW_HWND: {
       WindowRecord* window = nullptr;
       if (!m_windows.GetAt(p1, &window)) return 0;
-      uint8_t* own = window->units.GetAt(0);
-      HWND h = own ? HandleOfWindowObject(ReadWord(UnitRecordView(own).block)) : nullptr;
-      return h && IsWindow(h) ? reinterpret_cast<int>(h) : 0;
+      return reinterpret_cast<int>(LiveWindowOfRecord(window->units.GetAt(0)));
     }
     case REQ_BITMAP_TO_BMP_IMAGE: return reinterpret_cast<int>(BitmapToBmpImage(Ptr<HBITMAP__>(p1)));
     case REQ_RELEASE_OBJECT: ReleaseComObject(Ptr<void>(p1)); return 0;
@@ -312,8 +310,7 @@ int CRuntimeApp::HandleRequest(int code, int p1, int p2) {
       WindowRecord* window = nullptr;
       if (!m_windows.Find(static_cast<uint32_t>(p1), &window, nullptr)) return 0;
       if (uint8_t* own = window->units.GetAt(0)) {
-        UnitRecordView view(own);
-        WriteWord(view.flags, ReadWord(view.flags) | 0x8);
+        UnitRecordView(own).SetFlag(UNIT_MENU_OWNER_DRAWN, true);
       }
       RebuildMenu(window);
       return 0;

@@ -27,9 +27,7 @@ constexpr DWORD kHandOverTimeoutMs = 5000;
 // sees its last messages and deletes itself.
 void CRuntimeApp::DestroyOpenWindows() {
   for (int i = 0; i < m_windows.GetCount(); ++i) {
-    uint32_t object = m_windows.GetWindowObject(i);
-    HWND h = object ? HandleOfWindowObject(object) : nullptr;
-    if (h && IsWindow(h)) DestroyWindow(h);
+    if (HWND h = LiveWindowOfObject(m_windows.GetWindowObject(i))) DestroyWindow(h);
   }
 }
 

@@ -55,9 +55,9 @@ void CRuntimeApp::ProcessTemplates(CWindowRegistry& fresh, LoadedImage& image, c
     for (int i = 0; i < units.GetCount(); ++i) {
       if (units.IsMenuItemAt(i)) continue;
       UnitRecordView unit(units.GetAt(i));
-      unit.SetParentId(MapId(unit.ParentId(), oldIds, newIds));
-      for (int c = 0; c < unit.ChildCount(); ++c)
-        WriteWord(unit.ChildSlot(c), MapId(ReadWord(unit.ChildSlot(c)), oldIds, newIds));
+      unit.block.SetParentId(MapId(unit.block.ParentId(), oldIds, newIds));
+      for (int c = 0; c < unit.block.ChildCount(); ++c)
+        WriteWord(unit.block.ChildSlot(c), MapId(unit.block.ChildId(c), oldIds, newIds));
     }
   }
 }

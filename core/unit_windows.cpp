@@ -20,7 +20,8 @@ struct LiveUnit {
   uint32_t object = 0;
   HWND window = nullptr;
 
-  uint32_t Type() const { return ReadWord(record); }
+  uint32_t Type() const { return RecordType(record); }
+  UnitBlockRef Block() const { return UnitBlockRef(record + layout.block); }
   uint32_t Word(int offset) const { return ReadWord(record + offset); }
 };
 
@@ -28,7 +29,7 @@ struct LiveUnit {
 bool ReadUnit(uint8_t* record, int length, WindowHandleLookup handleOf, LiveUnit* unit) {
   if (!MeasureUnitRecord(record, length, &unit->layout)) return false;
   unit->record = record;
-  unit->object = ReadWord(record + unit->layout.block);
+  unit->object = unit->Block().Object();
   unit->window = unit->object ? handleOf(unit->object) : nullptr;
   return true;
 }
@@ -64,14 +65,14 @@ CUnitRecordList::~CUnitRecordList() {
     uint8_t* record = GetAt(i, &length);
     UnitRecordLayout layout;
     if (!MeasureUnitRecord(record, length, &layout)) continue;
-    uint8_t* block = record + layout.block;
-    uint32_t object = ReadWord(block);
+    UnitBlockRef block(record + layout.block);
+    uint32_t object = block.Object();
     if (!object) continue;
-    WriteWord(block, 0);
+    block.SetObject(0);
     // A form's accelerator table goes with the form object (its last
     // message destroys it).
-    if (HCURSOR cursor = reinterpret_cast<HCURSOR>(ReadWord(block + 20))) DestroyCursor(cursor);
-    WriteWord(block + 20, 0);
+    if (HCURSOR cursor = reinterpret_cast<HCURSOR>(block.Cursor())) DestroyCursor(cursor);
+    block.SetCursor(0);
     DeleteWindowObject(object);
   }
 }
@@ -85,12 +86,12 @@ int CUnitRecordList::ShowTabPage(uint8_t* record, int honour, int page, WindowHa
   if (page < 0) page = 0;
   HWND parent = GetParent(tab.window);
 
-  const int childCount = static_cast<int>(ReadWord(record + tab.layout.block + 28));
+  const int childCount = tab.Block().ChildCount();
   HWND focus = nullptr;
   int focusTabOrder = 0;
   int at = 0;  // the page of the child in hand
   for (int c = 0; c < childCount; ++c) {
-    uint32_t id = ReadWord(record + tab.layout.block + 32 + 4 * c);
+    uint32_t id = tab.Block().ChildId(c);
     if (id == 0) {
       ++at;
       continue;
@@ -106,7 +107,7 @@ int CUnitRecordList::ShowTabPage(uint8_t* record, int honour, int page, WindowHa
     uint32_t state = DataTypeState(info);
     if (honour) {
       if (state & DTF_WINDOWLESS) continue;
-      if (unit.Word(unit.layout.flags) & 1) ShowWindow(unit.window, SW_SHOWNA);
+      if (unit.Word(unit.layout.flags) & UNIT_VISIBLE) ShowWindow(unit.window, SW_SHOWNA);
       if (honour == 1 && IsWindowEnabled(unit.window) && !(state & DTF_NO_FOCUS)) {
         int tabOrder = static_cast<int>(unit.Word(unit.layout.tabOrder));
         if (!focus || tabOrder < focusTabOrder) {
@@ -146,7 +147,7 @@ void WindowRecord::UncheckRadioButtons(HWND parent, WindowHandleLookup handleOf)
   for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     int index = FindUnitByHwnd(child, false, handleOf);
     if (index < 0) continue;
-    if (!(TypeState(ReadWord(units.GetAt(index))) & DTF_RADIO)) continue;
+    if (!(TypeState(RecordType(units.GetAt(index))) & DTF_RADIO)) continue;
     if (SendMessageA(child, BM_GETCHECK, 0, 0) != BST_UNCHECKED) SendMessageA(child, BM_SETCHECK, BST_UNCHECKED, 0);
   }
 }

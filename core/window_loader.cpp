@@ -19,19 +19,15 @@ constexpr char kStartupWindowFailed[] = "载入启动窗口失败";
 // The tab control's selection messages (page containers are tab controls).
 constexpr UINT kTabGetCurSel = 0x130B, kTabSetCurSel = 0x130C;
 
-uint32_t ObjectOf(uint8_t* record) { return record ? ReadWord(UnitRecordView(record).block) : 0; }
+uint32_t ObjectOf(uint8_t* record) { return record ? UnitRecordView(record).block.Object() : 0; }
 HWND HandleOf(uint8_t* record) {
   uint32_t object = ObjectOf(record);
   return object ? HandleOfWindowObject(object) : nullptr;
 }
-HWND LiveHandleOf(uint8_t* record) {
-  HWND h = HandleOf(record);
-  return h && IsWindow(h) ? h : nullptr;
-}
 
 CFormContract* FormOf(WindowRecord* window) {
   uint8_t* own = window->units.GetAt(0);
-  return LiveHandleOf(own) ? FormContractOf(ObjectOf(own)) : nullptr;
+  return LiveWindowOfRecord(own) ? FormContractOf(ObjectOf(own)) : nullptr;
 }
 
 // Raises a form event with no arguments; false when the window is gone after it.
@@ -47,7 +43,7 @@ bool RaiseFormEvent(uint32_t windowId, uint32_t ownId, int index, HWND form) {
 void SendToLiveWindows(CUnitRecordList& units, UINT message) {
   for (int i = units.GetCount() - 1; i >= 0; --i) {
     if (units.IsMenuItemAt(i)) continue;
-    if (HWND h = LiveHandleOf(units.GetAt(i))) SendMessageA(h, message, 0, 0);
+    if (HWND h = LiveWindowOfRecord(units.GetAt(i))) SendMessageA(h, message, 0, 0);
   }
 }
 }  // namespace
@@ -110,20 +106,19 @@ int CRuntimeApp::CreateWindowAndUnits(WindowRecord* window, int modal, HWND pare
     if (!create) return fail();
     int length = 0;
     uint8_t* data = units.GetPropertyData(record, &length);
-    uint32_t flags = ReadWord(unit.flags);
     bool windowless = (type->state & DTF_WINDOWLESS) != 0;
     pageContainer[i] = (type->state & DTF_PAGE_CONTAINER) != 0;
-    shown[i] = !windowless && (flags & 1);
-    DWORD style = ((flags & 2) && !windowless ? WS_DISABLED : 0) | ((flags & 4) ? WS_TABSTOP : 0);
-    int x = static_cast<int>(ReadWord(unit.block + 4)), y = static_cast<int>(ReadWord(unit.block + 8));
-    int w = static_cast<int>(ReadWord(unit.block + 12)), h = static_cast<int>(ReadWord(unit.block + 16));
+    shown[i] = !windowless && unit.Has(UNIT_VISIBLE);
+    DWORD style = (unit.Has(UNIT_DISABLED) && !windowless ? WS_DISABLED : 0) | (unit.Has(UNIT_TAB_STOP) ? WS_TABSTOP : 0);
+    int x = unit.block.Placement(PLACE_LEFT), y = unit.block.Placement(PLACE_TOP);
+    int w = unit.block.Placement(PLACE_WIDTH), h = unit.block.Placement(PLACE_HEIGHT);
     void* object;
     if (i == 0) {
       m_creatingModal = modal ? 1 : 0;
       object = create(data, length, style, parent, 0, menu, x, y, w, h, windowId, units.GetIdAt(0), nullptr, 0);
       m_creatingModal = 0;
-      HWND created = object ? HandleOfWindowObject(reinterpret_cast<uint32_t>(object)) : nullptr;
-      if (!created || !IsWindow(created)) return fail();
+      HWND created = LiveWindowOfObject(reinterpret_cast<uint32_t>(object));
+      if (!created) return fail();
       form = created;
       menu = nullptr;  // the window owns it now
     } else {
@@ -131,7 +126,7 @@ int CRuntimeApp::CreateWindowAndUnits(WindowRecord* window, int modal, HWND pare
       controlId += 10;
       if (!object) return fail();
     }
-    WriteWord(units.GetAt(i) + (unit.block - record), reinterpret_cast<uint32_t>(object));
+    UnitRecordView(units.GetAt(i)).block.SetObject(reinterpret_cast<uint32_t>(object));  // the list may have moved
   }
 
   // Parents, and the pages after a page container's first stay hidden.
@@ -139,7 +134,7 @@ int CRuntimeApp::CreateWindowAndUnits(WindowRecord* window, int modal, HWND pare
     if (units.IsMenuItemAt(i)) continue;
     UnitRecordView unit(units.GetAt(i));
     HWND h = HandleOf(unit.record);
-    uint32_t parentId = unit.ParentId();
+    uint32_t parentId = unit.block.ParentId();
     HWND parentWindow = form;
     if (parentId != 0) {
       uint8_t* parentRecord = units.Find(parentId);
@@ -148,8 +143,8 @@ int CRuntimeApp::CreateWindowAndUnits(WindowRecord* window, int modal, HWND pare
     if (h && GetParent(h) != parentWindow) SetParent(h, parentWindow);
     if (!pageContainer[i]) continue;
     bool laterPage = false;
-    for (int c = 0; c < unit.ChildCount(); ++c) {
-      uint32_t child = ReadWord(unit.ChildSlot(c));
+    for (int c = 0; c < unit.block.ChildCount(); ++c) {
+      uint32_t child = unit.block.ChildId(c);
       if (child == 0) {
         laterPage = true;
         continue;
@@ -166,14 +161,14 @@ int CRuntimeApp::CreateWindowAndUnits(WindowRecord* window, int modal, HWND pare
     UnitRecordView unit(units.GetAt(i));
     int length = static_cast<int>(ReadWord(unit.cursorData));
     HCURSOR cursor = length > 0 ? LoadMousePointer(unit.cursorData + 4, length) : nullptr;
-    WriteWord(unit.block + 20, reinterpret_cast<uint32_t>(cursor));
+    unit.block.SetCursor(reinterpret_cast<uint32_t>(cursor));
   }
 
   SendToLiveWindows(units, UWM_DATA_BIND);
   SendMessageA(form, UWM_LAYOUT_BARS, 0, 0);
   for (int i = 1; i < count; ++i) {
     if (units.IsMenuItemAt(i)) continue;
-    if (HWND h = LiveHandleOf(units.GetAt(i))) ShowWindow(h, shown[i] ? SW_SHOWNA : SW_HIDE);
+    if (HWND h = LiveWindowOfRecord(units.GetAt(i))) ShowWindow(h, shown[i] ? SW_SHOWNA : SW_HIDE);
   }
   CFormContract* formUnit = FormContractOf(ObjectOf(units.GetAt(0)));
   if (formUnit) {
@@ -186,7 +181,7 @@ int CRuntimeApp::CreateWindowAndUnits(WindowRecord* window, int modal, HWND pare
   HandleRequest(REQ_UNLOCK_EVENTS, 0, 0);
 
   uint32_t ownId = units.GetIdAt(0);
-  bool visible = ReadWord(UnitRecordView(units.GetAt(0)).flags) & 1;
+  bool visible = UnitRecordView(units.GetAt(0)).Has(UNIT_VISIBLE);
   if (!RaiseFormEvent(windowId, ownId, EVENT_FORM_CREATED, form)) return 1;
   if (!RaiseFormEvent(windowId, ownId, EVENT_FORM_MOVED, form)) return 1;
   if (!RaiseFormEvent(windowId, ownId, EVENT_FORM_RESIZED, form)) return 1;
@@ -198,7 +193,7 @@ int CRuntimeApp::CreateWindowAndUnits(WindowRecord* window, int modal, HWND pare
     for (int w = 0; w < m_windows.GetCount(); ++w) {
       WindowRecord* other = m_windows.RecordAt(w);
       if (other == window) continue;
-      HWND h = LiveHandleOf(other->units.GetAt(0));
+      HWND h = LiveWindowOfRecord(other->units.GetAt(0));
       if (!h || GetParent(h)) continue;
       uint32_t pair[2] = {reinterpret_cast<uint32_t>(h), IsWindowEnabled(h) ? 1u : 0u};
       formUnit->m_disabledWindows.Append(pair, sizeof pair);
@@ -215,7 +210,7 @@ int CRuntimeApp::CreateWindowAndUnits(WindowRecord* window, int modal, HWND pare
 
 void CRuntimeApp::ShowNewWindow(uint32_t windowId, WindowRecord* window) {
   uint8_t* own = window->units.GetAt(0);
-  CFormContract* form = LiveHandleOf(own) ? FormContractOf(ObjectOf(own)) : nullptr;
+  CFormContract* form = LiveWindowOfRecord(own) ? FormContractOf(ObjectOf(own)) : nullptr;
   if (!form) return;
   HWND h = form->FormHandle();
   if (m_programType == 0) {
@@ -286,10 +281,10 @@ int CRuntimeApp::FindPreviousSibling(WindowRecord* window, int index) {
   CUnitRecordList& units = window->units;
   uint8_t* record = units.GetAt(index);
   if (!record || index < 1) return -1;
-  uint32_t parentId = UnitRecordView(record).ParentId();
+  uint32_t parentId = UnitRecordView(record).block.ParentId();
   for (int i = index - 1; i >= 1; --i) {
     if (units.IsMenuItemAt(i)) continue;
-    if (UnitRecordView(units.GetAt(i)).ParentId() == parentId) return i;
+    if (UnitRecordView(units.GetAt(i)).block.ParentId() == parentId) return i;
   }
   return -1;
 }
@@ -310,11 +305,11 @@ void CRuntimeApp::RecreateUnit(uint32_t windowId, WindowRecord* window, int inde
   CUnitRecordList& units = window->units;
   uint8_t* record = units.GetAt(index);
   if (!record || units.IsMenuItemAt(index)) return;
-  TypeCode typeCode = ReadWord(record);
+  TypeCode typeCode = RecordType(record);
   DataTypeInfo* type = GetDataTypeInfo(typeCode, nullptr);
   if (!type || (type->state & DTF_FORM) || !type->interfaceFn) return;
   uint32_t oldObject = ObjectOf(record);
-  HWND old = LiveHandleOf(record);
+  HWND old = LiveWindowOfRecord(record);
   if (!old) return;
   bool hadFocus = GetFocus() == old;
   HWND focused = GetFocus();
@@ -338,15 +333,15 @@ void CRuntimeApp::RecreateUnit(uint32_t windowId, WindowRecord* window, int inde
                        r.bottom - r.top, windowId, units.GetIdAt(index), nullptr, 0);
   GlobalUnlock(data);
   GlobalFree(data);
-  HWND h = fresh ? HandleOfWindowObject(reinterpret_cast<uint32_t>(fresh)) : nullptr;
-  if (!h || !IsWindow(h)) return;
+  HWND h = LiveWindowOfObject(reinterpret_cast<uint32_t>(fresh));
+  if (!h) return;
 
   if (type->state & DTF_CONTAINER) {
     std::vector<HWND> children;
     for (HWND c = GetWindow(old, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
     for (auto it = children.rbegin(); it != children.rend(); ++it) SetParent(*it, h);
   }
-  WriteWord(UnitRecordView(units.GetAt(index)).block, reinterpret_cast<uint32_t>(fresh));
+  UnitRecordView(units.GetAt(index)).block.SetObject(reinterpret_cast<uint32_t>(fresh));
   RestoreUnitZOrder(window, index);
   SendMessageA(h, UWM_DATA_BIND, 0, 0);
   SendMessageA(h, UWM_UNITS_READY, 0, 0);

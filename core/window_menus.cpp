@@ -8,17 +8,16 @@
 void CRuntimeApp::RebuildMenu(WindowRecord* window) {
   if (!window) return;
   uint8_t* own = window->units.GetAt(0);
-  uint32_t object = own ? ReadWord(UnitRecordView(own).block) : 0;
-  HWND h = object ? HandleOfWindowObject(object) : nullptr;
-  if (!h || !IsWindow(h)) return;
-  CFormContract* form = FormContractOf(object);
+  HWND h = LiveWindowOfRecord(own);
+  if (!h) return;
+  CFormContract* form = FormContractOf(UnitRecordView(own).block.Object());
   if (!form) return;
   HMENU old = GetMenu(h);
   HMENU menu = nullptr;
   HACCEL accelerators = nullptr;
   int first = 0;
   if (int count = window->units.FindMenuBlock(&first); count > 0) {
-    int ownerDraw = (ReadWord(UnitRecordView(own).flags) & 8) ? 1 : 0;
+    int ownerDraw = UnitRecordView(own).Has(UNIT_MENU_OWNER_DRAWN) ? 1 : 0;
     menu = BuildMenu(window->units.GetAt(first), count, -1, 0, &accelerators, ownerDraw);
   }
   if (form->m_accelerators) DestroyAcceleratorTable(form->m_accelerators);

@@ -4,6 +4,7 @@
 #include "window_objects.h"
 
 #include "afxwin.h"
+#include "unit_record.h"
 
 namespace {
 CWnd* ObjectOf(uint32_t object) { return reinterpret_cast<CWnd*>(static_cast<uintptr_t>(object)); }
@@ -12,6 +13,13 @@ CWnd* ObjectOf(uint32_t object) { return reinterpret_cast<CWnd*>(static_cast<uin
 HWND HandleOfWindowObject(uint32_t object) {
   return CWnd::IsLiveObject(ObjectOf(object)) ? ObjectOf(object)->m_hWnd : nullptr;
 }
+
+HWND LiveWindowOfObject(uint32_t object) {
+  HWND h = object ? HandleOfWindowObject(object) : nullptr;
+  return h && IsWindow(h) ? h : nullptr;
+}
+
+HWND LiveWindowOfRecord(uint8_t* record) { return record ? LiveWindowOfObject(UnitRecordView(record).block.Object()) : nullptr; }
 
 uint32_t WrapWindowHandle(HWND window) {
   if (!window) return 0;

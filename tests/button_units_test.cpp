@@ -10,6 +10,7 @@
 #include "afxwin.h"
 #include "builder_names.h"
 #include "button_unit.h"
+#include "core_data_types.h"
 #include "form_properties.h"
 #include "group_box_unit.h"
 #include "program_code.h"
@@ -370,7 +371,6 @@ constexpr uint32_t kA = UnitId(3);  // button "确定", record 1; its click trac
 constexpr uint32_t kB = UnitId(4);  // group box, record 2, holds kD
 constexpr uint32_t kC = UnitId(5);  // shape box, record 3
 constexpr uint32_t kD = UnitId(6);  // button in the group box, record 4; its click traces 2
-constexpr uint32_t kShapeType = 0x00010007, kGroupType = 0x00010009, kButtonType = 0x0001000B;
 
 template <typename Props>
 kobuild::Bytes PropertyBytes(Props& props) {
@@ -410,22 +410,22 @@ uint32_t* LoadProgram() {
   };
   CButtonProps okProps;
   okProps.m_caption = "确定";
-  UnitRecordSpec a = unit(kButtonType, "甲", 10, 10, 100, 30);
+  UnitRecordSpec a = unit(CORE_BUTTON, "甲", 10, 10, 100, 30);
   a.events = {{0, clickA}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}};
   a.propertyData = PropertyBytes(okProps);
   w.records.addUnit(kA, a);
   CGroupBoxProps groupProps;
   groupProps.m_caption = "Group";
-  UnitRecordSpec g = unit(kGroupType, "乙", 150, 10, 200, 150);
+  UnitRecordSpec g = unit(CORE_GROUP_BOX, "乙", 150, 10, 200, 150);
   g.children = {kD};
   g.propertyData = PropertyBytes(groupProps);
   w.records.addUnit(kB, g);
   CShapeBoxProps shapeProps;
   shapeProps.m_fillColour = kBlue;
-  UnitRecordSpec c = unit(kShapeType, "丙", 10, 60, 100, 60);
+  UnitRecordSpec c = unit(CORE_SHAPE_BOX, "丙", 10, 60, 100, 60);
   c.propertyData = PropertyBytes(shapeProps);
   w.records.addUnit(kC, c);
-  UnitRecordSpec d = unit(kButtonType, "丁", 20, 30, 120, 30);
+  UnitRecordSpec d = unit(CORE_BUTTON, "丁", 20, 30, 120, 30);
   d.parentId = kB;
   d.events = {{0, clickD}};
   w.records.addUnit(kD, d);  // no property data: the defaults
@@ -443,7 +443,7 @@ WindowRecord* Window() {
 }
 void* ObjectOf(uint32_t unit) {
   uint8_t* record = Window()->units.Find(unit);
-  return record ? reinterpret_cast<void*>(ReadWord(UnitRecordView(record).block)) : nullptr;
+  return record ? reinterpret_cast<void*>(UnitRecordView(record).block.Object()) : nullptr;
 }
 HWND UnitWindow(uint32_t unit) {
   void* object = ObjectOf(unit);
@@ -571,7 +571,7 @@ SCENARIO(ButtonUnits, PropertiesRepaintOrRecreateThroughTheRuntime) {
   EXPECT_EQ(Get(kA, BUTTON_DEFAULT), 1);
   EXPECT_EQ(UnitWindow(kA), a);
   EXPECT_EQ(ButtonIsDefault(ObjectOf(kA)), 1);
-  auto isDefault = reinterpret_cast<UnitIsDefaultButtonFn>(GetUnitEntry(kButtonType, UNIT_IS_DEFAULT_BUTTON));
+  auto isDefault = reinterpret_cast<UnitIsDefaultButtonFn>(GetUnitEntry(CORE_BUTTON, UNIT_IS_DEFAULT_BUTTON));
   ASSERT_NE(isDefault, nullptr) << "served through the type's interface function";
   EXPECT_EQ(isDefault(ObjectOf(kA)), 1);
 

@@ -9,6 +9,7 @@
 
 #include "runtime_values.h"
 #include "scenario.h"
+#include "core_data_types.h"
 #include "value_slot.h"
 #include "command_slots.h"
 
@@ -280,7 +281,7 @@ TEST(ByteSetCommands, ConvertingValuesGivesTheirRawBytes) {
       {Ptr(TYPE_INT | TYPE_ARRAY_FLAG, nullptr), kNull},
       {Ptr(TYPE_TEXT | TYPE_ARRAY_FLAG, textArray.data()), kNull},
       {Slot(kUserType, &one, 4), kNull},
-      {Slot(0x00010001, &one, 4), kNull},
+      {Slot(CORE_WINDOW, &one, 4), kNull},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(&c - cases);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "conversions.h"
+#include "core_data_types.h"
 
 namespace {
 template <class T>
@@ -66,8 +67,8 @@ TEST(TypeCodes, ClassesAndSizes) {
       {0xBFFFFFFF, 1, 0},
       {0x40000000, 2, 0},
       {0x7FFFFFFF, 2, 0},
-      {0x00010001, 3, 0},
-      {0x00010031, 3, 0},
+      {CORE_WINDOW, 3, 0},
+      {CORE_VARIANT, 3, 0},
       {0xC0000000, 3, 0},
   };
   for (auto c : cases) {

@@ -295,23 +295,24 @@ void LoadProgramListingTheCore() {
 
 SCENARIO(CoreDataTypes, LoadedProgramFindsTheCoreTypesByTypeCode) {
   LoadProgramListingTheCore();
+  constexpr TypeCode kPastLastType = CoreTypeCode(kCoreTypeCount + 1);
   LibraryInfo* library = nullptr;
-  EXPECT_EQ(theApp.GetDataTypeInfo(0x00010001, &library), &CoreDataTypes[0]);
+  EXPECT_EQ(theApp.GetDataTypeInfo(CORE_WINDOW, &library), &CoreDataTypes[0]);
   EXPECT_EQ(library, &CoreLibraryInfo);
-  EXPECT_EQ(theApp.GetDataTypeInfo(0x00010033, &library), &CoreDataTypes[50]);
-  EXPECT_EQ(theApp.GetDataTypeInfo(0x00010034, &library), nullptr);
+  EXPECT_EQ(theApp.GetDataTypeInfo(CORE_ERROR_CONTROL, &library), &CoreDataTypes[50]);
+  EXPECT_EQ(theApp.GetDataTypeInfo(kPastLastType, &library), nullptr);
   EXPECT_EQ(library, nullptr);
 
-  auto* edit = reinterpret_cast<const DataTypeInfo*>(ko_NotifySys(REQ_GET_DATA_TYPE_INFO, 0x00010005, 0));
+  auto* edit = reinterpret_cast<const DataTypeInfo*>(ko_NotifySys(REQ_GET_DATA_TYPE_INFO, CORE_EDIT_BOX, 0));
   ASSERT_NE(edit, nullptr);
   EXPECT_STREQ(edit->englishName, "EditBox");
   EXPECT_EQ(edit->propertyCount, 29);
   EXPECT_EQ(edit->state, 0x80000040u);
-  EXPECT_EQ(ko_NotifySys(REQ_GET_DATA_TYPE_INFO, 0x00010034, 0), 0);
+  EXPECT_EQ(ko_NotifySys(REQ_GET_DATA_TYPE_INFO, kPastLastType, 0), 0);
 
   struct KindCase {
     uint32_t type;
     int kind;
-  } kinds[] = {{0x00010003, 2}, {0x00010001, 1}, {0x0001000B, 1}, {0x00010004, 0}, {0x00010034, 0}};
+  } kinds[] = {{CORE_MENU, 2}, {CORE_WINDOW, 1}, {CORE_BUTTON, 1}, {CORE_FONT, 0}, {kPastLastType, 0}};
   for (auto k : kinds) EXPECT_EQ(ko_NotifySys(REQ_GET_TYPE_KIND, static_cast<int>(k.type), 0), k.kind) << std::hex << k.type;
 }

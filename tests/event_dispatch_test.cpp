@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "builder_names.h"
+#include "core_data_types.h"
 #include "program_code.h"
 #include "request_codes.h"
 #include "runtime_app.h"
@@ -15,7 +16,6 @@
 
 namespace {
 constexpr uint32_t kWindow = WindowId(1);
-constexpr uint32_t kButtonType = 0x0001000B, kShapeType = 0x00010007, kFontType = 0x00010004;
 constexpr uint32_t kA = UnitId(3), kB = UnitId(4), kC = UnitId(5), kBad = UnitId(6);
 
 // Loads a program whose window has units A (handlers for events 0, 1, 2),
@@ -55,7 +55,7 @@ uint32_t* LoadProgram() {
   own.name = "窗口";
   w.records.addUnit(WindowRecordId(2), own);
   UnitRecordSpec a;
-  a.typeCode = kButtonType;
+  a.typeCode = CORE_BUTTON;
   a.name = "甲";
   a.events = {{0, twoArgs}, {1, noValue}, {2, typed}};
   w.records.addUnit(kA, a);
@@ -65,11 +65,11 @@ uint32_t* LoadProgram() {
   sharing.handlerSharingId = kA;
   w.records.addUnit(kB, sharing);
   UnitRecordSpec other = sharing;
-  other.typeCode = kShapeType;
+  other.typeCode = CORE_SHAPE_BOX;
   other.name = "丙";
   w.records.addUnit(kC, other);
   UnitRecordSpec value;
-  value.typeCode = kFontType;
+  value.typeCode = CORE_FONT;
   value.name = "字体";
   value.events = {{0, twoArgs}};
   w.records.addUnit(kBad, value);

@@ -13,6 +13,7 @@
 
 #include "builder_names.h"
 #include "button_props.h"
+#include "core_data_types.h"
 #include "form_properties.h"
 #include "group_box_props.h"
 #include "runtime_app.h"
@@ -33,7 +34,6 @@ constexpr uint32_t kE = UnitId(7);  // in the group, tab order 2 (a later record
 constexpr uint32_t kF = UnitId(8);  // disabled, tab order 0
 constexpr uint32_t kH = UnitId(9);  // invisible, tab order 0
 constexpr uint32_t kN = UnitId(10); // no tab stop, tab order 0
-constexpr uint32_t kGroupType = 0x00010009, kButtonType = 0x0001000B;
 
 // Zero-section words (indexes) the handlers write or read.
 enum Word : uint32_t {
@@ -136,7 +136,7 @@ uint32_t* LoadProgram() {
 
   auto button = [&](const char* caption, int x, int y, int32_t flags, int32_t tabOrder) {
     UnitRecordSpec s;
-    s.typeCode = kButtonType;
+    s.typeCode = CORE_BUTTON;
     s.name = caption;
     s.left = x;
     s.top = y;
@@ -160,7 +160,7 @@ uint32_t* LoadProgram() {
   w.records.addUnit(kA, a);
 
   UnitRecordSpec g;
-  g.typeCode = kGroupType;
+  g.typeCode = CORE_GROUP_BOX;
   g.name = "分组";
   g.left = 150;
   g.top = 10;
@@ -204,7 +204,7 @@ WindowRecord* Window() {
 }
 HWND UnitWindow(uint32_t unit) {
   uint8_t* record = Window()->units.Find(unit);
-  return record ? HandleOfWindowObject(ReadWord(UnitRecordView(record).block)) : nullptr;
+  return record ? HandleOfWindowObject(UnitRecordView(record).block.Object()) : nullptr;
 }
 void SetFormProperty(int index, uint32_t value) {
   theApp.SetUnitProperty(kWindow, 0, kCommonPropertyCount + index, 0, value, 0);

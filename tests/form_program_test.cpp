@@ -164,7 +164,7 @@ SCENARIO(FormProgram, RunsEventsMenusAndPropertiesUntilTheFormCloses) {
     menuText = text;
     // The window map is the UI thread's: reach the form through its record.
     uint8_t* own = theApp.m_windows.RecordAt(0)->units.GetAt(0);
-    auto* form = reinterpret_cast<CWinFormUnit*>(ReadWord(UnitRecordView(own).block));
+    auto* form = reinterpret_cast<CWinFormUnit*>(UnitRecordView(own).block.Object());
     if (form && form->m_accelerators) {
       accelerators = CopyAcceleratorTableA(form->m_accelerators, nullptr, 0);
       CopyAcceleratorTableA(form->m_accelerators, &saveKey, 1);

@@ -400,7 +400,7 @@ TEST(X86Emitter, CoreCommandCallPushesSlotsLastFirstThenCountAndRemovesThem) {
 
 TEST(TemplateWriter, UnitRecordGolden) {
   UnitRecordSpec u;
-  u.typeCode = 0x00010002;
+  u.typeCode = LibraryTypeCode(1, 2);
   u.handlerSharingId = 0x16000005;
   for (int i = 0; i < 16; ++i) u.unread[i] = static_cast<uint8_t>(i + 1);
   u.name = "B";
@@ -457,7 +457,7 @@ TEST(TemplateWriter, StreamOfOneWindowWithAUnitAndAMenuItem) {
   form.height = 100;
   form.children = {UnitId(2)};
   UnitRecordSpec button;
-  button.typeCode = 0x00010002;
+  button.typeCode = LibraryTypeCode(1, 2);
   button.name = "B";
   MenuItemSpec item;
   item.name = "M";

@@ -225,12 +225,12 @@ SCENARIO(Loader, IdSerialsAndRenumberingOfLaterImages) {
   EXPECT_EQ(units2.GetIdAt(0), WindowRecordId(504));
   EXPECT_EQ(units2.GetIdAt(3), MenuItemId(507));
   UnitRecordView own2(units2.GetAt(0));
-  EXPECT_EQ(ReadWord(own2.ChildSlot(0)), UnitId(505));
-  EXPECT_EQ(ReadWord(own2.ChildSlot(1)), 0u) << "a page break stays 0";
-  EXPECT_EQ(ReadWord(own2.ChildSlot(2)), UnitId(506));
-  EXPECT_EQ(ReadWord(own2.ChildSlot(3)), 0u) << "an unknown child becomes 0";
+  EXPECT_EQ(own2.block.ChildId(0), UnitId(505));
+  EXPECT_EQ(own2.block.ChildId(1), 0u) << "a page break stays 0";
+  EXPECT_EQ(own2.block.ChildId(2), UnitId(506));
+  EXPECT_EQ(own2.block.ChildId(3), 0u) << "an unknown child becomes 0";
   UnitRecordView unit8(units2.GetAt(2));
-  EXPECT_EQ(unit8.ParentId(), UnitId(505));
+  EXPECT_EQ(unit8.block.ParentId(), UnitId(505));
   int propLength = 0;
   uint8_t* record8 = units2.GetAt(2, &propLength);
   EXPECT_EQ(propLength - static_cast<int>(unit8.propertyData - record8), 3);

@@ -14,6 +14,7 @@
 #include "scenario.h"
 #include "../commands/number_rounding.h"
 #include "../commands/value_services.h"
+#include "core_data_types.h"
 #include "value_slot.h"
 #include "command_slots.h"
 
@@ -259,7 +260,7 @@ TEST(ValueServices, GetValueBytesOfEachKind) {
     EXPECT_EQ(GetValueBytes(&v, &size), v.value) << std::hex << c.type;
     EXPECT_EQ(size, c.size);
   }
-  for (TypeCode t : {0u, 0x00010001u, TYPE_TEXT | TYPE_ARRAY_FLAG}) {
+  for (TypeCode t : {0u, TypeCode{CORE_WINDOW}, TYPE_TEXT | TYPE_ARRAY_FLAG}) {
     ValueSlot v = {};
     v.type = t;
     size = -7;
@@ -312,7 +313,7 @@ TEST(ValueServices, StoreRawValueBuildsEachType) {
   const uint8_t raw[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   struct Case { TypeCode type; int copied; };
   for (const Case c : {Case{TYPE_BYTE, 1}, {TYPE_SHORT, 2}, {TYPE_INT, 4}, {TYPE_FLOAT, 4}, {TYPE_SUBPTR, 4},
-                       {TYPE_INT64, 8}, {TYPE_DOUBLE, 8}, {0x00010001u, 0}}) {
+                       {TYPE_INT64, 8}, {TYPE_DOUBLE, 8}, {CORE_WINDOW, 0}}) {
     v = {};
     v.type = c.type;
     EXPECT_EQ(StoreRawValue(&v, raw, 8), 0);

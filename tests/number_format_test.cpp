@@ -12,6 +12,7 @@
 
 #include "../commands/number_format.h"
 #include "runtime_values.h"
+#include "core_data_types.h"
 #include "value_slot.h"
 #include "command_slots.h"
 
@@ -95,7 +96,7 @@ TEST(Str, ValuesOfEveryKind) {
   EXPECT_EQ(Call(kStr, {Slot(TYPE_TEXT, static_cast<const char*>(nullptr))}), "");
   EXPECT_EQ(Call(kStr, {Slot(TYPE_DATETIME, 0.0)}), "1899年12月30日");
   EXPECT_EQ(Call(kStr, {Slot(TYPE_SUBPTR, int32_t{0x401000})}), "");
-  EXPECT_EQ(Call(kStr, {Slot(0x00010001u, int32_t{5})}), "");  // a user type
+  EXPECT_EQ(Call(kStr, {Slot(CORE_WINDOW, int32_t{5})}), "");  // a user type
   EXPECT_EQ(Call(kStr, {}), "");
 }
 

@@ -6,15 +6,20 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "builder_names.h"
+#include "core_data_types.h"
+#include "input_codes.h"
 #include "program_code.h"
 #include "form_properties.h"
+#include "property_access.h"
 #include "property_fonts.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
 #include "scenario.h"
 #include "unit_contract.h"
+#include "unit_record.h"
 #include "win_form_props.h"
 
 namespace {
@@ -199,4 +204,166 @@ FATAL_SCENARIO(PropertyAccess, AnUnregisteredWindowIsFatal, true,
                [](const kotest::FatalRun& run) { ExpectFatal(run, "未载入欲访问窗口组件所在的窗口"); }) {
   LoadProgram();
   theApp.GetUnitProperty(WindowId(77), 0, PROP_LEFT, 0);
+}
+
+namespace {
+// A stand-in object type whose property n has type code kFirstCode + n: its
+// getter answers g_answer, its setter keeps what it is handed (and a copy of
+// the bytes it points to when g_copyBytes, as they live only for the call).
+constexpr int kFirstCode = 999, kLastCode = 1025;
+PropertyValue g_answer, g_written;
+bool g_copyBytes = false;
+std::vector<uint8_t> g_writtenBytes;
+
+int __stdcall StandInGet(void*, int, PropertyValue* value) {
+  *value = g_answer;
+  return 1;
+}
+int __stdcall StandInSet(void*, int, const PropertyValue* value, const char**) {
+  g_written = *value;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(value->value);
+  g_writtenBytes.assign(bytes, bytes + (g_copyBytes && bytes ? value->extra : 0));
+  return 1;
+}
+void* __stdcall StandInInterface(int service) {
+  if (service == UNIT_GET_PROPERTY) return reinterpret_cast<void*>(StandInGet);
+  if (service == UNIT_SET_PROPERTY) return reinterpret_cast<void*>(StandInSet);
+  return nullptr;
+}
+
+// Lends the font type's record to the stand-in for one test.
+struct StandInType {
+  PropertyInfo table[kLastCode - kFirstCode + 1] = {};
+  DataTypeInfo saved = CoreDataTypes[CoreTypeNumber(CORE_FONT) - 1];
+  StandInType() {
+    for (int i = 0; i <= kLastCode - kFirstCode; ++i) table[i].type = static_cast<uint16_t>(kFirstCode + i);
+    DataTypeInfo& info = CoreDataTypes[CoreTypeNumber(CORE_FONT) - 1];
+    info.propertyCount = kLastCode - kFirstCode + 1;
+    info.properties = table;
+    info.interfaceFn = StandInInterface;
+  }
+  ~StandInType() { CoreDataTypes[CoreTypeNumber(CORE_FONT) - 1] = saved; }
+};
+
+uint64_t Read(int code, PropertyValue answer, int subField = 0) {
+  g_answer = answer;
+  return ReadObjectProperty(CORE_FONT, nullptr, code - kFirstCode, subField);
+}
+PropertyValue Write(int code, uint32_t low, uint32_t high = 0, bool copyBytes = false, int subField = 0) {
+  g_written = {0xDEAD, 0xBEEF};
+  g_copyBytes = copyBytes;
+  WriteObjectProperty(CORE_FONT, nullptr, code - kFirstCode, subField, low, high);
+  return g_written;
+}
+// The two words the setter was handed.
+void ExpectWritten(uint32_t value, uint32_t extra) {
+  EXPECT_EQ(g_written.value, value);
+  EXPECT_EQ(g_written.extra, extra);
+}
+uint32_t Addr(const void* p) { return reinterpret_cast<uint32_t>(p); }
+std::string SetBytes(uint64_t set) {
+  const auto* s = reinterpret_cast<const uint8_t*>(static_cast<uint32_t>(set));
+  return s ? std::string(reinterpret_cast<const char*>(ByteSetData(s)), ByteSetLength(s)) : "(null)";
+}
+
+// How each kind converts, read and written, checked on one property code.
+void ExpectKindRules(int code, PropertyKind kind) {
+  static const char kBytes[] = "\x05\x00\x00\x00xy";
+  static const char kText[] = "文字";
+  uint8_t* set = AllocByteSet(kBytes, 6);
+  switch (kind) {
+    case PropertyKind::Word:
+      EXPECT_EQ(Read(code, {7, 9}), 7u);
+      Write(code, static_cast<uint32_t>(-3), 9);
+      ExpectWritten(static_cast<uint32_t>(-3), 0);
+      break;
+    case PropertyKind::Choice:
+      EXPECT_EQ(Read(code, {7, 9}), 7u);
+      EXPECT_EQ(Write(code, 5).value, 5u);
+      EXPECT_EQ(Write(code, static_cast<uint32_t>(-3)).value, 0u) << "a negative choice";
+      break;
+    case PropertyKind::TwoWords:
+      EXPECT_EQ(Read(code, {7, 9}), 0x900000007ull);
+      Write(code, 7, 9);
+      ExpectWritten(7, 9);
+      break;
+    case PropertyKind::Bool:
+      EXPECT_EQ(Read(code, {1, 0}), 1u);
+      EXPECT_EQ(Read(code, {2, 0}), 0u) << "only 1 is true";
+      EXPECT_EQ(Write(code, 5).value, 1u);
+      EXPECT_EQ(Write(code, 0).value, 0u);
+      break;
+    case PropertyKind::Bytes:
+      EXPECT_EQ(SetBytes(Read(code, {Addr(kBytes), 6})), std::string(kBytes, 6));
+      EXPECT_EQ(Read(code, {Addr(kBytes), 0}), 0u) << "no bytes: no byte set";
+      Write(code, Addr(set));
+      ExpectWritten(Addr(ByteSetData(set)), 6);
+      Write(code, 0);
+      ExpectWritten(0, 0);
+      break;
+    case PropertyKind::Cursor: {
+      // The unit holds a system cursor id (IDC_HAND), the program a pointer number (1).
+      static const char kHand[] = "\x89\x7F\x00\x00xy";
+      std::string read = SetBytes(Read(code, {Addr(kHand), 6}));
+      ASSERT_EQ(read.size(), 6u);
+      EXPECT_EQ(ReadWord(reinterpret_cast<const uint8_t*>(read.data())), static_cast<uint32_t>(CursorIndexOfId(32649)));
+      EXPECT_EQ(read.substr(4), "xy");
+      Write(code, Addr(AllocByteSet("\x01\x00\x00\x00xy", 6)), 0, true);
+      ASSERT_EQ(g_writtenBytes.size(), 6u);
+      EXPECT_EQ(ReadWord(g_writtenBytes.data()), static_cast<uint32_t>(CursorIdOfIndex(1)));
+      Write(code, 0);
+      ExpectWritten(0, 0);
+      break;
+    }
+    case PropertyKind::Text: {
+      auto* copy = reinterpret_cast<const char*>(static_cast<uint32_t>(Read(code, {Addr(kText), 0})));
+      ASSERT_NE(copy, nullptr);
+      EXPECT_NE(copy, kText) << "a new copy";
+      EXPECT_STREQ(copy, kText);
+      EXPECT_EQ(Write(code, Addr(kText)).value, Addr(kText));
+      EXPECT_STREQ(reinterpret_cast<const char*>(Write(code, 0).value), "") << "null is the empty text";
+      break;
+    }
+    case PropertyKind::Font: {
+      LOGFONTA font{};
+      font.lfWeight = FW_BOLD;
+      EXPECT_EQ(Read(code, {Addr(&font), sizeof font}, 1), 1u) << "sub-field 1: bold";
+      font.lfWeight = FW_NORMAL;
+      std::strcpy(font.lfFaceName, "Arial");
+      Write(code, 1, 0, true, 1);
+      ASSERT_EQ(g_writtenBytes.size(), sizeof(LOGFONTA));
+      const auto* written = reinterpret_cast<const LOGFONTA*>(g_writtenBytes.data());
+      EXPECT_EQ(written->lfWeight, FW_BOLD);
+      EXPECT_STREQ(written->lfFaceName, "Arial") << "the other fields from the unit's font";
+      break;
+    }
+    case PropertyKind::None:
+      EXPECT_EQ(Read(code, {7, 9}), 0u);
+      Write(code, 7, 9);
+      ExpectWritten(0, 0);
+      break;
+  }
+}
+}  // namespace
+
+// Every property type code and the kind its values convert as.
+SCENARIO(PropertyAccess, EachTypeCodeConvertsByItsKind) {
+  LoadProgram();
+  StandInType standIn;
+  using K = PropertyKind;
+  const struct {
+    int code;
+    PropertyKind kind;
+  } cases[] = {
+      {999, K::None},       {1000, K::Word},  {1001, K::Word},  {1002, K::TwoWords}, {1003, K::Bool},
+      {1004, K::TwoWords},  {1005, K::Text},  {1006, K::Choice}, {1007, K::Text},    {1008, K::Text},
+      {1009, K::Bytes},     {1010, K::Bytes}, {1011, K::Cursor}, {1012, K::Bytes},   {1013, K::Font},
+      {1014, K::Word},      {1015, K::Word},  {1016, K::Text},  {1017, K::Word},     {1018, K::Text},
+      {1019, K::Text},      {1020, K::Text},  {1021, K::Text},  {1022, K::Text},     {1023, K::Bytes},
+      {1024, K::Bytes},     {1025, K::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    ExpectKindRules(c.code, c.kind);
+  }
 }

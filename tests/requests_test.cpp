@@ -8,6 +8,7 @@
 #include <string>
 
 #include "builder_names.h"
+#include "core_data_types.h"
 #include "request_codes.h"
 #include "picture_loading.h"
 #include "runtime_app.h"
@@ -98,7 +99,7 @@ TEST(Requests, ValueServices) {
   EXPECT_EQ(AllocByteSet("x", 0), nullptr);
   struct Case { TypeCode type; int number; } types[] = {
       {TYPE_BYTE, 1}, {TYPE_SHORT, 1}, {TYPE_INT, 1}, {TYPE_INT64, 1}, {TYPE_FLOAT, 1}, {TYPE_DOUBLE, 1},
-      {TYPE_BOOL, 0}, {TYPE_TEXT, 0}, {TYPE_DATETIME, 0}, {0x00010001, 0}, {0x40000001, 0}, {0, 0}};
+      {TYPE_BOOL, 0}, {TYPE_TEXT, 0}, {TYPE_DATETIME, 0}, {CORE_WINDOW, 0}, {0x40000001, 0}, {0, 0}};
   for (auto c : types) EXPECT_EQ(IsNumberType(c.type), c.number) << std::hex << c.type;
   for (void* p : {static_cast<void*>(t), static_cast<void*>(n), static_cast<void*>(set)}) Req(REQ_FREE, P(p));
 }
@@ -199,7 +200,7 @@ SCENARIO(Requests, WindowAndUnitLookUps) {
   Req(REQ_SET_MENU_OWNERDRAW, WindowId(5));
   WindowRecord* window = nullptr;
   ASSERT_TRUE(theApp.m_windows.Find(WindowId(5), &window, nullptr));
-  EXPECT_EQ(ReadWord(UnitRecordView(window->units.GetAt(0)).flags), static_cast<uint32_t>(kUnitVisible | 0x8));
+  EXPECT_EQ(UnitRecordView(window->units.GetAt(0)).Flags(), static_cast<uint32_t>(kUnitVisible | UNIT_MENU_OWNER_DRAWN));
 }
 
 SCENARIO(Requests, TheWindowGoingBringsItsTemplateBack) {
@@ -209,16 +210,16 @@ SCENARIO(Requests, TheWindowGoingBringsItsTemplateBack) {
   // While a window exists, the saved list holds the template and the live one its state.
   window->savedUnits.CopyFrom(window->units);
   UnitRecordView unit(window->units.Find(UnitId(7)));
-  WriteWord(unit.block, 0x1234);
-  WriteWord(unit.block + 20, 0);
+  unit.block.SetObject(0x1234);
+  unit.block.SetCursor(0);
   Req(REQ_UNIT_DESTROYED, WindowId(5), UnitId(7));
-  EXPECT_EQ(ReadWord(UnitRecordView(window->units.Find(UnitId(7))).block), 0u) << "the unit's object slot is cleared";
+  EXPECT_EQ(UnitRecordView(window->units.Find(UnitId(7))).block.Object(), 0u) << "the unit's object slot is cleared";
 
-  WriteWord(UnitRecordView(window->units.Find(UnitId(7))).block + 4, 999);  // a live change
+  UnitRecordView(window->units.Find(UnitId(7))).block.SetPlacement(PLACE_LEFT, 999);  // a live change
   theApp.m_modalWindowId = WindowId(5);
   Req(REQ_UNIT_DESTROYED, WindowId(5), WindowRecordId(6));  // the window's own record id
   EXPECT_EQ(theApp.m_modalWindowId, 0u) << "the modal loop of that window ends";
-  EXPECT_EQ(ReadWord(UnitRecordView(window->units.Find(UnitId(7))).block + 4), 0u) << "the template is live again";
+  EXPECT_EQ(UnitRecordView(window->units.Find(UnitId(7))).block.Placement(PLACE_LEFT), 0) << "the template is live again";
   EXPECT_EQ(window->savedUnits.GetCount(), 0);
 
   theApp.m_ignoreUnitDestroyed = 1;

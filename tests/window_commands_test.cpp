@@ -36,13 +36,6 @@ enum : int {
   kGetFoundUnit = 654, kReleaseFoundHandle = 655,
 };
 
-constexpr TypeCode kWindowType = 0x00010001;
-constexpr TypeCode kMenuType = 0x00010003;
-constexpr TypeCode kGroupType = 0x00010009;
-constexpr TypeCode kButtonType = 0x0001000B;
-constexpr TypeCode kComboType = 0x0001000E;
-constexpr TypeCode kTabType = 0x00010015;
-
 constexpr uint32_t kWindow = WindowId(1);
 constexpr uint32_t kOwnRecord = WindowRecordId(2);
 constexpr uint32_t kOk = UnitId(3);         // button "OK", tag 5, handler of event 0 traces 3
@@ -75,8 +68,8 @@ ValueSlot Ref(uint32_t window, uint32_t unit, TypeCode type) {
   s.type = type;
   return s;
 }
-ValueSlot Form() { return Ref(kWindow, 0, kWindowType); }
-ValueSlot Button(uint32_t id) { return Ref(kWindow, id, kButtonType); }
+ValueSlot Form() { return Ref(kWindow, 0, CORE_WINDOW); }
+ValueSlot Button(uint32_t id) { return Ref(kWindow, id, CORE_BUTTON); }
 uint32_t WindowOf(const ValueSlot& s) { return ValueOf<uint32_t>(s); }
 uint32_t UnitOf(const ValueSlot& s) {
   uint32_t v;
@@ -129,7 +122,7 @@ void AppendDigit(X86Emitter& code, uint8_t digit) {
 
 UnitRecordSpec ButtonSpec(const char* name, const char* tag, int x, int y) {
   UnitRecordSpec s;
-  s.typeCode = kButtonType;
+  s.typeCode = CORE_BUTTON;
   s.name = name;
   s.tag = tag;
   s.left = x;
@@ -191,16 +184,16 @@ kobuild::Image FixtureImage() {
   okButton.parentId = kGroup;
   w.records.addUnit(kOkButton, okButton);
   UnitRecordSpec group = ButtonSpec("框", "8", 10, 60);
-  group.typeCode = kGroupType;
+  group.typeCode = CORE_GROUP_BOX;
   group.width = 150;
   group.height = 100;
   group.children = {kOkButton};
   w.records.addUnit(kGroup, group);
   UnitRecordSpec combo = ButtonSpec("组合", "9", 200, 10);
-  combo.typeCode = kComboType;
+  combo.typeCode = CORE_COMBO_BOX;
   w.records.addUnit(kCombo, combo);
   UnitRecordSpec tab = ButtonSpec("夹", "10", 200, 60);
-  tab.typeCode = kTabType;
+  tab.typeCode = CORE_TAB;
   tab.width = 180;
   tab.height = 120;
   tab.children = {kPageButton};
@@ -238,7 +231,7 @@ kobuild::Image FixtureImage() {
   realOwn.tag = "";
   real.records.addUnit(kRealOwnRecord, realOwn);
   UnitRecordSpec realGroup = ButtonSpec("真框", "", 10, 10);
-  realGroup.typeCode = kGroupType;
+  realGroup.typeCode = CORE_GROUP_BOX;
   realGroup.width = 200;
   realGroup.height = 120;
   realGroup.children = {kRealButton};
@@ -278,7 +271,7 @@ Fixture Load(uint32_t windowId = kWindow) {
   theApp.LoadImage(f.image, 0, nullptr);
   f.zero = reinterpret_cast<uint32_t*>(kobuild::LoadedSectionData(f.image, img.layout.zero.header));
   if (windowId == kWindow)
-    for (TypeCode type : {kGroupType, kButtonType, kComboType, kTabType})
+    for (TypeCode type : {CORE_GROUP_BOX, CORE_BUTTON, CORE_COMBO_BOX, CORE_TAB})
       theApp.GetDataTypeInfo(type, nullptr)->interfaceFn = &ProbeInterface;
   EXPECT_TRUE(theApp.m_windows.Find(windowId, &f.window, nullptr));
   EXPECT_EQ(theApp.CreateWindowAndUnits(f.window, 0, nullptr), 1);
@@ -330,30 +323,30 @@ SCENARIO(WindowCommands, ExistenceNamesAndTypes) {
   ASSERT_TRUE(f.form);
   EXPECT_EQ(AsInt(Call(kIsCreated, {Button(kOk)})), 1);
   EXPECT_EQ(AsInt(Call(kIsCreated, {Form()})), 1);
-  EXPECT_EQ(AsInt(Call(kIsCreated, {Ref(kWindow, kOwnRecord, kWindowType)})), 1);
+  EXPECT_EQ(AsInt(Call(kIsCreated, {Ref(kWindow, kOwnRecord, CORE_WINDOW)})), 1);
   EXPECT_EQ(AsInt(Call(kIsCreated, {Button(kMissing)})), 0);
   EXPECT_EQ(AsInt(Call(kIsCreated, {Ref(kWindow, kOk, TYPE_INT)})), 0) << "not a unit type";
-  EXPECT_EQ(AsInt(Call(kIsCreated, {Ref(kWindow, kOpenItem, kMenuType)})), 1) << "a menu item of a live window";
-  EXPECT_EQ(AsInt(Call(kIsCreated, {Ref(WindowId(50), kOpenItem, kMenuType)})), 0);
+  EXPECT_EQ(AsInt(Call(kIsCreated, {Ref(kWindow, kOpenItem, CORE_MENU)})), 1) << "a menu item of a live window";
+  EXPECT_EQ(AsInt(Call(kIsCreated, {Ref(WindowId(50), kOpenItem, CORE_MENU)})), 0);
 
   EXPECT_EQ(AsText(Call(kGetUnitName, {Button(kOk)})), "OK");
   EXPECT_EQ(AsText(Call(kGetUnitName, {Form()})), "主窗口");
-  EXPECT_EQ(AsText(Call(kGetUnitName, {Ref(kWindow, kOwnRecord, kWindowType)})), "主窗口");
+  EXPECT_EQ(AsText(Call(kGetUnitName, {Ref(kWindow, kOwnRecord, CORE_WINDOW)})), "主窗口");
   EXPECT_EQ(AsText(Call(kGetUnitName, {Button(kMissing)})), "");
   EXPECT_EQ(AsText(Call(kGetUnitName, {Ref(kWindow, kOk, TYPE_INT)})), "");
   EXPECT_EQ(AsText(Call(kGetObjectType, {Button(kOk)})), "按钮");
   EXPECT_EQ(AsText(Call(kGetObjectType, {Form()})), "窗口");
   EXPECT_EQ(AsText(Call(kGetObjectType, {Int(3)})), "");
-  EXPECT_EQ(AsText(Call(kGetObjectType, {Ref(0, 0, 0x00010099)})), "") << "a type number past the library's";
+  EXPECT_EQ(AsText(Call(kGetObjectType, {Ref(0, 0, CoreTypeCode(0x99))})), "") << "a type number past the library's";
 
   // Tags: the window's own record can carry the tag; the first match wins.
   ValueSlot tagged = Call(kGetSpecTagUnit, {Form(), Int(7)});
   EXPECT_EQ(WindowOf(tagged), kWindow);
   EXPECT_EQ(UnitOf(tagged), kOwnRecord);
-  EXPECT_EQ(tagged.type, kWindowType);
+  EXPECT_EQ(tagged.type, CORE_WINDOW);
   tagged = Call(kGetSpecTagUnit, {Form(), Int(9)});
   EXPECT_EQ(UnitOf(tagged), kCombo);
-  EXPECT_EQ(tagged.type, kComboType);
+  EXPECT_EQ(tagged.type, CORE_COMBO_BOX);
   EXPECT_EQ(UnitOf(Call(kGetSpecTagUnit, {Form(), Int(0)})), kOk1) << "an empty tag reads as 0";
 }
 
@@ -373,12 +366,12 @@ SCENARIO(WindowCommands, FindUnitByNameTypeAndTag) {
       {"tag 0", Form(), nullptr, nullptr, Int(0), Int(0), {kOk1}},
       {"type", Form(), nullptr, "组合框", Omitted(), Omitted(), {kCombo}},
       {"type and tags", Form(), nullptr, "按钮", Int(6), Int(11), {kOkButton, kPageButton}},
-      {"in the group", Ref(kWindow, kGroup, kGroupType), nullptr, nullptr, Omitted(), Omitted(), {kOkButton, kStray}},
-      {"in the tab", Ref(kWindow, kTab, kTabType), "页", "按钮", Omitted(), Omitted(), {kPageButton}},
+      {"in the group", Ref(kWindow, kGroup, CORE_GROUP_BOX), nullptr, nullptr, Omitted(), Omitted(), {kOkButton, kStray}},
+      {"in the tab", Ref(kWindow, kTab, CORE_TAB), "页", "按钮", Omitted(), Omitted(), {kPageButton}},
       {"case matters", Form(), "ok", nullptr, Omitted(), Omitted(), {}},
       {"no such type", Form(), nullptr, "编辑框", Omitted(), Omitted(), {}},
       {"not a unit type", Ref(kWindow, 0, TYPE_INT), nullptr, nullptr, Omitted(), Omitted(), {}},
-      {"unknown window", Ref(WindowId(50), 0, kWindowType), nullptr, nullptr, Omitted(), Omitted(), {}},
+      {"unknown window", Ref(WindowId(50), 0, CORE_WINDOW), nullptr, nullptr, Omitted(), Omitted(), {}},
   };
   for (const Case& c : cases) {
     ValueSlot name = c.name ? Text(c.name) : Omitted();
@@ -399,14 +392,14 @@ SCENARIO(WindowCommands, FindUnitByNameTypeAndTag) {
     ValueSlot past = Call(kGetFoundUnit, {Int(handle), Int(static_cast<int>(c.want.size()))});
     EXPECT_EQ(WindowOf(past), 0u);
     EXPECT_EQ(UnitOf(past), 0u);
-    EXPECT_EQ(past.type, kWindowType);
+    EXPECT_EQ(past.type, CORE_WINDOW);
     Call(kReleaseFoundHandle, {Int(handle)});
     EXPECT_EQ(AsInt(Call(kGetFoundUnitCount, {Int(handle)})), 0) << "released";
     Call(kReleaseFoundHandle, {Int(handle)});  // a second release is ignored
   }
   EXPECT_EQ(AsInt(Call(kGetFoundUnitCount, {Int(0)})), 0);
   EXPECT_EQ(AsInt(Call(kGetFoundUnitCount, {Int(0x12345678)})), 0);
-  EXPECT_EQ(Call(kGetFoundUnit, {Int(0x12345678), Int(0)}).type, kWindowType);
+  EXPECT_EQ(Call(kGetFoundUnit, {Int(0x12345678), Int(0)}).type, CORE_WINDOW);
 }
 
 SCENARIO(WindowCommands, FocusSizeMessagesAndPainting) {
@@ -423,7 +416,7 @@ SCENARIO(WindowCommands, FocusSizeMessagesAndPainting) {
   HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, combo, nullptr, nullptr, nullptr);
   HWND inner = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, ok1, nullptr, nullptr, nullptr);
   SetFocus(edit);
-  EXPECT_EQ(AsInt(Call(kIsHaveFocus, {Ref(kWindow, kCombo, kComboType)})), 1);
+  EXPECT_EQ(AsInt(Call(kIsHaveFocus, {Ref(kWindow, kCombo, CORE_COMBO_BOX)})), 1);
   SetFocus(inner);
   EXPECT_EQ(AsInt(Call(kIsHaveFocus, {Button(kOk1)})), 0);
   DestroyWindow(inner);
@@ -514,8 +507,8 @@ SCENARIO(WindowCommands, MoveStackAndParent) {
   HWND group = HandleOf(kGroup);
   Call(kSetParentWnd, {Button(kOk1), Ref(kWindow, kGroup, TYPE_INT)});
   EXPECT_EQ(GetParent(ok1), f.form) << "a parent that is no unit type";
-  Call(kSetParentWnd, {Button(kMissing), Ref(kWindow, kMissing, kGroupType)});  // no parent: not even resolved
-  Call(kSetParentWnd, {Button(kOk1), Ref(kWindow, kGroup, kGroupType)});
+  Call(kSetParentWnd, {Button(kMissing), Ref(kWindow, kMissing, CORE_GROUP_BOX)});  // no parent: not even resolved
+  Call(kSetParentWnd, {Button(kOk1), Ref(kWindow, kGroup, CORE_GROUP_BOX)});
   EXPECT_EQ(GetParent(ok1), group);
 }
 
@@ -528,15 +521,15 @@ SCENARIO(WindowCommands, EventPostSharesHandlersOfTheSameType) {
   // The handler sees the unit that raised the event.
   EXPECT_EQ(f.zero[kSourceWindow / 4], kWindow);
   EXPECT_EQ(f.zero[kSourceUnit / 4], kOk1);
-  EXPECT_EQ(f.zero[kSourceType / 4], kButtonType);
+  EXPECT_EQ(f.zero[kSourceType / 4], CORE_BUTTON);
 
   struct { const char* label; std::vector<ValueSlot> args; } refused[] = {
-      {"another type", {Button(kOk1), Ref(kWindow, kGroup, kGroupType)}},
-      {"another window", {Button(kOk1), Ref(WindowId(50), kOk, kButtonType)}},
+      {"another type", {Button(kOk1), Ref(kWindow, kGroup, CORE_GROUP_BOX)}},
+      {"another window", {Button(kOk1), Ref(WindowId(50), kOk, CORE_BUTTON)}},
       {"missing handler unit", {Button(kOk1), Button(kMissing)}},
       {"handler no unit type", {Button(kOk1), Ref(kWindow, kOk, TYPE_INT)}},
       {"no unit type", {Ref(kWindow, kOk1, TYPE_INT), Button(kOk)}},
-      {"unknown window", {Ref(WindowId(50), kOk1, kButtonType)}},
+      {"unknown window", {Ref(WindowId(50), kOk1, CORE_BUTTON)}},
       {"missing unit", {Button(kMissing)}},
   };
   for (auto& c : refused) {
@@ -561,7 +554,7 @@ SCENARIO(WindowCommands, CopyWinUnitCreatesAUnitThatRunsTheSourcesHandlers) {
   g_created.clear();
 
   uint32_t variable[2] = {0, 0};
-  ValueSlot var = Of(kButtonType | TYPE_ARRAY_FLAG, variable);
+  ValueSlot var = Of(CORE_BUTTON | TYPE_ARRAY_FLAG, variable);
   ASSERT_EQ(AsInt(Call(kCopyWinUnit, {Button(kOk), var})), 1);
   EXPECT_EQ(variable[0], kWindow);
   uint32_t copyId = variable[1];
@@ -580,7 +573,7 @@ SCENARIO(WindowCommands, CopyWinUnitCreatesAUnitThatRunsTheSourcesHandlers) {
   EXPECT_EQ(g_created[0].style, 0u);
   UnitRecordView copy = RecordOf(f, copyId);
   EXPECT_STREQ(reinterpret_cast<char*>(copy.record + 24), "OK");
-  EXPECT_EQ(ReadWord(copy.record + 4), kOk);
+  EXPECT_EQ(RecordSharingId(copy.record), kOk);
   EXPECT_EQ(copy.EventCount(), 0);
   EXPECT_STREQ(copy.tag, "5");
   HWND copyWindow = HandleOf(copyId);
@@ -601,17 +594,17 @@ SCENARIO(WindowCommands, CopyWinUnitCreatesAUnitThatRunsTheSourcesHandlers) {
   ASSERT_EQ(AsInt(Call(kCopyWinUnit, {Button(kPageButton), var})), 1);
   uint32_t pageCopy = variable[1];
   UnitRecordView tab = RecordOf(f, kTab);
-  ASSERT_EQ(tab.ChildCount(), 2);
-  EXPECT_EQ(ReadWord(tab.ChildSlot(0)), kPageButton);
-  EXPECT_EQ(ReadWord(tab.ChildSlot(1)), pageCopy);
-  EXPECT_EQ(RecordOf(f, pageCopy).ParentId(), kTab);
+  ASSERT_EQ(tab.block.ChildCount(), 2);
+  EXPECT_EQ(tab.block.ChildId(0), kPageButton);
+  EXPECT_EQ(tab.block.ChildId(1), pageCopy);
+  EXPECT_EQ(RecordOf(f, pageCopy).block.ParentId(), kTab);
   EXPECT_EQ(GetParent(HandleOf(pageCopy)), HandleOf(kTab));
   EXPECT_EQ(RaiseEvent(f, pageCopy), 9u);
 
   // A parent that does not list the source: the copy belongs to the window.
   ASSERT_EQ(AsInt(Call(kCopyWinUnit, {Button(kStray), var})), 1);
-  EXPECT_EQ(RecordOf(f, variable[1]).ParentId(), 0u);
-  EXPECT_EQ(RecordOf(f, kGroup).ChildCount(), 1);
+  EXPECT_EQ(RecordOf(f, variable[1]).block.ParentId(), 0u);
+  EXPECT_EQ(RecordOf(f, kGroup).block.ChildCount(), 1);
 
   // A copy of a copy copies the live record.
   ASSERT_EQ(AsInt(Call(kCopyWinUnit, {Button(copyId), var})), 1);
@@ -620,12 +613,12 @@ SCENARIO(WindowCommands, CopyWinUnitCreatesAUnitThatRunsTheSourcesHandlers) {
   int before = units.GetCount();
   variable[1] = 0;
   struct { const char* label; std::vector<ValueSlot> args; } refused[] = {
-      {"a tab", {Ref(kWindow, kTab, kTabType), Of(kTabType | TYPE_ARRAY_FLAG, variable)}},
-      {"the window", {Form(), Of(kWindowType | TYPE_ARRAY_FLAG, variable)}},
-      {"the window's record", {Ref(kWindow, kOwnRecord, kWindowType), Of(kWindowType | TYPE_ARRAY_FLAG, variable)}},
-      {"another type", {Button(kOk), Of(kGroupType | TYPE_ARRAY_FLAG, variable)}},
+      {"a tab", {Ref(kWindow, kTab, CORE_TAB), Of(CORE_TAB | TYPE_ARRAY_FLAG, variable)}},
+      {"the window", {Form(), Of(CORE_WINDOW | TYPE_ARRAY_FLAG, variable)}},
+      {"the window's record", {Ref(kWindow, kOwnRecord, CORE_WINDOW), Of(CORE_WINDOW | TYPE_ARRAY_FLAG, variable)}},
+      {"another type", {Button(kOk), Of(CORE_GROUP_BOX | TYPE_ARRAY_FLAG, variable)}},
       {"a missing unit", {Button(kMissing), var}},
-      {"an unknown window", {Ref(WindowId(50), kOk, kButtonType), var}},
+      {"an unknown window", {Ref(WindowId(50), kOk, CORE_BUTTON), var}},
       {"no unit type", {Ref(kWindow, kOk, TYPE_INT), Of(TYPE_INT | TYPE_ARRAY_FLAG, variable)}},
       {"no variable", {Button(kOk)}},
   };
@@ -642,8 +635,8 @@ SCENARIO(WindowCommands, CopyWinUnitOfTheLibrarysOwnButton) {
   Fixture f = Load(kRealWindow);
   ASSERT_TRUE(f.form);
   uint32_t variable[2] = {0, 0};
-  ValueSlot source = Ref(kRealWindow, kRealButton, kButtonType);
-  ASSERT_EQ(AsInt(Call(kCopyWinUnit, {source, Of(kButtonType | TYPE_ARRAY_FLAG, variable)})), 1);
+  ValueSlot source = Ref(kRealWindow, kRealButton, CORE_BUTTON);
+  ASSERT_EQ(AsInt(Call(kCopyWinUnit, {source, Of(CORE_BUTTON | TYPE_ARRAY_FLAG, variable)})), 1);
   EXPECT_EQ(variable[0], kRealWindow);
   uint32_t copyId = variable[1];
   HWND copy = HandleOfWindowObject(theApp.FindLiveUnit(kRealWindow, copyId, false));
@@ -657,9 +650,9 @@ SCENARIO(WindowCommands, CopyWinUnitOfTheLibrarysOwnButton) {
   HWND group = HandleOfWindowObject(theApp.FindLiveUnit(kRealWindow, kRealGroup, false));
   EXPECT_EQ(GetParent(copy), group) << "in the same container";
   UnitRecordView groupRecord(f.window->units.Find(kRealGroup));
-  ASSERT_EQ(groupRecord.ChildCount(), 2);
-  EXPECT_EQ(ReadWord(groupRecord.ChildSlot(1)), copyId);
-  EXPECT_EQ(AsText(Call(kGetUnitName, {Ref(kRealWindow, copyId, kButtonType)})), "真按钮");
+  ASSERT_EQ(groupRecord.block.ChildCount(), 2);
+  EXPECT_EQ(groupRecord.block.ChildId(1), copyId);
+  EXPECT_EQ(AsText(Call(kGetUnitName, {Ref(kRealWindow, copyId, CORE_BUTTON)})), "真按钮");
 
   // A click on the copy runs the source's click handler, with the copy as the event's unit.
   f.zero[kTrace / 4] = 0;
@@ -667,7 +660,7 @@ SCENARIO(WindowCommands, CopyWinUnitOfTheLibrarysOwnButton) {
   PumpMessages();
   EXPECT_EQ(f.zero[kTrace / 4], 3u);
   EXPECT_EQ(f.zero[kSourceUnit / 4], copyId);
-  EXPECT_EQ(f.zero[kSourceType / 4], kButtonType);
+  EXPECT_EQ(f.zero[kSourceType / 4], CORE_BUTTON);
 }
 
 SCENARIO(WindowCommands, DestroyUnitsAndForms) {
@@ -683,13 +676,13 @@ SCENARIO(WindowCommands, DestroyUnitsAndForms) {
 
   Call(kDestroy, {Button(kOkButton)});
   EXPECT_EQ(units.Find(kOkButton), nullptr);
-  EXPECT_EQ(RecordOf(f, kGroup).ChildCount(), 0) << "gone from its parent's children";
+  EXPECT_EQ(RecordOf(f, kGroup).block.ChildCount(), 0) << "gone from its parent's children";
 
   HWND tab = HandleOf(kTab);
-  Call(kDestroy, {Ref(kWindow, kTab, kTabType)});
+  Call(kDestroy, {Ref(kWindow, kTab, CORE_TAB)});
   EXPECT_FALSE(IsWindow(tab));
   EXPECT_NE(units.Find(kTab), nullptr) << "a window with child windows keeps its record";
-  EXPECT_EQ(RecordOf(f, kTab).ChildCount(), 1);
+  EXPECT_EQ(RecordOf(f, kTab).block.ChildCount(), 1);
 
   // A form: posted, so it is still there when the command returns.
   HWND form = f.form;
@@ -703,7 +696,7 @@ SCENARIO(WindowCommands, DestroyUnitsAndForms) {
   ASSERT_EQ(theApp.CreateWindowAndUnits(f.window, 0, nullptr), 1);
   form = HandleOfWindowObject(theApp.FindLiveUnit(kWindow, 0, false));
   ASSERT_TRUE(IsWindow(form));
-  Call(kDestroy, {Ref(kWindow, kOwnRecord, kWindowType), Bool(true)});
+  Call(kDestroy, {Ref(kWindow, kOwnRecord, CORE_WINDOW), Bool(true)});
   EXPECT_FALSE(IsWindow(form)) << "at once";
 }
 
@@ -754,7 +747,7 @@ SCENARIO(WindowCommands, PopupMenusShowTheItemsSubItems) {
   Fixture f = Load();
   SetForegroundWindow(f.form);
   SetCursorPos(300, 300);
-  ValueSlot file = Ref(kWindow, kFileMenu, kMenuType);
+  ValueSlot file = Ref(kWindow, kFileMenu, CORE_MENU);
   MenuSeen seen = Popup(kPopupMenu, {Form(), file, Int(200), Int(150)});
   ASSERT_TRUE(seen.shown);
   EXPECT_EQ(seen.place.left, 200);
@@ -781,15 +774,15 @@ SCENARIO(WindowCommands, PopupMenusShowTheItemsSubItems) {
   EXPECT_EQ(seen.place.top, cursor.y - 5);
   EXPECT_EQ(GetForegroundWindow(), f.form);
 
-  seen = Popup(kPopupMenu, {Form(), Ref(kWindow, kHelpMenu, kMenuType)});
+  seen = Popup(kPopupMenu, {Form(), Ref(kWindow, kHelpMenu, CORE_MENU)});
   ASSERT_EQ(seen.ids.size(), 1u);
   EXPECT_EQ(seen.ids[0], 20004u) << "20000 plus the place in the block";
   EXPECT_EQ(seen.texts[0], "关于");
 
   // Items without sub-items, and items of another window, show nothing.
-  EXPECT_FALSE(Popup(kPopupMenu, {Form(), Ref(kWindow, kAboutItem, kMenuType)}).shown) << "the block's last item";
-  EXPECT_FALSE(Popup(kPopupMenu, {Form(), Ref(kWindow, kOpenItem, kMenuType)}).shown) << "no deeper level follows";
-  EXPECT_FALSE(Popup(kPopupMenu, {Form(), Ref(WindowId(50), kFileMenu, kMenuType)}).shown);
+  EXPECT_FALSE(Popup(kPopupMenu, {Form(), Ref(kWindow, kAboutItem, CORE_MENU)}).shown) << "the block's last item";
+  EXPECT_FALSE(Popup(kPopupMenu, {Form(), Ref(kWindow, kOpenItem, CORE_MENU)}).shown) << "no deeper level follows";
+  EXPECT_FALSE(Popup(kPopupMenu, {Form(), Ref(WindowId(50), kFileMenu, CORE_MENU)}).shown);
   EXPECT_FALSE(Popup(kPopupMenu, {Form(), Button(kOk)}).shown) << "not a menu item";
 
   // Choosing an entry reaches the item's handler through the form.
@@ -811,7 +804,7 @@ FATAL_SCENARIO(WindowCommands, AMissingWindowEndsTheProgram, true, [](const kote
   ExpectFatalBox(run, "指定窗口或窗口组件不存在或尚未载入");
 }) {
   Load();
-  Call(kMove, {Ref(WindowId(50), 0, kWindowType), Int(1)});
+  Call(kMove, {Ref(WindowId(50), 0, CORE_WINDOW), Int(1)});
 }
 
 FATAL_SCENARIO(WindowCommands, EventUnitOutsideAHandlerEndsTheProgram, true, [](const kotest::FatalRun& run) {

@@ -43,8 +43,6 @@ void ForEachUnitRecord(WindowRecord* window, int first, Visit visit) {
   }
 }
 
-inline HWND RecordWindow(uint8_t* record) { return HandleOfWindowObject(ReadWord(UnitRecordView(record).block)); }
-
 template <typename Fn>
 Fn ProcAs(FARPROC proc) {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(proc));

@@ -47,13 +47,8 @@ uint32_t TypeState(uint32_t type) {
   const DataTypeInfo* info = TypeInfo(type);
   return info ? info->state : 0;
 }
-void* RecordObject(const uint8_t* record) {
-  return reinterpret_cast<void*>(ReadWord(UnitRecordView(const_cast<uint8_t*>(record)).block));
-}
-HWND RecordWindow(const uint8_t* record) { return HandleOfWindowObject(reinterpret_cast<uint32_t>(RecordObject(record))); }
-HCURSOR RecordCursor(uint8_t* record) {
-  return reinterpret_cast<HCURSOR>(ReadWord(UnitRecordView(record).block + 20));
-}
+void* RecordObject(uint8_t* record) { return reinterpret_cast<void*>(UnitRecordView(record).block.Object()); }
+HCURSOR RecordCursor(uint8_t* record) { return reinterpret_cast<HCURSOR>(UnitRecordView(record).block.Cursor()); }
 
 bool IsDescendant(HWND form, HWND window) { return window && window != form && ::IsChild(form, window); }
 
@@ -126,8 +121,8 @@ BOOL CWinFormUnit::PreTranslateMessage(MSG* msg) {
     for (int i = 0; i < units.GetCount(); ++i) {
       if (units.IsMenuItemAt(i)) continue;
       uint8_t* record = units.GetAt(i);
-      if (!record || !(TypeState(ReadWord(record)) & DTF_PRETRANSLATE)) continue;
-      auto hook = reinterpret_cast<UnitPreTranslateFn>(GetUnitEntry(ReadWord(record), UNIT_PRETRANSLATE));
+      if (!record || !(TypeState(RecordType(record)) & DTF_PRETRANSLATE)) continue;
+      auto hook = reinterpret_cast<UnitPreTranslateFn>(GetUnitEntry(RecordType(record), UNIT_PRETRANSLATE));
       void* object = RecordObject(record);
       if (hook && object && hook(object, msg)) return TRUE;
     }
@@ -307,12 +302,12 @@ void CWinFormUnit::MoveFocus(HWND from, bool forward, bool radio, HWND within) {
   int start = window->FindUnitByHwnd(from, true);
   if (start < 0) return;
   uint8_t* startRecord = units.GetAt(start);
-  const DataTypeInfo* startInfo = startRecord ? TypeInfo(ReadWord(startRecord)) : nullptr;
+  const DataTypeInfo* startInfo = startRecord ? TypeInfo(RecordType(startRecord)) : nullptr;
   if (!startInfo) return;
   bool labelLike = startInfo->state & (DTF_MNEMONIC_LABEL | DTF_FRAME);
-  HWND startWindow = RecordWindow(startRecord);
+  HWND startWindow = LiveWindowOfRecord(startRecord);
   HWND startParent = ::GetParent(startWindow ? startWindow : from);
-  int32_t current = (startInfo->state & DTF_FRAME) ? 0 : static_cast<int32_t>(ReadWord(UnitRecordView(startRecord).tabOrder));
+  int32_t current = (startInfo->state & DTF_FRAME) ? 0 : UnitRecordView(startRecord).TabOrder();
 
   // Sorted by tab order; among equal orders the later record comes first.
   std::vector<TabEntry> list;
@@ -320,16 +315,16 @@ void CWinFormUnit::MoveFocus(HWND from, bool forward, bool radio, HWND within) {
     if (units.IsMenuItemAt(i)) continue;
     uint8_t* record = units.GetAt(i);
     if (!record) continue;
-    const DataTypeInfo* info = TypeInfo(ReadWord(record));
+    const DataTypeInfo* info = TypeInfo(RecordType(record));
     if (!info || (info->state & (DTF_WINDOWLESS | DTF_NO_FOCUS))) continue;
     if (radio && !(info->state & DTF_RADIO)) continue;
     UnitRecordView view(record);
-    if (!(ReadWord(view.flags) & 4)) continue;
-    HWND unit = RecordWindow(record);
-    if (!unit || !::IsWindow(unit) || !::IsWindowVisible(unit) || !::IsWindowEnabled(unit)) continue;
+    if (!view.Has(UNIT_TAB_STOP)) continue;
+    HWND unit = LiveWindowOfRecord(record);
+    if (!unit || !::IsWindowVisible(unit) || !::IsWindowEnabled(unit)) continue;
     if (radio && ::GetParent(unit) != startParent) continue;
     if (within && !::IsChild(within, unit)) continue;
-    auto order = static_cast<int32_t>(ReadWord(view.tabOrder));
+    int32_t order = view.TabOrder();
     auto at = list.begin();
     while (at != list.end() && at->tabOrder <= order) ++at;
     list.insert(at, TabEntry{i, unit, order});
@@ -380,7 +375,7 @@ int CWinFormUnit::UnitWantsKey(uint32_t key) {
   int index = window->FindUnitByHwnd(focus, true);
   uint8_t* record = index >= 0 ? window->units.GetAt(index) : nullptr;
   if (!record) return 0;
-  auto filter = reinterpret_cast<UnitKeyFilterFn>(GetUnitEntry(ReadWord(record), UNIT_KEY_FILTER));
+  auto filter = reinterpret_cast<UnitKeyFilterFn>(GetUnitEntry(RecordType(record), UNIT_KEY_FILTER));
   return filter && filter(RecordObject(record), key) == 1 ? 1 : 0;
 }
 
@@ -389,7 +384,7 @@ int CWinFormUnit::StepRadio(HWND window, bool forward) {
   WindowRecord* record = GetWindowRecord();
   if (!record) return 0;
   int index = record->FindUnitByHwnd(window, false);
-  if (index < 0 || !(TypeState(ReadWord(record->units.GetAt(index))) & DTF_RADIO)) return 0;
+  if (index < 0 || !(TypeState(RecordType(record->units.GetAt(index))) & DTF_RADIO)) return 0;
   MoveFocus(window, forward, true, nullptr);
   return 1;
 }
@@ -398,11 +393,11 @@ int CWinFormUnit::PressDefaultButton(int index) {
   WindowRecord* window = GetWindowRecord();
   if (!window || index < 0 || window->units.IsMenuItemAt(index)) return 0;
   uint8_t* record = window->units.GetAt(index);
-  if (!record || !(TypeState(ReadWord(record)) & DTF_PUSH_BUTTON)) return 0;
+  if (!record || !(TypeState(RecordType(record)) & DTF_PUSH_BUTTON)) return 0;
   void* object = RecordObject(record);
-  HWND button = HandleOfWindowObject(reinterpret_cast<uint32_t>(object));
-  if (!object || !button || !::IsWindow(button) || !::IsWindowEnabled(button)) return 0;
-  auto isDefault = reinterpret_cast<UnitIsDefaultButtonFn>(GetUnitEntry(ReadWord(record), UNIT_IS_DEFAULT_BUTTON));
+  HWND button = LiveWindowOfRecord(record);
+  if (!button || !::IsWindowEnabled(button)) return 0;
+  auto isDefault = reinterpret_cast<UnitIsDefaultButtonFn>(GetUnitEntry(RecordType(record), UNIT_IS_DEFAULT_BUTTON));
   if (!isDefault || !isDefault(object)) return 0;
   RaiseUnitEvent(m_windowId, window->units.GetIdAt(index), 0);
   return 1;
@@ -421,9 +416,9 @@ int CWinFormUnit::TriggerMnemonic(char key) {
     if (units.IsMenuItemAt(i)) continue;
     uint8_t* record = units.GetAt(i);
     if (!record) continue;
-    const DataTypeInfo* info = TypeInfo(ReadWord(record));
-    HWND unit = RecordWindow(record);
-    if (!info || !unit || !::IsWindow(unit) || !::IsWindowVisible(unit) || !::IsWindowEnabled(unit)) continue;
+    const DataTypeInfo* info = TypeInfo(RecordType(record));
+    HWND unit = LiveWindowOfRecord(record);
+    if (!info || !unit || !::IsWindowVisible(unit) || !::IsWindowEnabled(unit)) continue;
     if ((info->state & DTF_WINDOWLESS) || !(info->state & kinds)) continue;
     std::vector<char> text(::GetWindowTextLengthA(unit) + 1, '\0');
     ::GetWindowTextA(unit, text.data(), static_cast<int>(text.size()));
@@ -457,9 +452,9 @@ IUnknown* CWinFormUnit::FindFocusedControl(HWND focus) {
   uint8_t* record = index >= 0 ? window->units.GetAt(index) : nullptr;
   if (!record) return nullptr;
   constexpr uint32_t hosting = DTF_WINDOW_UNIT | DTF_HOSTS_WINDOWS;
-  if ((TypeState(ReadWord(record)) & hosting) != hosting) return nullptr;
-  HWND unit = RecordWindow(record);
-  if (!RecordObject(record) || !unit) return nullptr;
+  if ((TypeState(RecordType(record)) & hosting) != hosting) return nullptr;
+  HWND unit = LiveWindowOfRecord(record);
+  if (!unit) return nullptr;
   return reinterpret_cast<IUnknown*>(::SendMessageA(unit, UWM_GET_CONTROL_IUNKNOWN, 0, 0));
 }
 

@@ -188,9 +188,9 @@ void CWinFormUnit::LayoutBars() {
   std::vector<HWND> top;
   std::vector<HWND> bottom;
   ForEachUnitRecord(GetWindowRecord(), 1, [&](int, uint8_t* record) {
-    if (!(TypeState(ReadWord(record)) & DTF_DOCKING_BAR)) return;
-    HWND bar = RecordWindow(record);
-    if (!bar || !::IsWindow(bar)) return;
+    if (!(TypeState(RecordType(record)) & DTF_DOCKING_BAR)) return;
+    HWND bar = LiveWindowOfRecord(record);
+    if (!bar) return;
     ::SendMessageA(bar, UWM_RECALC_BAR, 0, 0);
     LONG side = ::GetWindowLongA(bar, GWL_STYLE) & 3;
     if (side == 1) top.push_back(bar);
@@ -225,12 +225,12 @@ void CWinFormUnit::FocusFirstUnit() {
     if (units.IsMenuItemAt(i)) continue;
     uint8_t* record = units.GetAt(i);
     if (!record) continue;
-    if (TypeState(ReadWord(record)) & (DTF_WINDOWLESS | DTF_NO_FOCUS)) continue;
+    if (TypeState(RecordType(record)) & (DTF_WINDOWLESS | DTF_NO_FOCUS)) continue;
     UnitRecordView view(record);
-    if (!(ReadWord(view.flags) & 4)) continue;
-    HWND unit = RecordWindow(record);
-    if (!unit || !::IsWindow(unit) || !::IsWindowVisible(unit) || !::IsWindowEnabled(unit)) continue;
-    uint32_t order = ReadWord(view.tabOrder);
+    if (!view.Has(UNIT_TAB_STOP)) continue;
+    HWND unit = LiveWindowOfRecord(record);
+    if (!unit || !::IsWindowVisible(unit) || !::IsWindowEnabled(unit)) continue;
+    auto order = static_cast<uint32_t>(view.TabOrder());
     if (!best || order < bestOrder) {
       best = unit;
       bestOrder = order;
@@ -259,9 +259,9 @@ void CWinFormUnit::PostNcDestroy() {
   if (m_accelerators) ::DestroyAcceleratorTable(m_accelerators);
   m_accelerators = nullptr;
   ForEachUnitRecord(GetWindowRecord(), 0, [](int, uint8_t* record) {
-    uint8_t* slot = UnitRecordView(record).block + 20;
-    if (HCURSOR cursor = reinterpret_cast<HCURSOR>(ReadWord(slot))) ::DestroyCursor(cursor);
-    WriteWord(slot, 0);
+    UnitBlockRef block = UnitRecordView(record).block;
+    if (HCURSOR cursor = reinterpret_cast<HCURSOR>(block.Cursor())) ::DestroyCursor(cursor);
+    block.SetCursor(0);
   });
   SendRequest(REQ_UNIT_DESTROYED, static_cast<int>(m_windowId), 0);
   if (!theApp.HasLiveWindow() && theApp.m_loopRunning == 1) ::PostQuitMessage(0);
