@@ -4,6 +4,7 @@
 add_test(NAME exports COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_exports.sh
          $<TARGET_FILE:kovert> $<TARGET_PROPERTY:kovert,EXPECTED_EXPORTS_FILE>)
 
+kovert_test(sequence_test SOURCES sequence_test.cpp)
 kovert_test(byte_buffer_test SOURCES byte_buffer_test.cpp LIBS kcore)
 kovert_test(framework_test SOURCES framework_test.cpp LIBS framework)
 kovert_test(framework_gui_test SOURCES framework_gui_test.cpp LIBS framework_gui framework)
