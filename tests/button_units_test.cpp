@@ -11,6 +11,7 @@
 #include "builder_names.h"
 #include "button_unit.h"
 #include "core_data_types.h"
+#include "event_names.h"
 #include "form_properties.h"
 #include "group_box_unit.h"
 #include "program_code.h"
@@ -367,10 +368,11 @@ TEST(GroupBoxUnit, CreationStyleAndSetters) {
 namespace {
 constexpr uint32_t kWindow = WindowId(1);
 constexpr uint32_t kOwn = WindowRecordId(2);
-constexpr uint32_t kA = UnitId(3);  // button "确定", record 1; its click traces 1
+constexpr uint32_t kA = UnitId(3);  // button "确定", record 1
 constexpr uint32_t kB = UnitId(4);  // group box, record 2, holds kD
 constexpr uint32_t kC = UnitId(5);  // shape box, record 3
-constexpr uint32_t kD = UnitId(6);  // button in the group box, record 4; its click traces 2
+constexpr uint32_t kD = UnitId(6);  // button in the group box, record 4
+constexpr uint32_t kClick = 0;      // the button's own event
 
 template <typename Props>
 kobuild::Bytes PropertyBytes(Props& props) {
@@ -378,14 +380,15 @@ kobuild::Bytes PropertyBytes(Props& props) {
   return kobuild::Bytes(bytes.begin(), bytes.end());
 }
 
-// Answers the zero section: word 0 traces clicks, word 1 the focus events of
-// kA, one hex digit per event.
-uint32_t* LoadProgram() {
-  ImageBuilder b = kotest::NewProgram();
+// The buttons' clicks and kA's focus events go to recording handlers.
+void LoadProgram() {
+  kotest::HandlerCalls().SetNames(kotest::UnitEventName);
+  ImageBuilder b = kotest::NewProgram(0);
   X86Emitter& code = b.code();
   code.ret();
-  auto trace = [&](uint8_t digit, uint32_t word) { return kotest::EmitTraceHandler(code, word, digit); };
-  int32_t clickA = trace(1, 0), clickD = trace(2, 0), gotFocus = trace(7, 4), lostFocus = trace(8, 4);
+  int32_t click = kotest::EmitRecordingHandler(code, kClick);
+  int32_t gotFocus = kotest::EmitRecordingHandler(code, EVENT_GOT_FOCUS);
+  int32_t lostFocus = kotest::EmitRecordingHandler(code, EVENT_LOST_FOCUS);
   Label entry = code.bindNew();
   code.ret();
   b.setEntry(entry);
@@ -411,7 +414,7 @@ uint32_t* LoadProgram() {
   CButtonProps okProps;
   okProps.m_caption = "确定";
   UnitRecordSpec a = unit(CORE_BUTTON, "甲", 10, 10, 100, 30);
-  a.events = {{0, clickA}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}};
+  a.events = {{kClick, click}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}};
   a.propertyData = PropertyBytes(okProps);
   w.records.addUnit(kA, a);
   CGroupBoxProps groupProps;
@@ -427,13 +430,15 @@ uint32_t* LoadProgram() {
   w.records.addUnit(kC, c);
   UnitRecordSpec d = unit(CORE_BUTTON, "丁", 20, 30, 120, 30);
   d.parentId = kB;
-  d.events = {{0, clickD}};
+  d.events = {{kClick, click}};
   w.records.addUnit(kD, d);  // no property data: the defaults
   b.setTemplates(t.bytes());
-  Image img = b.build();
-  uint8_t* image = Place(img);
-  theApp.LoadImage(image, 0, nullptr);
-  return reinterpret_cast<uint32_t*>(kobuild::LoadedSectionData(image, img.layout.zero.header));
+  theApp.LoadImage(Place(b.build()), 0, nullptr);
+}
+
+// Whether the clicks recorded so far came from these units, in this order.
+testing::AssertionResult Clicked(std::initializer_list<uint32_t> units) {
+  return kotest::Matches(kotest::EventsOf(kClick, kWindow, units), kotest::HandlerCalls().Only({kClick}));
 }
 
 WindowRecord* Window() {
@@ -469,7 +474,7 @@ void Settle(HWND form) {
 }  // namespace
 
 SCENARIO(ButtonUnits, LoaderIdsOrderParentsAndClicks) {
-  uint32_t* zero = LoadProgram();
+  LoadProgram();
   ASSERT_EQ(theApp.CreateWindowAndUnits(Window(), 0, nullptr), 1);
   HWND form = FindWindowA("QZWindow", "组件");
   ASSERT_NE(form, nullptr);
@@ -500,25 +505,29 @@ SCENARIO(ButtonUnits, LoaderIdsOrderParentsAndClicks) {
 
   // Focus events, from the unit's own focus messages.
   SetFocus(d);
-  zero[1] = 0;
+  kotest::HandlerCalls().Clear();
   SetFocus(a);
   EXPECT_EQ(GetFocus(), a);
   SetFocus(d);
-  EXPECT_EQ(zero[1], 0x78u) << "got focus, then lost focus";
+  const uint32_t got = EVENT_GOT_FOCUS, lost = EVENT_LOST_FOCUS;
+  EXPECT_TRUE(kotest::Matches(kotest::FromSource(kWindow, kA, {{got, kotest::kArgs}, {lost, kotest::kArgs}}),
+                              kotest::HandlerCalls()))
+      << "got focus, then lost focus";
 
   // Clicks reach the handlers: through the form, and through the group box.
+  kotest::HandlerCalls().Clear();
   SendMessageA(d, BM_CLICK, 0, 0);
-  EXPECT_EQ(zero[0], 0x2u);
+  EXPECT_TRUE(Clicked({kD}));
   SendMessageA(a, BM_CLICK, 0, 0);
-  EXPECT_EQ(zero[0], 0x21u);
+  EXPECT_TRUE(Clicked({kD, kA}));
   PostMessageA(a, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
   PostMessageA(a, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   kotest::PumpPaints();
-  EXPECT_EQ(zero[0], 0x211u) << "a real mouse click";
+  EXPECT_TRUE(Clicked({kD, kA, kA})) << "a real mouse click";
   PostMessageA(a, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
   PostMessageA(a, WM_LBUTTONUP, 0, MAKELPARAM(500, 5));
   kotest::PumpPaints();
-  EXPECT_EQ(zero[0], 0x211u) << "released outside: no click";
+  EXPECT_TRUE(Clicked({kD, kA, kA})) << "released outside: no click";
 
   Settle(form);
   kotest::SaveScreenshot(form, "button_units_form.bmp");
@@ -526,7 +535,7 @@ SCENARIO(ButtonUnits, LoaderIdsOrderParentsAndClicks) {
 }
 
 SCENARIO(ButtonUnits, PropertiesRepaintOrRecreateThroughTheRuntime) {
-  uint32_t* zero = LoadProgram();
+  LoadProgram();
   ASSERT_EQ(theApp.CreateWindowAndUnits(Window(), 0, nullptr), 1);
   HWND form = FindWindowA("QZWindow", "组件");
   ASSERT_NE(form, nullptr);
@@ -598,8 +607,9 @@ SCENARIO(ButtonUnits, PropertiesRepaintOrRecreateThroughTheRuntime) {
   kotest::PixelGrid button(100, 30);
   kotest::CaptureClient(fresh, button);
   EXPECT_EQ(button.At(50, 15), kRed) << "the new window shows the picture";
+  kotest::HandlerCalls().Clear();
   SendMessageA(fresh, BM_CLICK, 0, 0);
-  EXPECT_EQ(zero[0], 0x1u) << "the new button raises the click";
+  EXPECT_TRUE(Clicked({kA})) << "the new button raises the click";
   kotest::SaveScreenshot(form, "button_units_picture.bmp");
   DestroyWindow(form);
 }

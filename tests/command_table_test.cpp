@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -270,8 +272,23 @@ TEST(CommandEntries, OnlyImplementedNamedCommandsAreExported) {
   EXPECT_EQ(GetProcAddress(Runtime(), "CmdReturnOne"), nullptr) << "implementations are not exports";
 }
 
-// Never fails: tells how much of the command library is still to be written.
-TEST(CommandProgress, ReportsWhatIsStillMissing) {
+namespace {
+// The names a loaded library exports, from its export directory.
+std::vector<std::string> ExportedNames(HMODULE module) {
+  auto* base = reinterpret_cast<const uint8_t*>(module);
+  auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  std::vector<std::string> out;
+  if (directory.Size == 0) return out;
+  auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
+  auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+  for (DWORD i = 0; i < exports->NumberOfNames; ++i) out.emplace_back(reinterpret_cast<const char*>(base + names[i]));
+  return out;
+}
+
+// How much of the command library is still to be written, by area.
+void PrintProgress() {
   struct Count {
     int slots = 0, implemented = 0, entries = 0, exported = 0;
   };
@@ -303,6 +320,27 @@ TEST(CommandProgress, ReportsWhatIsStillMissing) {
     std::printf("  %-9s %3d of %3d slots, %3d of %3d entry points\n", area.c_str(), count.implemented, count.slots,
                 count.exported, count.entries);
   std::fflush(stdout);
+}
+}  // namespace
+
+// The library exports the written named commands of the table and the
+// start-up entries, nothing else; then tells how much is still to be written.
+TEST(CommandProgress, ExportsAreTheWrittenCommandsAndTheStartUpEntriesOnly) {
+  ASSERT_NE(Runtime(), nullptr);
+  std::set<std::string> expected(std::begin(kOtherExports), std::end(kOtherExports));
+  for (int n = 0; n < kCoreCommandCount; ++n) {
+    const CommandInfo& c = CoreCommandCatalog[n];
+    if (c.name && c.implemented) expected.insert(std::string("ko_") + c.name);
+  }
+  std::vector<std::string> names = ExportedNames(Runtime());
+  std::set<std::string> exported(names.begin(), names.end());
+  EXPECT_EQ(exported.size(), names.size()) << "a name exported twice";
+  std::vector<std::string> strays, missing;
+  std::set_difference(exported.begin(), exported.end(), expected.begin(), expected.end(), std::back_inserter(strays));
+  std::set_difference(expected.begin(), expected.end(), exported.begin(), exported.end(), std::back_inserter(missing));
+  EXPECT_EQ(strays, std::vector<std::string>{}) << "exports that are no written command of the table";
+  EXPECT_EQ(missing, std::vector<std::string>{}) << "written commands and start-up entries not exported";
+  PrintProgress();
 }
 
 FATAL_SCENARIO(CommandTable, AMissingCommandEndsTheProgramNamingIt, FirstMissingSlot(true) >= 0,

@@ -2,8 +2,9 @@
 // runtime: key and mouse messages are posted and taken through the runtime's
 // own message pump, so they reach the form's PreTranslateMessage as a
 // running program's would. Handlers in the program's code leave their
-// arguments in the zero section; the windows that should or should not
-// receive a message are watched by a subclassing recorder.
+// arguments in the zero section, the buttons' click handler records its
+// calls; the windows that should or should not receive a message are
+// watched by a subclassing recorder.
 #include <windows.h>
 
 #include <initializer_list>
@@ -14,13 +15,16 @@
 #include "builder_names.h"
 #include "button_props.h"
 #include "core_data_types.h"
+#include "event_names.h"
 #include "form_properties.h"
 #include "group_box_props.h"
+#include "program_code.h"
 #include "runtime_app.h"
 #include "scenario.h"
 #include "unit_props.h"
 #include "unit_record.h"
 #include "win_form_props.h"
+#include "window_messages.h"
 #include "window_objects.h"
 
 namespace {
@@ -34,10 +38,10 @@ constexpr uint32_t kE = UnitId(7);  // in the group, tab order 2 (a later record
 constexpr uint32_t kF = UnitId(8);  // disabled, tab order 0
 constexpr uint32_t kH = UnitId(9);  // invisible, tab order 0
 constexpr uint32_t kN = UnitId(10); // no tab stop, tab order 0
+constexpr uint32_t kClick = 0;  // the button's own event: its handler records the call
 
 // Zero-section words (indexes) the handlers write or read.
 enum Word : uint32_t {
-  kClicks,      // click trace: A 1, B 2, D 3, E 4, one hex digit each
   kKeyCode, kKeyMods, kKeyAnswer,  // key down and key up of B
   kKeyUpCode, kKeyUpMods,
   kChar, kCharAnswer, kCharAnswers,  // char of B; kCharAnswers 0: the handler answers nothing
@@ -60,6 +64,7 @@ Bytes PropertyBytes(Props& props) {
 }
 
 uint32_t* LoadProgram() {
+  kotest::HandlerCalls().SetNames(kotest::UnitEventName);
   ImageBuilder b;
   b.lastIdSerial = 12;
   b.addLibrary(kobuild::kCoreLibrarySpec);
@@ -67,14 +72,6 @@ uint32_t* LoadProgram() {
   b.setZeroSection(kWordCount * 4);
   X86Emitter& code = b.code();
   code.ret();
-  auto trace = [&](uint8_t digit) {
-    auto at = static_cast<int32_t>(code.offset());
-    code.movLoad(Reg::eax, RelocBase::zero, kClicks * 4);
-    code.bytes({0xC1, 0xE0, 0x04, 0x83, 0xC8, digit});  // shl eax, 4; or eax, digit
-    code.movStore(RelocBase::zero, kClicks * 4, Reg::eax);
-    code.handlerReturn(false);
-    return at;
-  };
   // Stores its stack arguments in the words given; answers the answer word
   // (when answered is kWordCount: always, else when that word is non-zero).
   auto recorder = [&](std::initializer_list<uint32_t> words, int answer, uint32_t answered = kWordCount,
@@ -103,7 +100,7 @@ uint32_t* LoadProgram() {
     code.ret(bytes);
     return at;
   };
-  int32_t clickA = trace(1), clickB = trace(2), clickD = trace(3), clickE = trace(4);
+  int32_t click = kotest::EmitRecordingHandler(code, kClick);
   int32_t keyDown = recorder({kKeyCode, kKeyMods}, kKeyAnswer);
   int32_t keyUp = recorder({kKeyUpCode, kKeyUpMods}, -1);
   int32_t onChar = recorder({kChar}, kCharAnswer, kCharAnswers);
@@ -155,7 +152,7 @@ uint32_t* LoadProgram() {
   defaultProps.m_caption = "确定(&O)";
   defaultProps.m_default = 1;
   a.propertyData = PropertyBytes(defaultProps);
-  a.events = {{0, clickA}};
+  a.events = {{kClick, click}};
   a.cursorData = {2, 0, 0, 0};  // the cross
   w.records.addUnit(kA, a);
 
@@ -174,18 +171,18 @@ uint32_t* LoadProgram() {
   w.records.addUnit(kG, g);
 
   UnitRecordSpec bs = button("乙", 10, 50, shown, 3);
-  bs.events = {{0, clickB}, {EVENT_KEY_DOWN, keyDown}, {EVENT_KEY_UP, keyUp}, {EVENT_CHAR, onChar},
+  bs.events = {{kClick, click}, {EVENT_KEY_DOWN, keyDown}, {EVENT_KEY_UP, keyUp}, {EVENT_CHAR, onChar},
                {EVENT_MOUSE_WHEEL, wheel}};
   bs.events.insert(bs.events.end(), mouse.begin(), mouse.end());
   w.records.addUnit(kB, bs);
 
   UnitRecordSpec d = button("丁(&d)", 10, 30, shown, 2);
   d.parentId = kG;
-  d.events = {{0, clickD}};
+  d.events = {{kClick, click}};
   w.records.addUnit(kD, d);
   UnitRecordSpec e = button("戊", 10, 70, shown, 2);
   e.parentId = kG;
-  e.events = {{0, clickE}};
+  e.events = {{kClick, click}};
   w.records.addUnit(kE, e);
   w.records.addUnit(kF, button("己", 10, 90, shown | kobuild::kUnitDisabled, 0));
   w.records.addUnit(kH, button("庚", 10, 130, kobuild::kUnitTabStop, 0));
@@ -210,37 +207,22 @@ void SetFormProperty(int index, uint32_t value) {
   theApp.SetUnitProperty(kWindow, 0, kCommonPropertyCount + index, 0, value, 0);
 }
 
-// The messages a window received, by a subclassing procedure that passes
-// everything on (except what it is told to keep for itself).
-struct Recorder {
-  static std::vector<std::pair<HWND, MSG>>& Log() {
-    static std::vector<std::pair<HWND, MSG>> log;
-    return log;
-  }
-  static std::vector<std::pair<HWND, WNDPROC>>& Procs() {
-    static std::vector<std::pair<HWND, WNDPROC>> procs;
-    return procs;
-  }
-  static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
-    MSG msg{h, m, wp, lp, 0, {}};
-    Log().push_back({h, msg});
-    if (m == WM_NCLBUTTONDOWN) return 0;  // no system move loop in a test
-    for (auto& [window, old] : Procs())
-      if (window == h) return CallWindowProcA(old, h, m, wp, lp);
-    return DefWindowProcA(h, m, wp, lp);
-  }
-  static void Watch(HWND h) {
-    auto old = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
-    Procs().push_back({h, old});
-  }
-  // How often window h received message m (with that wParam, unless any).
-  static int Count(HWND h, UINT m, WPARAM wp = ~WPARAM{0}) {
-    int n = 0;
-    for (auto& [window, msg] : Log())
-      if (window == h && msg.message == m && (wp == ~WPARAM{0} || msg.wParam == wp)) ++n;
-    return n;
-  }
-};
+// How often window h received message m (with that wParam, when given) since
+// the last Post, by the recorder that passes everything on but the system's
+// move loop.
+int Received(HWND h, UINT m) { return kotest::MessageRecorder::Log().From(reinterpret_cast<uint32_t>(h)).Count(m); }
+int Received(HWND h, UINT m, WPARAM wp) {
+  return kotest::MessageRecorder::Log().From(reinterpret_cast<uint32_t>(h)).Count(m, static_cast<uint32_t>(wp));
+}
+void Watch(HWND h) {
+  kotest::MessageRecorder::Keep(WM_NCLBUTTONDOWN);  // no system move loop in a test
+  kotest::MessageRecorder::Watch(h);
+}
+
+// Whether the clicks the program's handler got so far came from these units, in this order.
+testing::AssertionResult Clicked(std::initializer_list<uint32_t> units) {
+  return kotest::Matches(kotest::EventsOf(kClick, kWindow, units), kotest::HandlerCalls().Only({kClick}));
+}
 
 // Holds modifier keys in the thread's key state while posted messages are taken.
 void HoldKeys(std::initializer_list<int> keys) {
@@ -254,7 +236,7 @@ void HoldKeys(std::initializer_list<int> keys) {
 // Posts a message and lets the runtime's pump (and so its pre-translation) take it.
 void Post(HWND h, UINT m, WPARAM wp, LPARAM lp = 0, std::initializer_list<int> held = {}) {
   HoldKeys(held);
-  Recorder::Log().clear();
+  kotest::MessageRecorder::Log().Clear();
   PostMessageA(h, m, wp, lp);
   theApp.PumpPendingMessages();
   HoldKeys({});
@@ -282,6 +264,7 @@ Loaded Load() {
   SetForegroundWindow(l.form);
   theApp.PumpPendingMessages();
   for (uint32_t i = 0; i < kWordCount; ++i) l.zero[i] = 0;
+  kotest::HandlerCalls().Clear();
   l.zero[kKeyAnswer] = 1;
   l.zero[kMouseAnswer] = 1;
   return l;
@@ -319,7 +302,7 @@ SCENARIO(FormKeyboard, TabWalksTheTabOrderSkippingUnitsThatCannotTakeTheFocus) {
   l.zero[kKeyCode] = kUnset;
   PostKey(l.b, VK_TAB);
   EXPECT_EQ(l.zero[kKeyCode], kUnset) << "a focus key is consumed: no key-down event";
-  EXPECT_EQ(Recorder::Count(l.b, WM_KEYDOWN), 0);
+  EXPECT_EQ(Received(l.b, WM_KEYDOWN), 0);
 
   SetFocus(l.a);
   PostKey(UnitWindow(kF), VK_TAB, {VK_SHIFT});
@@ -330,35 +313,35 @@ SCENARIO(FormKeyboard, TabWalksTheTabOrderSkippingUnitsThatCannotTakeTheFocus) {
 SCENARIO(FormKeyboard, EnterPressesTheDefaultButtonOrMovesOn) {
   Loaded l = Load();
   ASSERT_TRUE(l.form && l.a && l.b);
-  Recorder::Watch(l.b);
+  Watch(l.b);
 
   SetFocus(l.b);
   l.zero[kKeyCode] = kUnset;
   PostKey(l.b, VK_RETURN);
-  EXPECT_EQ(l.zero[kClicks], 0x1u) << "Enter in another button presses the default button";
+  EXPECT_TRUE(Clicked({kA})) << "Enter in another button presses the default button";
   EXPECT_EQ(l.zero[kKeyCode], kUnset) << "and is consumed";
-  EXPECT_EQ(Recorder::Count(l.b, WM_KEYDOWN), 0);
+  EXPECT_EQ(Received(l.b, WM_KEYDOWN), 0);
 
   SetFocus(l.a);
   PostKey(l.a, VK_RETURN);
-  EXPECT_EQ(l.zero[kClicks], 0x11u) << "Enter in the default button presses it";
+  EXPECT_TRUE(Clicked({kA, kA})) << "Enter in the default button presses it";
 
   EnableWindow(l.a, FALSE);
   SetFocus(l.b);
   PostKey(l.b, VK_RETURN);
-  EXPECT_EQ(l.zero[kClicks], 0x11u) << "a disabled default button is not pressed";
+  EXPECT_TRUE(Clicked({kA, kA})) << "a disabled default button is not pressed";
   EXPECT_EQ(l.zero[kKeyCode], 13u) << "the key goes on to the unit's key-down event";
-  EXPECT_EQ(Recorder::Count(l.b, WM_KEYDOWN, VK_RETURN), 1) << "and to the unit";
+  EXPECT_EQ(Received(l.b, WM_KEYDOWN, VK_RETURN), 1) << "and to the unit";
   EnableWindow(l.a, TRUE);
 
   SetFormProperty(FORM_ENTER_MOVES_FOCUS, 1);
   SetFocus(l.e);
   PostKey(l.e, VK_RETURN);
   EXPECT_EQ(GetFocus(), l.d) << "Enter moves the focus on";
-  EXPECT_EQ(l.zero[kClicks], 0x11u) << "without pressing the default button";
+  EXPECT_TRUE(Clicked({kA, kA})) << "without pressing the default button";
   SetFocus(l.a);
   PostKey(l.a, VK_RETURN);
-  EXPECT_EQ(l.zero[kClicks], 0x111u) << "the default button under the focus still wins";
+  EXPECT_TRUE(Clicked({kA, kA, kA})) << "the default button under the focus still wins";
   DestroyWindow(l.form);
 }
 
@@ -389,32 +372,32 @@ SCENARIO(FormKeyboard, MnemonicsTriggerButtonsAndEnterGroups) {
   ASSERT_TRUE(l.form && l.a && l.b && l.e);
   SetFocus(l.b);
   PostKey(l.b, 'O', {VK_MENU});
-  EXPECT_EQ(l.zero[kClicks], 0x1u) << "Alt+O presses \"确定(&O)\"";
+  EXPECT_TRUE(Clicked({kA})) << "Alt+O presses \"确定(&O)\"";
   PostKey(l.b, 'D', {VK_MENU});
-  EXPECT_EQ(l.zero[kClicks], 0x13u) << "\"&d\" answers Alt+D too";
+  EXPECT_TRUE(Clicked({kA, kD})) << "\"&d\" answers Alt+D too";
   PostKey(l.b, 'G', {VK_MENU});
   EXPECT_EQ(GetFocus(), l.e) << "the group's mnemonic focuses its first unit in tab order";
   SetFocus(l.b);
   l.zero[kKeyCode] = kUnset;
   PostKey(l.b, 'Q', {VK_MENU});
-  EXPECT_EQ(l.zero[kClicks], 0x13u) << "no unit with &Q";
+  EXPECT_TRUE(Clicked({kA, kD})) << "no unit with &Q";
   EXPECT_EQ(l.zero[kKeyCode], static_cast<uint32_t>('Q')) << "the key goes on";
   EXPECT_EQ(l.zero[kKeyMods], 4u) << "with Alt";
   PostKey(l.b, 'O', {VK_MENU, VK_CONTROL});
-  EXPECT_EQ(l.zero[kClicks], 0x13u) << "Ctrl+Alt+O is no mnemonic";
+  EXPECT_TRUE(Clicked({kA, kD})) << "Ctrl+Alt+O is no mnemonic";
   DestroyWindow(l.form);
 }
 
 SCENARIO(FormKeyboard, KeyEventsCarryCodeAndModifiersAndFalseSwallows) {
   Loaded l = Load();
   ASSERT_TRUE(l.form && l.b);
-  Recorder::Watch(l.b);
+  Watch(l.b);
   SetFocus(l.b);
 
   PostKey(l.b, 'A', {VK_CONTROL});
   EXPECT_EQ(l.zero[kKeyCode], static_cast<uint32_t>('A'));
   EXPECT_EQ(l.zero[kKeyMods], 1u) << "Ctrl";
-  EXPECT_EQ(Recorder::Count(l.b, WM_KEYDOWN, 'A'), 1) << "a true answer lets the key through";
+  EXPECT_EQ(Received(l.b, WM_KEYDOWN, 'A'), 1) << "a true answer lets the key through";
   PostKey(l.b, VK_NUMPAD7, {VK_CONTROL, VK_SHIFT});
   EXPECT_EQ(l.zero[kKeyCode], static_cast<uint32_t>('7')) << "the number pad gives the digit";
   EXPECT_EQ(l.zero[kKeyMods], 3u) << "Ctrl and Shift";
@@ -422,11 +405,11 @@ SCENARIO(FormKeyboard, KeyEventsCarryCodeAndModifiersAndFalseSwallows) {
   l.zero[kKeyAnswer] = 0;
   PostKey(l.b, 'A');
   EXPECT_EQ(l.zero[kKeyMods], 0u);
-  EXPECT_EQ(Recorder::Count(l.b, WM_KEYDOWN), 0) << "a false answer swallows the key";
+  EXPECT_EQ(Received(l.b, WM_KEYDOWN), 0) << "a false answer swallows the key";
   Post(l.b, WM_KEYUP, 'Z', 0, {VK_SHIFT});
   EXPECT_EQ(l.zero[kKeyUpCode], static_cast<uint32_t>('Z'));
   EXPECT_EQ(l.zero[kKeyUpMods], 2u);
-  EXPECT_EQ(Recorder::Count(l.b, WM_KEYUP), 1) << "key up answers nothing: let through";
+  EXPECT_EQ(Received(l.b, WM_KEYUP), 1) << "key up answers nothing: let through";
 
   struct CharCase {
     uint32_t answers, answer;
@@ -443,8 +426,8 @@ SCENARIO(FormKeyboard, KeyEventsCarryCodeAndModifiersAndFalseSwallows) {
     l.zero[kCharAnswer] = c.answer;
     Post(l.b, WM_CHAR, 'b');
     EXPECT_EQ(l.zero[kChar], static_cast<uint32_t>('b')) << c.what;
-    EXPECT_EQ(Recorder::Count(l.b, WM_CHAR, 'b'), c.seenB) << c.what;
-    EXPECT_EQ(Recorder::Count(l.b, WM_CHAR, 'A'), c.seenA) << c.what;
+    EXPECT_EQ(Received(l.b, WM_CHAR, 'b'), c.seenB) << c.what;
+    EXPECT_EQ(Received(l.b, WM_CHAR, 'A'), c.seenA) << c.what;
   }
   DestroyWindow(l.form);
 }
@@ -452,7 +435,7 @@ SCENARIO(FormKeyboard, KeyEventsCarryCodeAndModifiersAndFalseSwallows) {
 SCENARIO(FormKeyboard, MouseAndWheelEventsOfUnitsAndTheForm) {
   Loaded l = Load();
   ASSERT_TRUE(l.form && l.b);
-  Recorder::Watch(l.b);
+  Watch(l.b);
 
   struct MouseCase {
     UINT message;
@@ -469,7 +452,7 @@ SCENARIO(FormKeyboard, MouseAndWheelEventsOfUnitsAndTheForm) {
       EXPECT_EQ(l.zero[kMouseY], 7u);
       EXPECT_EQ(l.zero[kMouseMods], 2u) << "Shift";
     }
-    EXPECT_EQ(Recorder::Count(l.b, c.message), 1) << "a true answer lets it through";
+    EXPECT_EQ(Received(l.b, c.message), 1) << "a true answer lets it through";
   }
   Post(l.b, WM_MOUSEMOVE, 0, MAKELPARAM(-1, 3), {VK_CONTROL, VK_MENU});
   EXPECT_EQ(l.zero[kMouseX], 65535u) << "left of the window: unsigned 16 bits";
@@ -477,12 +460,12 @@ SCENARIO(FormKeyboard, MouseAndWheelEventsOfUnitsAndTheForm) {
   EXPECT_EQ(l.zero[kMouseMods], 5u) << "Ctrl and Alt";
 
   ReleaseCapture();
-  l.zero[kClicks] = 0;
+  kotest::HandlerCalls().Clear();
   l.zero[kMouseAnswer] = 0;
   Post(l.b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
   Post(l.b, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-  EXPECT_EQ(Recorder::Count(l.b, WM_LBUTTONUP), 0) << "a false answer swallows the message";
-  EXPECT_EQ(l.zero[kClicks], 0u) << "so the button is never clicked";
+  EXPECT_EQ(Received(l.b, WM_LBUTTONUP), 0) << "a false answer swallows the message";
+  EXPECT_TRUE(Clicked({})) << "so the button is never clicked";
 
   struct WheelCase {
     int delta;
@@ -541,23 +524,23 @@ SCENARIO(FormKeyboard, UnitCursorsAndDragByTheClientArea) {
   SetCursorPos(0, 0);
   theApp.PumpPendingMessages();
 
-  Recorder::Watch(l.form);
-  Recorder::Watch(l.g);
-  Recorder::Watch(l.a);
+  Watch(l.form);
+  Watch(l.g);
+  Watch(l.a);
   Post(l.g, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
-  EXPECT_EQ(Recorder::Count(l.form, WM_NCLBUTTONDOWN), 0) << "drag by the client area is off";
-  EXPECT_EQ(Recorder::Count(l.g, WM_LBUTTONDOWN), 1);
+  EXPECT_EQ(Received(l.form, WM_NCLBUTTONDOWN), 0) << "drag by the client area is off";
+  EXPECT_EQ(Received(l.g, WM_LBUTTONDOWN), 1);
 
   SetFormProperty(FORM_CLIENT_DRAG, 1);
   Post(l.g, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
-  EXPECT_EQ(Recorder::Count(l.form, WM_NCLBUTTONDOWN, HTCAPTION), 1) << "a group box drags the form";
-  EXPECT_EQ(Recorder::Count(l.g, WM_LBUTTONDOWN), 0) << "and does not get the press";
+  EXPECT_EQ(Received(l.form, WM_NCLBUTTONDOWN, HTCAPTION), 1) << "a group box drags the form";
+  EXPECT_EQ(Received(l.g, WM_LBUTTONDOWN), 0) << "and does not get the press";
   Post(l.form, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 250));
-  EXPECT_EQ(Recorder::Count(l.form, WM_NCLBUTTONDOWN, HTCAPTION), 1) << "the bare form drags";
-  EXPECT_EQ(Recorder::Count(l.form, WM_LBUTTONDOWN), 1) << "and still gets the press";
+  EXPECT_EQ(Received(l.form, WM_NCLBUTTONDOWN, HTCAPTION), 1) << "the bare form drags";
+  EXPECT_EQ(Received(l.form, WM_LBUTTONDOWN), 1) << "and still gets the press";
   Post(l.a, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-  EXPECT_EQ(Recorder::Count(l.form, WM_NCLBUTTONDOWN), 0) << "a button does not drag";
-  EXPECT_EQ(Recorder::Count(l.a, WM_LBUTTONDOWN), 1);
+  EXPECT_EQ(Received(l.form, WM_NCLBUTTONDOWN), 0) << "a button does not drag";
+  EXPECT_EQ(Received(l.a, WM_LBUTTONDOWN), 1);
   ReleaseCapture();
   DestroyWindow(l.form);
 }

@@ -4,11 +4,11 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cstdio>
 #include <string>
 #include <thread>
 
 #include "builder_names.h"
+#include "event_names.h"
 #include "program_code.h"
 #include "menu_builder.h"
 #include "request_codes.h"
@@ -27,15 +27,15 @@ constexpr uint32_t kSaveItem = MenuItemId(4);
 
 // Zero-section words the program leaves behind.
 enum ZeroWord : uint32_t {
-  kTrace = 0,         // creation events, one hex digit each (event + 1)
-  kCloseTrace = 4,    // close queries (2) and the menu command (A)
-  kMayClose = 8,      // what the close query answers
-  kWidthSeen = 12,    // PROP_WIDTH read by the menu handler
-  kCaptionSeen = 16,  // the caption text read back by the menu handler
-  kTraceAtMenu = 20,  // the creation trace when the menu command ran
+  kMayClose = 0,     // what the close query answers
+  kWidthSeen = 4,    // PROP_WIDTH read by the menu handler
+  kCaptionSeen = 8,  // the caption text read back by the menu handler
   kZeroSize = 64,
 };
+// The label the menu command's handler records itself with.
+constexpr uint32_t kSaveCommand = 0x100;
 
+std::string EventName(uint32_t what) { return what == kSaveCommand ? "SaveCommand" : kotest::FormEventName(what); }
 
 void PushWindowId(ImageBuilder& b) { b.reloc1().ids.push_back(b.code().pushImm(kWindow)); }
 
@@ -76,18 +76,17 @@ Image FormProgram() {
   code.callHelper(10);  // HelperRunMessageLoop
   code.ret();
 
-  auto traceHandler = [&](uint8_t digit) { return kotest::EmitTraceHandler(code, kTrace, digit); };
-  int32_t created = traceHandler(1), moved = traceHandler(4), resized = traceHandler(5);
+  auto recorder = [&](uint32_t event) { return kotest::EmitRecordingHandler(code, event); };
+  int32_t created = recorder(EVENT_FORM_CREATED), moved = recorder(EVENT_FORM_MOVED),
+          resized = recorder(EVENT_FORM_RESIZED);
 
   int32_t queryClose = static_cast<int32_t>(code.offset());
-  kotest::EmitTraceDigit(code, kCloseTrace, 2);
+  kotest::EmitRecordCall(code, EVENT_FORM_QUERY_CLOSE);
   code.movLoad(Reg::eax, kobuild::RelocBase::zero, kMayClose);
   code.handlerReturn(true);
 
   int32_t save = static_cast<int32_t>(code.offset());
-  kotest::EmitTraceDigit(code, kCloseTrace, 0xA);
-  code.movLoad(Reg::eax, kobuild::RelocBase::zero, kTrace);
-  code.movStore(kobuild::RelocBase::zero, kTraceAtMenu, Reg::eax);
+  kotest::EmitRecordCall(code, kSaveCommand);
   SetProperty(b, kCommonPropertyCount + FORM_CAPTION, newCaption, true);
   SetProperty(b, PROP_LEFT, 123, false);
   GetPropertyInto(b, PROP_WIDTH, kWidthSeen);
@@ -102,7 +101,10 @@ Image FormProgram() {
   kobuild::FormProperties fixed;
   fixed.borderStyle = 2;
   UnitRecordSpec own = kotest::FormRecord("测试窗口", 40, 30, 300, 200, fixed);
-  own.events = {{0, created}, {3, moved}, {4, resized}, {1, queryClose}};
+  own.events = {{EVENT_FORM_CREATED, created},
+                {EVENT_FORM_MOVED, moved},
+                {EVENT_FORM_RESIZED, resized},
+                {EVENT_FORM_QUERY_CLOSE, queryClose}};
   w.records.addUnit(kOwnRecord, own);
   MenuItemSpec file;
   file.caption = "文件";
@@ -115,12 +117,6 @@ Image FormProgram() {
   w.records.addMenuItem(kSaveItem, item);
   b.setTemplates(t.bytes());
   return b.build();
-}
-
-std::string Hex(uint32_t v) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%X", v);
-  return text;
 }
 
 HWND WaitForWindow(const char* caption, int ms) {
@@ -140,6 +136,7 @@ std::string TextOf(HWND h) {
 }  // namespace
 
 SCENARIO(FormProgram, RunsEventsMenusAndPropertiesUntilTheFormCloses) {
+  kotest::HandlerCalls().SetNames(EventName);
   Image img = FormProgram();
   uint8_t* image = Place(img);
   std::atomic<bool> driven{false};
@@ -190,9 +187,18 @@ SCENARIO(FormProgram, RunsEventsMenusAndPropertiesUntilTheFormCloses) {
   EXPECT_EQ(saveKey.cmd, 20001);
   EXPECT_EQ(saveKey.key, 'S');
   EXPECT_EQ(saveKey.fVirt, FCONTROL | FVIRTKEY | FNOINVERT);
-  EXPECT_EQ(Hex(zero[kTraceAtMenu / 4]).substr(0, 3), "145") << "created, moved, resized, in that order";
   EXPECT_TRUE(stayedOpen) << "a false answer to the close query keeps the form open";
-  EXPECT_EQ(Hex(zero[kCloseTrace / 4]), "2A2");
+  // Showing may size and move the form once more, and so may closing it.
+  using kotest::kOptional;
+  const std::vector<kotest::Row> expected = kotest::FromSource(kWindow, kOwnRecord, {
+      {EVENT_FORM_CREATED}, {EVENT_FORM_MOVED}, {EVENT_FORM_RESIZED},
+      {EVENT_FORM_RESIZED, kOptional}, {EVENT_FORM_MOVED, kOptional},
+      {EVENT_FORM_QUERY_CLOSE},
+      {kSaveCommand, kotest::kSource, {}, kWindow, kSaveItem},  // the menu item is its source
+      {EVENT_FORM_MOVED},  // the menu handler's new left
+      {EVENT_FORM_QUERY_CLOSE},
+      {EVENT_FORM_MOVED, kOptional}, {EVENT_FORM_RESIZED, kOptional}});
+  EXPECT_TRUE(kotest::Matches(expected, kotest::HandlerCalls()));
   EXPECT_EQ(newCaption, "新标题");
   EXPECT_EQ(moved.left, 123);
   EXPECT_EQ(zero[kWidthSeen / 4], 300u);
@@ -214,17 +220,17 @@ Image SelfDestroyingProgram() {
   code.callHelper(10);  // no window is alive: returns at once
   code.ret();
   int32_t created = static_cast<int32_t>(code.offset());
-  kotest::EmitTraceDigit(code, kTrace, 1);
+  kotest::EmitRecordCall(code, EVENT_FORM_CREATED);
   code.callCoreCommand(216, {kobuild::Slot::Raw(kWindow, 0, kobuild::kWindowTypeCode), kobuild::Slot::Bool(true)});
   code.handlerReturn(false);
-  int32_t moved = kotest::EmitTraceHandler(code, kTrace, 4);
-  int32_t resized = kotest::EmitTraceHandler(code, kTrace, 5);
+  int32_t moved = kotest::EmitRecordingHandler(code, EVENT_FORM_MOVED);
+  int32_t resized = kotest::EmitRecordingHandler(code, EVENT_FORM_RESIZED);
   b.setEntry(entry);
 
   TemplateWriter t;
   WindowTemplate& w = t.addWindow(kWindow);
   UnitRecordSpec own = kotest::FormRecord("自毁", 0, 0, 200, 100);
-  own.events = {{0, created}, {3, moved}, {4, resized}};
+  own.events = {{EVENT_FORM_CREATED, created}, {EVENT_FORM_MOVED, moved}, {EVENT_FORM_RESIZED, resized}};
   w.records.addUnit(kOwnRecord, own);
   b.setTemplates(t.bytes());
   return b.build();
@@ -232,11 +238,12 @@ Image SelfDestroyingProgram() {
 }  // namespace
 
 SCENARIO(FormProgram, ACreatedHandlerThatDestroysTheWindowStopsTheLoad) {
+  kotest::HandlerCalls().SetNames(EventName);
   Image img = SelfDestroyingProgram();
   uint8_t* image = Place(img);
   ko_Init(image);
-  auto* zero = reinterpret_cast<uint32_t*>(kobuild::LoadedSectionData(image, img.layout.zero.header));
-  EXPECT_EQ(zero[kTrace / 4], 1u) << "no moved or resized event after the window went";
+  EXPECT_TRUE(kotest::Matches(kotest::FromSource(kWindow, kOwnRecord, {{EVENT_FORM_CREATED}}), kotest::HandlerCalls()))
+      << "no moved or resized event after the window went";
   EXPECT_EQ(FindWindowA("QZWindow", "自毁"), nullptr);
   EXPECT_FALSE(theApp.HasLiveWindow());
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dc.h"
+#include "event_names.h"
 #include "notification_reflection.h"
 #include "form_contract.h"
 #include "pending_services.h"
@@ -22,25 +23,19 @@
 #include "unit_props.h"
 #include "win_form_props.h"
 #include "win_form_unit.h"
+#include "window_messages.h"
 
 namespace {
 
-struct Raised {
-  uint32_t windowId;
-  uint32_t unitId;
-  int index;
-  std::vector<uint32_t> args;
-};
-
-std::vector<Raised> g_events;
+kotest::Sequence g_events(kotest::FormEventName);
 std::vector<std::pair<int, int>> g_destroyed;
 std::map<int, uint32_t> g_answers;  // event index -> the handler's answer; absent: no handler
 
 int __stdcall RecordingRequests(int code, int p1, int p2) {
   if (code == REQ_RAISE_EVENT) {
     auto* event = reinterpret_cast<UnitEvent*>(p1);
-    g_events.push_back({event->windowId, event->unitId, event->eventIndex,
-                        std::vector<uint32_t>(event->args, event->args + event->argCount)});
+    g_events.Add(event->windowId, event->unitId, static_cast<uint32_t>(event->eventIndex),
+                 std::vector<uint32_t>(event->args, event->args + event->argCount));
     auto answer = g_answers.find(event->eventIndex);
     if (answer == g_answers.end()) return 0;
     event->hasResult = 1;
@@ -51,20 +46,21 @@ int __stdcall RecordingRequests(int code, int p1, int p2) {
   return ko_NotifySys(code, p1, p2);
 }
 
-std::vector<int> EventIndexes() {
-  std::vector<int> out;
-  for (const Raised& e : g_events) out.push_back(e.index);
-  return out;
-}
-
 constexpr uint32_t kWindowId = 0x01000005;
 constexpr uint32_t kUnitId = 0x02000007;
+
+// Events the form raised, compared with rows that all name the form as their source.
+testing::AssertionResult Raised(std::vector<kotest::Row> rows, const kotest::Sequence& events = g_events) {
+  return kotest::Matches(kotest::FromSource(kWindowId, kUnitId, std::move(rows)), events);
+}
+using kotest::kArgs;
+using kotest::kOptional;
 
 class FormWindow : public ::testing::Test {
 protected:
   void SetUp() override {
     RequestFunction = RecordingRequests;
-    g_events.clear();
+    g_events.Clear();
     g_destroyed.clear();
     g_answers.clear();
   }
@@ -431,32 +427,24 @@ TEST_F(FormWindow, CloseRequestFalseKeepsTheFormOpen) {
   CWinFormUnit* form = Create(p);
   ASSERT_NE(form, nullptr);
   HWND window = form->m_hWnd;
-  g_events.clear();
+  g_events.Clear();
   g_answers[EVENT_FORM_CLOSE_REQUEST] = 0;
   SendMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_TRUE(IsWindow(window));
-  EXPECT_EQ(EventIndexes(), std::vector<int>{EVENT_FORM_CLOSE_REQUEST});  // query-close not asked
-  for (const Raised& e : g_events) {
-    EXPECT_EQ(e.windowId, kWindowId);
-    EXPECT_EQ(e.unitId, kUnitId);
-  }
+  EXPECT_TRUE(Raised({{EVENT_FORM_CLOSE_REQUEST, kArgs}})) << "query-close not asked";
 
-  g_events.clear();
+  g_events.Clear();
   g_answers.clear();
   g_answers[EVENT_FORM_QUERY_CLOSE] = 0;
   SendMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_TRUE(IsWindow(window));
-  EXPECT_EQ(EventIndexes(), (std::vector<int>{EVENT_FORM_CLOSE_REQUEST, EVENT_FORM_QUERY_CLOSE}));
+  EXPECT_TRUE(Raised({{EVENT_FORM_CLOSE_REQUEST, kArgs}, {EVENT_FORM_QUERY_CLOSE, kArgs}}));
 
-  g_events.clear();
+  g_events.Clear();
   g_answers[EVENT_FORM_QUERY_CLOSE] = 1;
   SendMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(window));
-  std::vector<int> got = EventIndexes();
-  ASSERT_GE(got.size(), 3u);
-  EXPECT_EQ(got[0], EVENT_FORM_CLOSE_REQUEST);
-  EXPECT_EQ(got[1], EVENT_FORM_QUERY_CLOSE);
-  EXPECT_NE(std::find(got.begin(), got.end(), EVENT_FORM_DESTROYED), got.end());
+  EXPECT_TRUE(Raised({{EVENT_FORM_CLOSE_REQUEST, kArgs}, {EVENT_FORM_QUERY_CLOSE, kArgs}, {EVENT_FORM_DESTROYED, kArgs}}));
   ASSERT_EQ(g_destroyed.size(), 1u);
   EXPECT_EQ(g_destroyed[0], std::make_pair(static_cast<int>(kWindowId), 0));
 }
@@ -469,15 +457,12 @@ TEST_F(FormWindow, DesignModeClosesWhateverTheHandlersAnswer) {
   ASSERT_NE(form, nullptr);
   HWND window = form->m_hWnd;
   EXPECT_TRUE(GetWindowLongA(window, GWL_STYLE) & WS_CHILD);
-  g_events.clear();
+  g_events.Clear();
   g_answers[EVENT_FORM_CLOSE_REQUEST] = 0;
   g_answers[EVENT_FORM_QUERY_CLOSE] = 0;
   SendMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(window));
-  std::vector<int> got = EventIndexes();
-  ASSERT_GE(got.size(), 2u);
-  EXPECT_EQ(got[0], EVENT_FORM_CLOSE_REQUEST);
-  EXPECT_EQ(got[1], EVENT_FORM_QUERY_CLOSE);
+  EXPECT_TRUE(Raised({{EVENT_FORM_CLOSE_REQUEST, kArgs}, {EVENT_FORM_QUERY_CLOSE, kArgs}, {EVENT_FORM_DESTROYED, kArgs}}));
 }
 
 TEST_F(FormWindow, ClosingAModalFormGivesBackOnlyTheEnabledStates) {
@@ -518,7 +503,7 @@ TEST_F(FormWindow, IdleEventAsksForMore) {
   CWinFormProps p;
   CWinFormUnit* form = Create(p);
   ASSERT_NE(form, nullptr);
-  g_events.clear();
+  g_events.Clear();
   EXPECT_EQ(form->RaiseIdleEvent(33), 0);  // no handler
   g_answers[EVENT_FORM_IDLE] = 5;
   EXPECT_EQ(form->RaiseIdleEvent(34), 1);
@@ -526,15 +511,14 @@ TEST_F(FormWindow, IdleEventAsksForMore) {
   EXPECT_EQ(RaiseWindowIdleEvent(reinterpret_cast<uint32_t>(static_cast<CWnd*>(form)), 35), 0);
   g_answers[EVENT_FORM_IDLE] = 1;
   EXPECT_EQ(RaiseWindowIdleEvent(reinterpret_cast<uint32_t>(static_cast<CWnd*>(form)), 36), 1);
-  ASSERT_EQ(g_events.size(), 4u);
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(g_events[i].index, EVENT_FORM_IDLE);
-    EXPECT_EQ(g_events[i].args, std::vector<uint32_t>{static_cast<uint32_t>(33 + i)});
-  }
+  const std::vector<kotest::Row> idle = {
+      {EVENT_FORM_IDLE, kArgs, {33}}, {EVENT_FORM_IDLE, kArgs, {34}}, {EVENT_FORM_IDLE, kArgs, {35}},
+      {EVENT_FORM_IDLE, kArgs, {36}}};
+  EXPECT_TRUE(Raised(idle));
   // An address that is no form raises nothing.
   int notAForm = 0;
   EXPECT_EQ(RaiseWindowIdleEvent(reinterpret_cast<uint32_t>(&notAForm), 1), 0);
-  EXPECT_EQ(g_events.size(), 4u);
+  EXPECT_TRUE(Raised(idle));
 }
 
 TEST_F(FormWindow, TrayMessagesBecomeTrayEvents) {
@@ -544,15 +528,11 @@ TEST_F(FormWindow, TrayMessagesBecomeTrayEvents) {
   const std::pair<UINT, int> cases[] = {{WM_LBUTTONUP, 1},   {WM_LBUTTONDBLCLK, 2}, {WM_RBUTTONUP, 3},
                                         {WM_CONTEXTMENU, 3}, {WM_MOUSEMOVE, 0},     {WM_LBUTTONDOWN, 0}};
   for (auto [message, arg] : cases) {
-    g_events.clear();
+    g_events.Clear();
     SendMessageA(form->m_hWnd, UWM_TRAY_NOTIFY, 100, message);
-    if (arg == 0) {
-      EXPECT_TRUE(g_events.empty()) << message;
-    } else {
-      ASSERT_EQ(g_events.size(), 1u) << message;
-      EXPECT_EQ(g_events[0].index, EVENT_FORM_TRAY);
-      EXPECT_EQ(g_events[0].args, std::vector<uint32_t>{static_cast<uint32_t>(arg)});
-    }
+    std::vector<kotest::Row> expected;
+    if (arg != 0) expected.push_back({EVENT_FORM_TRAY, kArgs, {static_cast<uint32_t>(arg)}});
+    EXPECT_TRUE(Raised(expected)) << kotest::MessageName(message);
   }
 }
 
@@ -562,22 +542,20 @@ TEST_F(FormWindow, ShowMoveAndSizeEvents) {
   CWinFormUnit* form = Create(p);
   ASSERT_NE(form, nullptr);
   HWND window = form->m_hWnd;
-  g_events.clear();
+  g_events.Clear();
   SetWindowPos(window, nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  EXPECT_EQ(EventIndexes(), std::vector<int>{EVENT_FORM_MOVED});
-  g_events.clear();
+  EXPECT_TRUE(Raised({{EVENT_FORM_MOVED, kArgs}}));
+  g_events.Clear();
   SetWindowPos(window, nullptr, 0, 0, 320, 120, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  EXPECT_EQ(EventIndexes(), std::vector<int>{EVENT_FORM_RESIZED});
-  g_events.clear();
+  EXPECT_TRUE(Raised({{EVENT_FORM_RESIZED, kArgs}}));
+  g_events.Clear();
   ShowWindow(window, SW_SHOWNA);
-  std::vector<int> got = EventIndexes();
-  ASSERT_FALSE(got.empty());
-  EXPECT_EQ(got[0], EVENT_FORM_SHOWN);
-  g_events.clear();
+  // The first showing of a window created hidden also tells its size and place.
+  EXPECT_TRUE(Raised({{EVENT_FORM_SHOWN, kArgs}, {EVENT_FORM_RESIZED, kArgs | kOptional},
+                      {EVENT_FORM_MOVED, kArgs | kOptional}}));
+  g_events.Clear();
   ShowWindow(window, SW_HIDE);
-  got = EventIndexes();
-  ASSERT_FALSE(got.empty());
-  EXPECT_EQ(got[0], EVENT_FORM_HIDDEN);
+  EXPECT_TRUE(Raised({{EVENT_FORM_HIDDEN, kArgs}}));
 }
 
 TEST_F(FormWindow, UndecodableIconFallsBackToTheProgramsIcons) {
@@ -595,7 +573,7 @@ TEST_F(FormWindow, FirstActivationComesOnce) {
   CWinFormUnit* second = Create(p, 200, 200);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
-  g_events.clear();
+  g_events.Clear();
   auto activate = [](HWND window) {
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
@@ -606,12 +584,8 @@ TEST_F(FormWindow, FirstActivationComesOnce) {
   activate(first->m_hWnd);
   activate(second->m_hWnd);
   activate(first->m_hWnd);
-  std::vector<int> got;
-  for (int index : EventIndexes())
-    if (index == EVENT_FORM_FIRST_ACTIVATED || index == EVENT_FORM_ACTIVATED || index == EVENT_FORM_DEACTIVATED)
-      got.push_back(index);
-  const int F = EVENT_FORM_FIRST_ACTIVATED, A = EVENT_FORM_ACTIVATED, D = EVENT_FORM_DEACTIVATED;
-  EXPECT_EQ(got, (std::vector<int>{F, A, D, F, A, D, A}));
+  const uint32_t F = EVENT_FORM_FIRST_ACTIVATED, A = EVENT_FORM_ACTIVATED, D = EVENT_FORM_DEACTIVATED;
+  EXPECT_TRUE(Raised({{F}, {A}, {D}, {F}, {A}, {D}, {A}}, g_events.Only({F, A, D})));
 }
 
 TEST_F(FormWindow, LastFormGoneEndsTheMainLoop) {

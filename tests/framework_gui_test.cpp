@@ -6,15 +6,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "afxwin.h"
+#include "window_messages.h"
 
 namespace {
 constexpr UINT kThrowStd = WM_APP + 1;
@@ -47,7 +46,7 @@ public:
   explicit CRecordWnd(std::string name = "wnd") : m_name(std::move(name)) {}
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    m_messages.push_back(message);
+    m_messages.Add(kotest::MessageStep(m_hWnd, message, wParam, lParam));
     return CWnd::WindowProc(message, wParam, lParam);
   }
   BOOL PreTranslateMessage(MSG*) override {
@@ -56,7 +55,7 @@ public:
   }
 
   std::string m_name;
-  std::vector<UINT> m_messages;
+  kotest::Sequence m_messages{kotest::MessageName};
   BOOL m_swallow = FALSE;
   bool m_boundAtNcCreate = false;
   bool m_boundAtCreate = false;
@@ -204,27 +203,6 @@ void PumpUntil(UINT message) {
   FAIL() << "message " << std::hex << message << " never arrived";
 }
 
-// Only these messages are compared: the system may send others in between.
-std::vector<UINT> Watched(const std::vector<UINT>& messages, const std::vector<UINT>& watch) {
-  std::vector<UINT> out;
-  for (UINT m : messages)
-    if (std::find(watch.begin(), watch.end(), m) != watch.end()) out.push_back(m);
-  return out;
-}
-
-std::string SideBySide(const std::vector<UINT>& expected, const std::vector<UINT>& actual) {
-  std::ostringstream out;
-  out << std::hex << "expected   actual\n";
-  for (size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
-    out << (i < expected.size() ? "0x" : "  ");
-    if (i < expected.size()) out << expected[i];
-    out << "\t   ";
-    if (i < actual.size()) out << "0x" << actual[i];
-    out << "\n";
-  }
-  return out.str();
-}
-
 TEST(Window, CreateExBindsBeforeTheFirstMessageAndKeepsTheOrder) {
   CRecordWnd wnd;
   ASSERT_TRUE(CreateTopLevel(wnd));
@@ -234,26 +212,28 @@ TEST(Window, CreateExBindsBeforeTheFirstMessageAndKeepsTheOrder) {
   EXPECT_TRUE(wnd.m_boundAtNcCreate);
   EXPECT_TRUE(wnd.m_boundAtCreate);
   ASSERT_FALSE(wnd.m_messages.empty());
-  EXPECT_EQ(wnd.m_messages.front(), static_cast<UINT>(WM_GETMINMAXINFO)) << "the object missed early messages";
+  EXPECT_EQ(wnd.m_messages.steps().front().what, static_cast<UINT>(WM_GETMINMAXINFO))
+      << "the object missed early messages";
 
-  const std::vector<UINT> watch = {WM_GETMINMAXINFO, WM_NCCREATE,   WM_NCCALCSIZE, WM_CREATE, WM_SHOWWINDOW,
-                                   WM_SIZE,          WM_MOVE,       WM_DESTROY,    WM_NCDESTROY};
-  const std::vector<UINT> created = {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE};
-  std::vector<UINT> actual = Watched(wnd.m_messages, watch);
-  EXPECT_EQ(actual, created) << SideBySide(created, actual);
+  // Only these messages are compared: the system may send others in between.
+  auto watched = [&] {
+    return wnd.m_messages.Only({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SHOWWINDOW, WM_SIZE,
+                                WM_MOVE, WM_DESTROY, WM_NCDESTROY});
+  };
+  using kotest::kFirstArg;
+  EXPECT_TRUE(kotest::Matches(kotest::FromSource(reinterpret_cast<uint32_t>(window), 0,
+                                                 {{WM_GETMINMAXINFO}, {WM_NCCREATE}, {WM_NCCALCSIZE}, {WM_CREATE}}),
+                              watched()));
 
   // A window created hidden learns its size and place when first shown.
-  wnd.m_messages.clear();
+  wnd.m_messages.Clear();
   wnd.ShowWindow(SW_SHOWNOACTIVATE);
-  const std::vector<UINT> shown = {WM_SHOWWINDOW, WM_SIZE, WM_MOVE};
-  actual = Watched(wnd.m_messages, watch);
-  EXPECT_EQ(actual, shown) << SideBySide(shown, actual);
+  EXPECT_TRUE(kotest::Matches({{WM_SHOWWINDOW, kFirstArg, {TRUE}}, {WM_SIZE, kFirstArg, {SIZE_RESTORED}}, {WM_MOVE}},
+                              watched()));
 
-  wnd.m_messages.clear();
+  wnd.m_messages.Clear();
   ASSERT_TRUE(wnd.DestroyWindow());
-  const std::vector<UINT> destroyed = {WM_DESTROY, WM_NCDESTROY};
-  actual = Watched(wnd.m_messages, watch);
-  EXPECT_EQ(actual, destroyed) << SideBySide(destroyed, actual);
+  EXPECT_TRUE(kotest::Matches({{WM_DESTROY}, {WM_NCDESTROY}}, watched()));
   EXPECT_EQ(wnd.m_hWnd, nullptr);
   EXPECT_EQ(CWnd::FromHandlePermanent(window), nullptr);
 }
@@ -441,14 +421,14 @@ TEST(Pump, PreTranslationRunsFromTheTargetUpToTheMainWindowThenTheThread) {
     SCOPED_TRACE(c.name);
     for (auto& [name, wnd] : windows) {
       wnd->m_swallow = name == c.swallower;
-      wnd->m_messages.clear();
+      wnd->m_messages.Clear();
     }
     g_trace.clear();
     CRecordWnd* target = windows[c.target];
     ASSERT_TRUE(target->PostMessage(kPosted));
     PumpUntil(kPosted);
     EXPECT_EQ(Join(g_trace), c.trace);
-    bool got = std::count(target->m_messages.begin(), target->m_messages.end(), kPosted) == 1;
+    bool got = target->m_messages.Count(kPosted) == 1;
     EXPECT_EQ(got, c.dispatched);
   }
   theTestApp.m_pMainWnd = nullptr;

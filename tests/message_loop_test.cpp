@@ -9,23 +9,27 @@
 #include "runtime_app.h"
 #include "runtime_values.h"
 #include "afxwin.h"
+#include "sequence.h"
 
 namespace {
-std::string g_log;
+// Steps named by one letter: the idle callback or the window object that was called.
+std::string Letter(uint32_t what) { return std::string(1, static_cast<char>(what)); }
+
+kotest::Sequence g_log(Letter);
 HWND g_windowA = nullptr, g_windowB = nullptr;
 int g_steps = 0;
 
-void __cdecl IdleA(uint32_t data) { g_log += "A"; }
+void __cdecl IdleA(uint32_t data) { g_log.Add(0, 0, 'A', {data}); }
 // Each step posts a message, so that the loop comes back to idle time.
 void __cdecl IdleB(uint32_t data) {
-  g_log += "B";
+  g_log.Add(0, 0, 'B', {data});
   if (++g_steps == 2) DestroyWindow(g_windowA);
   if (g_steps == 4)
     PostQuitMessage(5);
   else
     PostMessageA(g_windowB, WM_NULL, 0, 0);
 }
-void __cdecl Ignored(uint32_t) { g_log += "X"; }
+void __cdecl Ignored(uint32_t data) { g_log.Add(0, 0, 'X', {data}); }
 
 HWND PlainWindow() { return CreateWindowA("STATIC", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr); }
 
@@ -53,8 +57,11 @@ TEST(MessageLoop, IdleCallbacksRunNewestFirstAndGoWithTheirWindow) {
   // Every idle step runs B then A; the second step destroys A's window, so A
   // is dropped there before it would run. The fourth step posts the quit.
   EXPECT_EQ(theApp.RunMessageLoop(0), 5);
-  EXPECT_EQ(g_log, "BABBB");
-  EXPECT_EQ(g_log.find('X'), std::string::npos);
+  using kotest::kArgs;
+  EXPECT_TRUE(kotest::Matches({{'B', kArgs, {2}}, {'A', kArgs, {1}}, {'B', kArgs, {2}}, {'B', kArgs, {2}},
+                               {'B', kArgs, {2}}},
+                              g_log))
+      << "each with its own data; the ignored callbacks never run";
   EXPECT_EQ(theApp.m_idleHwnds.GetDwordCount(), 1);
   ko_NotifySys(REQ_REMOVE_IDLE_CALLBACK, reinterpret_cast<int>(b), 0);
   EXPECT_EQ(theApp.m_idleHwnds.GetDwordCount(), 0);
@@ -106,11 +113,11 @@ TEST(MessageLoop, PendingPumpStopsBeforeTheQuit) {
 }
 
 namespace {
-std::string g_offered;
+kotest::Sequence g_offered(Letter);
 struct Recorder : CWnd {
   explicit Recorder(char name, bool takes = false) : name(name), takes(takes) {}
-  BOOL PreTranslateMessage(MSG*) override {
-    g_offered += name;
+  BOOL PreTranslateMessage(MSG* msg) override {
+    g_offered.Add(reinterpret_cast<uint32_t>(msg->hwnd), 0, static_cast<uint32_t>(name), {msg->message});
     return takes;
   }
   char name;
@@ -138,11 +145,16 @@ TEST(MessageLoop, PreTranslationWalksUpToTheMainWindowOnly) {
   msg.hwnd = child;
   msg.message = WM_KEYDOWN;
   EXPECT_FALSE(theApp.PreTranslateMessage(&msg));
-  EXPECT_EQ(g_offered, "CM") << "the child's object (asked for), then the main window; never above it";
-  g_offered.clear();
+  // Each object is offered the child's own message.
+  const kotest::Row offeredC = {'C', kotest::kArgs | kotest::kSource, {WM_KEYDOWN}, reinterpret_cast<uint32_t>(child)};
+  kotest::Row offeredM = offeredC;
+  offeredM.what = 'M';
+  EXPECT_TRUE(kotest::Matches({offeredC, offeredM}, g_offered))
+      << "the child's object (asked for), then the main window; never above it";
+  g_offered.Clear();
   g_childObject.takes = true;
   EXPECT_TRUE(theApp.PreTranslateMessage(&msg));
-  EXPECT_EQ(g_offered, "C");
+  EXPECT_TRUE(kotest::Matches({offeredC}, g_offered));
   theApp.m_pMainWnd = nullptr;
   DestroyWindow(child);
 }

@@ -1,12 +1,15 @@
-// Pieces of test programs: event handlers that leave a trace in the zero
-// section, and the calls compiled code makes to read and write properties.
+// Pieces of test programs: a program that binds the core library, a form's
+// own record, and event handlers that record their calls.
 #pragma once
 #include <cstdint>
 
+#include <map>
 #include <string>
 
 #include "form_properties.h"
 #include "image_builder.h"
+#include "runtime_app.h"
+#include "sequence.h"
 #include "template_writer.h"
 
 namespace kotest {
@@ -38,18 +41,50 @@ inline kobuild::UnitRecordSpec FormRecord(const std::string& caption, int left, 
   return own;
 }
 
-// word = word << 4 | digit: one hex digit per event, the earliest highest.
-inline void EmitTraceDigit(kobuild::X86Emitter& code, uint32_t word, uint8_t digit) {
-  code.movLoad(kobuild::Reg::eax, kobuild::RelocBase::zero, word);
-  code.bytes({0xC1, 0xE0, 0x04, 0x83, 0xC8, digit});  // shl eax, 4; or eax, digit
-  code.movStore(kobuild::RelocBase::zero, word, kobuild::Reg::eax);
+// What the program's recording handlers were called with, in order: the
+// source the runtime names for the event, the label the handler was built
+// with, and its arguments.
+inline Sequence& HandlerCalls() {
+  static Sequence calls;
+  return calls;
+}
+// What a recording handler answers, by label (0 when not listed).
+inline std::map<uint32_t, uint32_t>& HandlerAnswers() {
+  static std::map<uint32_t, uint32_t> answers;
+  return answers;
 }
 
-// A handler that appends its digit and answers no value; answers its offset.
-inline int32_t EmitTraceHandler(kobuild::X86Emitter& code, uint32_t word, uint8_t digit) {
+inline uint32_t __stdcall RecordHandlerCall(uint32_t label, uint32_t argCount, const uint32_t* args) {
+  HandlerCalls().Add(theApp.m_eventWindowId, theApp.m_eventUnitId, label,
+                     std::vector<uint32_t>(args, args + argCount));
+  auto answer = HandlerAnswers().find(label);
+  return answer == HandlerAnswers().end() ? 0 : answer->second;
+}
+
+// Rows for one event without arguments, raised by each of these units of a window in turn.
+inline std::vector<Row> EventsOf(uint32_t event, uint32_t window, std::initializer_list<uint32_t> units) {
+  std::vector<Row> rows;
+  for (uint32_t unit : units) rows.push_back({event, kSource | kArgs, {}, window, unit});
+  return rows;
+}
+
+// Calls RecordHandlerCall with the handler's own `argCount` stack arguments;
+// EAX holds the answer afterwards. Emit it first in a handler.
+inline void EmitRecordCall(kobuild::X86Emitter& code, uint32_t label, int argCount = 0) {
+  code.bytes({0x8D, 0x44, 0x24, 0x04, 0x50});  // lea eax, [esp+4]; push eax
+  code.pushImm(static_cast<uint32_t>(argCount));
+  code.pushImm(label);
+  code.movImm(kobuild::Reg::eax, reinterpret_cast<uint32_t>(&RecordHandlerCall));
+  code.bytes({0xFF, 0xD0});  // call eax
+}
+
+// A handler that records its call and pops its arguments; it answers its
+// HandlerAnswers() entry when `answers`. Answers its offset.
+inline int32_t EmitRecordingHandler(kobuild::X86Emitter& code, uint32_t label, int argCount = 0,
+                                    bool answers = false) {
   auto at = static_cast<int32_t>(code.offset());
-  EmitTraceDigit(code, word, digit);
-  code.handlerReturn(false);
+  EmitRecordCall(code, label, argCount);
+  code.handlerReturn(answers, static_cast<uint16_t>(4 * argCount));
   return at;
 }
 }  // namespace kotest

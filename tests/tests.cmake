@@ -8,6 +8,7 @@ add_test(NAME exports COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_exports.sh
 add_test(NAME layers COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_layers.sh ${PROJECT_SOURCE_DIR}
          ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY} ${CMAKE_NM})
 
+kovert_test(sequence_test SOURCES sequence_test.cpp)
 kovert_test(byte_buffer_test SOURCES byte_buffer_test.cpp LIBS kruntime)
 kovert_test(framework_test SOURCES framework_test.cpp LIBS framework)
 kovert_test(framework_gui_test SOURCES framework_gui_test.cpp LIBS framework_gui framework)
