@@ -3,6 +3,7 @@
 // CoreUnitInterfaces slots are 0), the drawing panel's and the printer's
 // table entries that their units' initialisers write.
 #include "core_data_types.h"
+#include "core_type_properties.h"
 
 #include <cstddef>
 

@@ -84,10 +84,10 @@ void InitCoreDataTypes();
 // fills them at start-up through RegisterUnitInterface.
 extern UnitInterfaceFn CoreUnitInterfaces[kCoreTypeCount];
 
-// One core type's interface function (type number 1..51; others are ignored).
+// One core type's interface function (other type codes are ignored).
 // Whether it runs before or after InitCoreDataTypes, the type's
 // DataTypeInfo ends up with the function.
-void RegisterUnitInterface(int typeNumber, UnitInterfaceFn fn);
+void RegisterUnitInterface(CoreType type, UnitInterfaceFn fn);
 
 // One own property of a unit type, as its table row gives it.
 struct OwnProperty {
@@ -100,8 +100,7 @@ struct OwnPropertyRows {
   const OwnProperty* rows;
   int count;
 };
-// Indexed by type number - 1; core_type_properties.cpp holds the rows.
-extern const OwnPropertyRows CoreOwnProperties[kCoreTypeCount];
+// CoreOwnProperties, the rows of every type, is in core_type_properties.h.
 
 // Tables that their units complete with their own static initialisers: the
 // drawing panel from entry 15 on, the printer from entry 10 on.

@@ -5,8 +5,9 @@
 
 constinit UnitInterfaceFn CoreUnitInterfaces[kCoreTypeCount] = {};
 
-void RegisterUnitInterface(int typeNumber, UnitInterfaceFn fn) {
-  if (typeNumber < 1 || typeNumber > kCoreTypeCount) return;
-  CoreUnitInterfaces[typeNumber - 1] = fn;
-  CoreDataTypes[typeNumber - 1].interfaceFn = fn;
+void RegisterUnitInterface(CoreType type, UnitInterfaceFn fn) {
+  int at = CoreTypeNumber(type) - 1;
+  if (at < 0 || at >= kCoreTypeCount) return;
+  CoreUnitInterfaces[at] = fn;
+  CoreDataTypes[at].interfaceFn = fn;
 }

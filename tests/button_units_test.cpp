@@ -25,6 +25,7 @@
 #include "unit_props.h"
 #include "unit_record.h"
 #include "window_objects.h"
+#include "unit_entries.h"
 
 namespace {
 constexpr COLORREF kRed = 0x0000FF, kBlue = 0xFF0000;
@@ -174,7 +175,7 @@ TEST(ButtonProps, ArchiveLayoutRoundTripAndRefusals) {
 TEST(ButtonUnit, CreationStyleSettersClampAndDefaultQuery) {
   Host host;
   CButtonProps props;
-  void* unit = CreateUnit(&ButtonCreate, host.window, props);
+  void* unit = CreateUnit(ButtonCreate, host.window, props);
   ASSERT_NE(unit, nullptr);
   char cls[32] = {}, text[32] = {};
   GetClassNameA(HandleOf(unit), cls, sizeof cls);
@@ -242,7 +243,7 @@ TEST(ButtonUnit, PictureKindsGiveIconBitmapOrTextButtons) {
   for (const Case& c : cases) {
     CButtonProps props;
     props.m_picture.Append(c.data.data(), static_cast<int>(c.data.size()));
-    void* unit = CreateUnit(&ButtonCreate, host.window, props, 60, 40);
+    void* unit = CreateUnit(ButtonCreate, host.window, props, 60, 40);
     ASSERT_NE(unit, nullptr) << c.name;
     HWND h = HandleOf(unit);
     EXPECT_EQ(StyleOf(unit) & (BS_ICON | BS_BITMAP), c.kind) << c.name;
@@ -295,7 +296,7 @@ TEST(ButtonUnits, ConvertTextsCaptionThenFontFace) {
   CGroupBoxProps group;
   group.m_caption = "frame";
   group.m_font.Append(face.data(), 60);
-  Case cases[] = {{"button", &ButtonConvertTexts, Save(button)}, {"group", &GroupBoxConvertTexts, Save(group)}};
+  Case cases[] = {{"button", ButtonConvertTexts, Save(button)}, {"group", GroupBoxConvertTexts, Save(group)}};
   for (Case& c : cases) {
     g_converted.clear();
     int length = static_cast<int>(c.data.size());
@@ -329,7 +330,7 @@ TEST(GroupBoxUnit, CreationStyleAndSetters) {
   CGroupBoxProps props;
   props.m_caption = "Frame";
   props.m_alignment = 1;
-  void* unit = CreateUnit(&GroupBoxCreate, host.window, props, 150, 80);
+  void* unit = CreateUnit(GroupBoxCreate, host.window, props, 150, 80);
   ASSERT_NE(unit, nullptr);
   EXPECT_EQ(StyleOf(unit) & 0x0F, DWORD(BS_GROUPBOX));
   EXPECT_EQ(StyleOf(unit) & BS_CENTER, DWORD(BS_CENTER));

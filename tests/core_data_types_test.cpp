@@ -10,6 +10,7 @@
 
 #include "builder_names.h"
 #include "core_data_types.h"
+#include "core_type_properties.h"
 #include "library_info.h"
 #include "request_codes.h"
 #include "runtime_app.h"

@@ -11,6 +11,7 @@
 #include "unit_props.h"
 #include "win_form_props.h"
 #include "win_form_unit.h"
+#include "unit_entries.h"
 
 namespace {
 

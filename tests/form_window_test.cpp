@@ -24,6 +24,7 @@
 #include "win_form_props.h"
 #include "win_form_unit.h"
 #include "window_messages.h"
+#include "unit_entries.h"
 
 namespace {
 

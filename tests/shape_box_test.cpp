@@ -13,6 +13,7 @@
 #include "shape_box_unit.h"
 #include "unit_pixels.h"
 #include "unit_props.h"
+#include "unit_entries.h"
 
 namespace {
 constexpr COLORREF kBlack = 0x000000, kWhite = 0xFFFFFF, kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000,

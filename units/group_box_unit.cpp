@@ -1,29 +1,48 @@
-// The group box window: creation, property services, colours and the
+// The group box window: creation, its property table, colours and the
 // container relays.
 #include "group_box_unit.h"
 
-#include <new>
-
 #include "notification_reflection.h"
-#include "unit_services_common.h"
-#include "unit_support.h"
+#include "unit_property_table.h"
 
 namespace {
-CGroupBoxUnit* UnitOf(void* unit) { return LiveUnitOf<CGroupBoxUnit>(unit); }
-}  // namespace
-
-CGroupBoxUnit::~CGroupBoxUnit() {
-  if (m_font) ::DeleteObject(m_font);
+void SetCaption(CGroupBoxUnit& unit, HWND live) {
+  if (live) ::SetWindowTextA(live, unit.m_props.m_caption);
 }
+void Realign(CGroupBoxUnit& unit, HWND live) {
+  ChangeStyleInPlace(live, BS_CENTER, GroupBoxAlignmentStyle(unit.m_props.m_alignment));
+}
+void Repaint(CGroupBoxUnit&, HWND live) {
+  if (live) ::InvalidateRect(live, nullptr, TRUE);
+}
+void NewBackground(CGroupBoxUnit& unit, HWND live) {
+  unit.MakeBackgroundBrush();
+  Repaint(unit, live);
+}
+
+using Row = UnitProperty<CGroupBoxUnit>;
+constexpr Row kGroupBoxProperties[] = {
+    Prop<CGroupBoxUnit, PROP_TYPE_TEXT, &CGroupBoxProps::m_caption>().Then(&SetCaption),
+    Prop<CGroupBoxUnit, PROP_TYPE_CHOICE, &CGroupBoxProps::m_alignment>().Highest(2).Then(&Realign),
+    Prop<CGroupBoxUnit, PROP_TYPE_COLOR, &CGroupBoxProps::m_textColour>().Then(&Repaint),
+    Prop<CGroupBoxUnit, PROP_TYPE_BACKCOLOR, &CGroupBoxProps::m_backColour>().Then(&NewBackground),
+    Prop<CGroupBoxUnit, PROP_TYPE_FONT, &CGroupBoxProps::m_font>(),
+};
+static_assert(std::size(kGroupBoxProperties) == kGroupBoxPropertyCount);
+static_assert(MatchesCoreRows(kGroupBoxProperties, CORE_GROUP_BOX));
+}  // namespace
 
 void CGroupBoxUnit::MakeBackgroundBrush() {
   m_background.DeleteObject();
   m_background.CreateSolidBrush(ResolveColour(m_props.m_backColour));
 }
 
-void CGroupBoxUnit::PostNcDestroy() {
-  if (m_inCreate) return;  // GroupBoxCreate deletes the object
-  UnitPostNcDestroy(this, m_windowId, m_unitId);
+bool CGroupBoxUnit::Create(const UnitCreateArgs& args) {
+  MakeBackgroundBrush();
+  DWORD style = args.style | BS_GROUPBOX | GroupBoxAlignmentStyle(m_props.m_alignment);
+  if (!CreateUnitWindow("BUTTON", m_props.m_caption, style, args)) return false;
+  ApplyUnitFont(m_hWnd, &m_font, m_props.m_font);
+  return true;
 }
 
 BEGIN_MESSAGE_MAP(CGroupBoxUnit, CContainerWnd)
@@ -47,90 +66,6 @@ LRESULT CGroupBoxUnit::OnEraseBackground(WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(WM_ERASEBKGND, wParam, lParam);
 }
 
-
-void* __stdcall GroupBoxCreate(const void* data, int length, DWORD style, HWND parent, int controlId, HMENU,
-                               int x, int y, int width, int height, uint32_t windowId, uint32_t unitId, HWND, int) {
-  auto* unit = NewUnitFromData<CGroupBoxUnit>(data, length, windowId, unitId);
-  if (!unit) return nullptr;
-  unit->MakeBackgroundBrush();
-  const CGroupBoxProps& p = unit->m_props;
-  DWORD st = style | BS_GROUPBOX | GroupBoxAlignmentStyle(p.m_alignment) | WS_CHILD | WS_CLIPSIBLINGS;
-  unit->m_inCreate = true;
-  BOOL created = unit->CreateEx(0, "BUTTON", p.m_caption, st, x, y, width, height, parent,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)));
-  unit->m_inCreate = false;
-  if (!created || !unit->m_hWnd) {
-    if (unit->m_hWnd) ::DestroyWindow(unit->m_hWnd);
-    delete unit;
-    return nullptr;
-  }
-  ApplyUnitFont(unit->m_hWnd, &unit->m_font, p.m_font);
-  return static_cast<CWnd*>(unit);
-}
-
-int __stdcall GroupBoxSetProperty(void* object, int index, const PropertyValue* value, const char** message) {
-  if (message) *message = nullptr;
-  CGroupBoxUnit* unit = UnitOf(object);
-  if (!unit || !value) return 0;
-  CGroupBoxProps& p = unit->m_props;
-  HWND window = unit->m_hWnd && ::IsWindow(unit->m_hWnd) ? unit->m_hWnd : nullptr;
-  switch (index) {
-    case GROUP_CAPTION:
-      AssignText(p.m_caption, reinterpret_cast<const char*>(value->value));
-      if (window) ::SetWindowTextA(window, p.m_caption);
-      break;
-    case GROUP_ALIGNMENT:
-      p.m_alignment = ClampChoice(static_cast<int>(value->value), 2);
-      ChangeStyleInPlace(window, BS_CENTER, GroupBoxAlignmentStyle(p.m_alignment));
-      break;
-    case GROUP_TEXT_COLOUR:
-      p.m_textColour = value->value;
-      if (window) ::InvalidateRect(window, nullptr, TRUE);
-      break;
-    case GROUP_BACK_COLOUR:
-      p.m_backColour = value->value;
-      unit->MakeBackgroundBrush();
-      if (window) ::InvalidateRect(window, nullptr, TRUE);
-      break;
-    case GROUP_FONT:
-      SetUnitFont(window, &unit->m_font, p.m_font, value);
-      break;
-    default: break;
-  }
-  return 0;
-}
-
-int __stdcall GroupBoxGetProperty(void* object, int index, PropertyValue* value) {
-  CGroupBoxUnit* unit = UnitOf(object);
-  if (!unit || !value) return 0;
-  const CGroupBoxProps& p = unit->m_props;
-  value->extra = 0;
-  switch (index) {
-    case GROUP_CAPTION: TextToValue(p.m_caption, value); break;
-    case GROUP_ALIGNMENT: value->value = static_cast<uint32_t>(p.m_alignment); break;
-    case GROUP_TEXT_COLOUR: value->value = p.m_textColour; break;
-    case GROUP_BACK_COLOUR: value->value = p.m_backColour; break;
-    case GROUP_FONT: BytesToValue(p.m_font, value); break;
-    default: return 0;
-  }
-  return 1;
-}
-
-HGLOBAL __stdcall GroupBoxConvertTexts(const void* data, int* length, TextConverterFn converter, uint32_t user) {
-  return ConvertUnitTexts<CGroupBoxProps>(data, length, [&](CGroupBoxProps& p) {
-    if (!converter) return;
-    ConvertText(p.m_caption, converter, user);
-    ConvertFontFace(p.m_font, converter, user);
-  });
-}
-
 void* __stdcall GroupBoxGetInterface(int service) {
-  switch (service) {
-    case UNIT_CREATE: return reinterpret_cast<void*>(&GroupBoxCreate);
-    case UNIT_SET_PROPERTY: return reinterpret_cast<void*>(&GroupBoxSetProperty);
-    case UNIT_GET_ALL_DATA: return reinterpret_cast<void*>(&GetUnitAllData);
-    case UNIT_GET_PROPERTY: return reinterpret_cast<void*>(&GroupBoxGetProperty);
-    case UNIT_CONVERT_TEXTS: return reinterpret_cast<void*>(&GroupBoxConvertTexts);
-    default: return nullptr;
-  }
+  return UnitInterface<CGroupBoxUnit, kGroupBoxProperties>(service);
 }

@@ -6,29 +6,19 @@
 #pragma once
 #include <windows.h>
 
-#include <cstdint>
-
 #include "afxwin.h"
 #include "container_wnd.h"
 #include "group_box_props.h"
-#include "unit_common.h"
 #include "unit_contract.h"
+#include "unit_wnd.h"
 
-class CGroupBoxUnit : public CContainerWnd, public CUnitPropsOwner {
+class CGroupBoxUnit : public CUnitWnd<CContainerWnd, CGroupBoxProps> {
 public:
-  ~CGroupBoxUnit() override;
-  CUnitProps* GetUnitProps() override { return &m_props; }
+  bool Create(const UnitCreateArgs& args);
   // The background brush from the resolved background colour.
   void MakeBackgroundBrush();
 
-  void PostNcDestroy() override;
-
-  CGroupBoxProps m_props;
-  uint32_t m_windowId = 0;
-  uint32_t m_unitId = 0;
-  HFONT m_font = nullptr;  // owned
   CBrush m_background;
-  bool m_inCreate = false;  // set while GroupBoxCreate creates the window
 
   LRESULT OnReflectCtlColor(WPARAM, LPARAM);
   LRESULT OnEraseBackground(WPARAM, LPARAM);
@@ -36,11 +26,6 @@ public:
   DECLARE_MESSAGE_MAP()
 };
 
-// Unit services (standard call, callee pops).
+// The interface function (standard call, callee pops): the shared unit
+// services from the group box's property table.
 void* __stdcall GroupBoxGetInterface(int service);
-void* __stdcall GroupBoxCreate(const void* data, int length, DWORD style, HWND parent, int controlId, HMENU menu,
-                               int x, int y, int width, int height, uint32_t windowId, uint32_t unitId,
-                               HWND designHost, int designFlag);
-int __stdcall GroupBoxSetProperty(void* unit, int index, const PropertyValue* value, const char** message);
-int __stdcall GroupBoxGetProperty(void* unit, int index, PropertyValue* value);
-HGLOBAL __stdcall GroupBoxConvertTexts(const void* data, int* length, TextConverterFn converter, uint32_t user);

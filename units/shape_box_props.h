@@ -1,5 +1,5 @@
 // CShapeBoxProps: the shape box's seven own properties (property number less
-// 8), their defaults, setter ranges and archive layout.
+// 8), their defaults and archive layout.
 #pragma once
 #include <windows.h>
 
@@ -47,9 +47,3 @@ public:
   COLORREF m_lineColour;
   COLORREF m_fillColour;  // COLOUR_DEFAULT: no fill
 };
-
-// Stores a value the way the setter does (choices clamped, a negative width 0);
-// 0 for an unknown index.
-int StoreShapeBoxProperty(CShapeBoxProps& props, int index, uint32_t value);
-// 1 and the value for a known index, else 0.
-int ReadShapeBoxProperty(const CShapeBoxProps& props, int index, uint32_t* value);

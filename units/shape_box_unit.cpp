@@ -1,16 +1,33 @@
-// The shape box window: creation, property services and painting.
+// The shape box window: creation, its property table and painting.
 #include "shape_box_unit.h"
 
-#include <new>
+#include <climits>
 
-#include "unit_support.h"
+#include "unit_property_table.h"
 #include "unit_window_classes.h"
 
 namespace {
 constexpr char kClassName[] = "_OV_ShapeBox";
 constexpr int kPenStyles[] = {PS_NULL, PS_INSIDEFRAME, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT};
 
-CShapeBoxUnit* UnitOf(void* unit) { return LiveUnitOf<CShapeBoxUnit>(unit); }
+// Every property changes only what the box paints.
+void Repaint(CShapeBoxUnit&, HWND live) {
+  if (live) ::InvalidateRect(live, nullptr, FALSE);
+}
+
+using Row = UnitProperty<CShapeBoxUnit>;
+constexpr Row kShapeBoxProperties[] = {
+    Prop<CShapeBoxUnit, PROP_TYPE_BACKCOLOR, &CShapeBoxProps::m_backColour>().Then(&Repaint),
+    Prop<CShapeBoxUnit, PROP_TYPE_CHOICE, &CShapeBoxProps::m_shape>().Highest(SHAPE_VLINE).Then(&Repaint),
+    Prop<CShapeBoxUnit, PROP_TYPE_CHOICE, &CShapeBoxProps::m_outline3d>().Highest(2).Then(&Repaint),
+    Prop<CShapeBoxUnit, PROP_TYPE_CHOICE, &CShapeBoxProps::m_lineStyle>().Highest(5).Then(&Repaint),
+    // A negative width is 0.
+    Prop<CShapeBoxUnit, PROP_TYPE_INT, &CShapeBoxProps::m_lineWidth>().Highest(INT_MAX).Then(&Repaint),
+    Prop<CShapeBoxUnit, PROP_TYPE_COLOR, &CShapeBoxProps::m_lineColour>().Then(&Repaint),
+    Prop<CShapeBoxUnit, PROP_TYPE_COLOR_OR_NONE, &CShapeBoxProps::m_fillColour>().Then(&Repaint),
+};
+static_assert(std::size(kShapeBoxProperties) == kShapeBoxPropertyCount);
+static_assert(MatchesCoreRows(kShapeBoxProperties, CORE_SHAPE_BOX));
 
 bool IsSquared(int shape) { return shape == SHAPE_SQUARE || shape == SHAPE_CIRCLE || shape == SHAPE_ROUND_SQUARE; }
 
@@ -95,11 +112,6 @@ void CShapeBoxUnit::PaintShape(CDC* dc, const RECT& clip) {
   if (oldBrush) dc->SelectObject(oldBrush);
 }
 
-void CShapeBoxUnit::PostNcDestroy() {
-  if (m_inCreate) return;  // ShapeBoxCreate deletes the object
-  UnitPostNcDestroy(this, m_windowId, m_unitId);
-}
-
 BEGIN_MESSAGE_MAP(CShapeBoxUnit, CContainerWnd)
   ON_MESSAGE(WM_PAINT, OnPaint)
 END_MESSAGE_MAP()
@@ -113,53 +125,13 @@ LRESULT CShapeBoxUnit::OnPaint(WPARAM, LPARAM) {
 }
 
 
-void* __stdcall ShapeBoxCreate(const void* data, int length, DWORD style, HWND parent, int controlId, HMENU,
-                               int x, int y, int width, int height, uint32_t windowId, uint32_t unitId, HWND,
-                               int designFlag) {
-  auto* unit = NewUnitFromData<CShapeBoxUnit>(data, length, windowId, unitId);
-  if (!unit) return nullptr;
-  unit->m_designFlag = designFlag;
+bool CShapeBoxUnit::Create(const UnitCreateArgs& args) {
   const char* className = RegisterUnitWindowClass(kClassName, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS,
                                                   ::LoadCursorA(nullptr, IDC_ARROW),
                                                   static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH)), nullptr);
-  DWORD st = style | WS_CHILD | WS_CLIPSIBLINGS;
-  unit->m_inCreate = true;
-  BOOL created = className && unit->CreateEx(0, className, nullptr, st, x, y, width, height, parent,
-                                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)));
-  unit->m_inCreate = false;
-  if (!created || !unit->m_hWnd) {
-    if (unit->m_hWnd) ::DestroyWindow(unit->m_hWnd);
-    delete unit;
-    return nullptr;
-  }
-  return static_cast<CWnd*>(unit);
-}
-
-int __stdcall ShapeBoxSetProperty(void* object, int index, const PropertyValue* value, const char** message) {
-  if (message) *message = nullptr;
-  CShapeBoxUnit* unit = UnitOf(object);
-  if (!unit || !value) return 0;
-  if (StoreShapeBoxProperty(unit->m_props, index, value->value) && unit->m_hWnd)
-    ::InvalidateRect(unit->m_hWnd, nullptr, FALSE);
-  return 0;
-}
-
-int __stdcall ShapeBoxGetProperty(void* object, int index, PropertyValue* value) {
-  CShapeBoxUnit* unit = UnitOf(object);
-  if (!unit || !value) return 0;
-  uint32_t word = 0;
-  if (!ReadShapeBoxProperty(unit->m_props, index, &word)) return 0;
-  value->value = word;
-  value->extra = 0;
-  return 1;
+  return CreateUnitWindow(className, nullptr, args.style, args);
 }
 
 void* __stdcall ShapeBoxGetInterface(int service) {
-  switch (service) {
-    case UNIT_CREATE: return reinterpret_cast<void*>(&ShapeBoxCreate);
-    case UNIT_SET_PROPERTY: return reinterpret_cast<void*>(&ShapeBoxSetProperty);
-    case UNIT_GET_ALL_DATA: return reinterpret_cast<void*>(&GetUnitAllData);
-    case UNIT_GET_PROPERTY: return reinterpret_cast<void*>(&ShapeBoxGetProperty);
-    default: return nullptr;
-  }
+  return UnitInterface<CShapeBoxUnit, kShapeBoxProperties>(service);
 }

@@ -1,5 +1,5 @@
-// The unit types this layer serves, one row each: the core type number and
-// the type's interface function. A new unit adds its row here; types not
+// The unit types this layer serves, one row each: the core type and the
+// type's interface function. A new unit adds its row here; types not
 // listed keep no interface function (the core reports them as not loadable).
 #include "button_unit.h"
 #include "core_data_types.h"
@@ -9,20 +9,20 @@
 
 namespace {
 struct UnitRegistrationRow {
-  int typeNumber;
+  CoreType type;
   UnitInterfaceFn interfaceFn;
 };
 
 constexpr UnitRegistrationRow kUnitRows[] = {
-    {1, WinFormGetInterface},    // 窗口
-    {7, ShapeBoxGetInterface},   // 外形框
-    {9, GroupBoxGetInterface},   // 分组框
-    {11, ButtonGetInterface},    // 按钮
+    {CORE_WINDOW, WinFormGetInterface},
+    {CORE_SHAPE_BOX, ShapeBoxGetInterface},
+    {CORE_GROUP_BOX, GroupBoxGetInterface},
+    {CORE_BUTTON, ButtonGetInterface},
 };
 
 struct UnitRegistration {
   UnitRegistration() {
-    for (const UnitRegistrationRow& row : kUnitRows) RegisterUnitInterface(row.typeNumber, row.interfaceFn);
+    for (const UnitRegistrationRow& row : kUnitRows) RegisterUnitInterface(row.type, row.interfaceFn);
   }
 } registration;
 }  // namespace

@@ -1,5 +1,5 @@
-// The form's property record and its set, get, icon-data and convert-texts
-// services. The archive layout is the template format of every program:
+// The form's property record, its property table and its icon-data
+// service. The archive layout is the template format of every program:
 // change nothing here without a new version number.
 #include "win_form_props.h"
 
@@ -9,6 +9,7 @@
 #include "request_codes.h"
 #include "runtime_values.h"
 #include "unit_common.h"
+#include "unit_property_table.h"
 #include "unit_services_common.h"
 #include "win_form_unit.h"
 #include "window_registry.h"
@@ -73,20 +74,7 @@ int CWinFormProps::Serialize(CArchive& ar) {
   });
 }
 
-int FormChoiceMax(int index) {
-  switch (index) {
-    case FORM_BORDER_STYLE: return 6;
-    case FORM_PICTURE_MODE: return 3;
-    case FORM_MUSIC_MODE: return 2;
-    case FORM_START_STATE: return 3;
-    case FORM_SHAPE: return kFormShapeMax;
-    default: return -1;
-  }
-}
-
 namespace {
-
-const char* TextOf(const PropertyValue* value) { return reinterpret_cast<const char*>(value->value); }
 
 void RedrawFrame(HWND window) {
   ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
@@ -147,146 +135,100 @@ void RestoreOtherTopmostForms(CWinFormUnit* except) {
   }
 }
 
+// --- applying a new value to the live form ---
+
+void NewCaption(CWinFormUnit& form, HWND live) {
+  if (!live) return;
+  ::SetWindowTextA(live, form.m_props.m_caption);
+  form.UpdateFrameStyle();
+}
+void NewBorderStyle(CWinFormUnit& form, HWND live) {
+  if (!live) return;
+  ApplyBorderStyle(live, form.m_props.m_borderStyle);
+  form.UpdateFrameStyle();
+}
+void Repaint(CWinFormUnit& form, HWND live) {
+  if (live) form.Invalidate(nullptr);
+}
+void NewPicture(CWinFormUnit& form, HWND live) {
+  form.FreeBackPicture();
+  Repaint(form, live);
+}
+void NewPictureMode(CWinFormUnit& form, HWND live) {
+  if (!form.m_props.m_picture.IsEmpty()) Repaint(form, live);
+}
+// The music stops before its data or mode changes and starts again after.
+void StopMusic(CWinFormUnit& form) { form.StopMusic(); }
+void PlayMusic(CWinFormUnit& form, HWND) { form.PlayMusic(); }
+void NewFrame(CWinFormUnit& form, HWND live) {
+  if (live) form.UpdateFrameStyle();
+}
+void NewStartState(CWinFormUnit& form, HWND live) {
+  if (live) ApplyStartState(&form, form.m_props.m_startState);
+}
+// The live window, not the record: 1 (centred) is never answered.
+void ReadStartState(const CWinFormUnit& form, PropertyValue* value) {
+  HWND window = form.m_hWnd;
+  value->value = window && ::IsIconic(window) ? 2 : window && ::IsZoomed(window) ? 3 : 0;
+}
+void NewMovable(CWinFormUnit& form, HWND live) {
+  if (!live) return;
+  if (form.m_props.m_movable) {
+    ::GetSystemMenu(live, TRUE);
+  } else if (HMENU menu = ::GetSystemMenu(live, FALSE)) {
+    ::DeleteMenu(menu, SC_MOVE, MF_BYCOMMAND);
+  }
+}
+void NewIcon(CWinFormUnit& form, HWND live) {
+  if (live) form.SetIcons();
+}
+void NewShape(CWinFormUnit& form, HWND live) {
+  if (live) form.ApplyShape();
+}
+void NewTopmost(CWinFormUnit& form, HWND live) {
+  if (!live) return;
+  int topmost = form.m_props.m_topmost;
+  ::SetWindowPos(live, topmost == 1 ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (topmost == 0) RestoreOtherTopmostForms(&form);
+}
+
+using Row = UnitProperty<CWinFormUnit>;
+using P = CWinFormProps;
+template <uint16_t Type, auto Member>
+constexpr Row FormProp() {
+  return Prop<CWinFormUnit, Type, Member>();
+}
+constexpr Row kFormProperties[] = {
+    FormProp<PROP_TYPE_TEXT, &P::m_caption>().Then(&NewCaption),
+    FormProp<PROP_TYPE_CHOICE, &P::m_borderStyle>().Highest(6).Then(&NewBorderStyle),
+    FormProp<PROP_TYPE_BACKCOLOR, &P::m_backColour>().Then(&Repaint),
+    FormProp<PROP_TYPE_PICTURE, &P::m_picture>().Then(&NewPicture),
+    FormProp<PROP_TYPE_CHOICE, &P::m_pictureMode>().Highest(3).Then(&NewPictureMode),
+    FormProp<PROP_TYPE_SOUND, &P::m_music>().Before(&StopMusic).Then(&PlayMusic),
+    FormProp<PROP_TYPE_CHOICE, &P::m_musicMode>().Highest(2).Before(&StopMusic).Then(&PlayMusic),
+    FormProp<PROP_TYPE_BOOL, &P::m_controlBox>().Then(&NewFrame),
+    FormProp<PROP_TYPE_BOOL, &P::m_maxButton>().Then(&NewFrame),
+    FormProp<PROP_TYPE_BOOL, &P::m_minButton>().Then(&NewFrame),
+    FormProp<PROP_TYPE_CHOICE, &P::m_startState>().Highest(3).Then(&NewStartState).ReadsLive(&ReadStartState),
+    FormProp<PROP_TYPE_BOOL, &P::m_movable>().Then(&NewMovable),
+    FormProp<PROP_TYPE_ICON, &P::m_icon>().Then(&NewIcon),
+    FormProp<PROP_TYPE_BOOL, &P::m_enterMovesFocus>(),
+    FormProp<PROP_TYPE_BOOL, &P::m_escCloses>(),
+    FormProp<PROP_TYPE_BOOL, &P::m_f1Help>(),
+    FormProp<PROP_TYPE_FILENAME, &P::m_helpFile>(),
+    FormProp<PROP_TYPE_INT, &P::m_helpContext>(),
+    FormProp<PROP_TYPE_BOOL, &P::m_taskbarButton>(),
+    FormProp<PROP_TYPE_BOOL, &P::m_clientDrag>(),
+    FormProp<PROP_TYPE_CHOICE, &P::m_shape>().Highest(kFormShapeMax).Then(&NewShape),
+    FormProp<PROP_TYPE_BOOL, &P::m_topmost>().Then(&NewTopmost),
+    FormProp<PROP_TYPE_BOOL, &P::m_keepTitleActive>(),
+    FormProp<PROP_TYPE_TEXT, &P::m_className>(),
+};
+static_assert(std::size(kFormProperties) == kFormPropertyCount);
+static_assert(MatchesCoreRows(kFormProperties, CORE_WINDOW));
+
 }  // namespace
-
-int __stdcall WinFormSetProperty(void* object, int index, const PropertyValue* value, const char** message) {
-  if (message) *message = nullptr;
-  auto* form = static_cast<CWinFormUnit*>(object);
-  if (!form || !value) return 0;
-  CWinFormProps& p = form->m_props;
-  HWND window = form->m_hWnd;
-  bool live = window && ::IsWindow(window);
-  int v = static_cast<int>(value->value);
-  switch (index) {
-    case FORM_CAPTION:
-      AssignText(p.m_caption, TextOf(value));
-      if (live) {
-        ::SetWindowTextA(window, p.m_caption);
-        form->UpdateFrameStyle();
-      }
-      break;
-    case FORM_BORDER_STYLE:
-      p.m_borderStyle = ClampChoice(v, FormChoiceMax(index));
-      if (live) {
-        ApplyBorderStyle(window, p.m_borderStyle);
-        form->UpdateFrameStyle();
-      }
-      break;
-    case FORM_BACK_COLOUR:
-      p.m_backColour = static_cast<COLORREF>(value->value);
-      if (live) form->Invalidate(nullptr);
-      break;
-    case FORM_PICTURE:
-      ReplaceBytes(p.m_picture, value);
-      form->FreeBackPicture();
-      if (live) form->Invalidate(nullptr);
-      break;
-    case FORM_PICTURE_MODE:
-      p.m_pictureMode = ClampChoice(v, FormChoiceMax(index));
-      if (live && !p.m_picture.IsEmpty()) form->Invalidate(nullptr);
-      break;
-    case FORM_MUSIC:
-      form->StopMusic();
-      ReplaceBytes(p.m_music, value);
-      form->PlayMusic();
-      break;
-    case FORM_MUSIC_MODE:
-      form->StopMusic();
-      p.m_musicMode = ClampChoice(v, FormChoiceMax(index));
-      form->PlayMusic();
-      break;
-    case FORM_CONTROL_BOX:
-    case FORM_MAX_BUTTON:
-    case FORM_MIN_BUTTON:
-      (index == FORM_CONTROL_BOX ? p.m_controlBox : index == FORM_MAX_BUTTON ? p.m_maxButton : p.m_minButton) = v;
-      if (live) form->UpdateFrameStyle();
-      break;
-    case FORM_START_STATE:
-      p.m_startState = ClampChoice(v, FormChoiceMax(index));
-      if (live) ApplyStartState(form, p.m_startState);
-      break;
-    case FORM_MOVABLE:
-      p.m_movable = v;
-      if (live) {
-        if (v) {
-          ::GetSystemMenu(window, TRUE);
-        } else if (HMENU menu = ::GetSystemMenu(window, FALSE)) {
-          ::DeleteMenu(menu, SC_MOVE, MF_BYCOMMAND);
-        }
-      }
-      break;
-    case FORM_ICON:
-      ReplaceBytes(p.m_icon, value);
-      if (live) form->SetIcons();
-      break;
-    case FORM_ENTER_MOVES_FOCUS: p.m_enterMovesFocus = v; break;
-    case FORM_ESC_CLOSES: p.m_escCloses = v; break;
-    case FORM_F1_HELP: p.m_f1Help = v; break;
-    case FORM_HELP_CONTEXT: p.m_helpContext = v; break;
-    case FORM_TASKBAR_BUTTON: p.m_taskbarButton = v; break;
-    case FORM_CLIENT_DRAG: p.m_clientDrag = v; break;
-    case FORM_KEEP_TITLE_ACTIVE: p.m_keepTitleActive = v; break;
-    case FORM_HELP_FILE: AssignText(p.m_helpFile, TextOf(value)); break;
-    case FORM_CLASS_NAME: AssignText(p.m_className, TextOf(value)); break;
-    case FORM_SHAPE:
-      p.m_shape = ClampChoice(v, FormChoiceMax(index));
-      if (live) form->ApplyShape();
-      break;
-    case FORM_TOPMOST:
-      p.m_topmost = v;
-      if (live) {
-        ::SetWindowPos(window, v == 1 ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        if (v == 0) RestoreOtherTopmostForms(form);
-      }
-      break;
-    default:
-      break;
-  }
-  return 0;
-}
-
-int __stdcall WinFormGetProperty(void* object, int index, PropertyValue* value) {
-  auto* form = static_cast<CWinFormUnit*>(object);
-  if (!form || !value || index < 0 || index >= kFormPropertyCount) return 0;
-  const CWinFormProps& p = form->m_props;
-  auto text = [&](const CString& s) { TextToValue(s, value); };
-  auto bytes = [&](const CByteBuffer& b) { BytesToValue(b, value); };
-  value->extra = 0;
-  switch (index) {
-    case FORM_CAPTION: text(p.m_caption); break;
-    case FORM_BORDER_STYLE: value->value = p.m_borderStyle; break;
-    case FORM_BACK_COLOUR: value->value = p.m_backColour; break;
-    case FORM_PICTURE: bytes(p.m_picture); break;
-    case FORM_PICTURE_MODE: value->value = p.m_pictureMode; break;
-    case FORM_MUSIC: bytes(p.m_music); break;
-    case FORM_MUSIC_MODE: value->value = p.m_musicMode; break;
-    case FORM_CONTROL_BOX: value->value = p.m_controlBox; break;
-    case FORM_MAX_BUTTON: value->value = p.m_maxButton; break;
-    case FORM_MIN_BUTTON: value->value = p.m_minButton; break;
-    case FORM_START_STATE: {
-      // The live window, not the record: 1 (centred) is never answered.
-      HWND window = form->m_hWnd;
-      value->value = window && ::IsIconic(window) ? 2 : window && ::IsZoomed(window) ? 3 : 0;
-      break;
-    }
-    case FORM_MOVABLE: value->value = p.m_movable; break;
-    case FORM_ICON: bytes(p.m_icon); break;
-    case FORM_ENTER_MOVES_FOCUS: value->value = p.m_enterMovesFocus; break;
-    case FORM_ESC_CLOSES: value->value = p.m_escCloses; break;
-    case FORM_F1_HELP: value->value = p.m_f1Help; break;
-    case FORM_HELP_FILE: text(p.m_helpFile); break;
-    case FORM_HELP_CONTEXT: value->value = p.m_helpContext; break;
-    case FORM_TASKBAR_BUTTON: value->value = p.m_taskbarButton; break;
-    case FORM_CLIENT_DRAG: value->value = p.m_clientDrag; break;
-    case FORM_SHAPE: value->value = p.m_shape; break;
-    case FORM_TOPMOST: value->value = p.m_topmost; break;
-    case FORM_KEEP_TITLE_ACTIVE: value->value = p.m_keepTitleActive; break;
-    case FORM_CLASS_NAME: text(p.m_className); break;
-    default: return 0;
-  }
-  return 1;
-}
 
 HGLOBAL __stdcall WinFormGetIconData(const void* data, int length) {
   CWinFormProps props;
@@ -300,21 +242,7 @@ HGLOBAL __stdcall WinFormGetIconData(const void* data, int length) {
   return block;
 }
 
-HGLOBAL __stdcall WinFormConvertTexts(const void* data, int* length, TextConverterFn converter, uint32_t user) {
-  return ConvertUnitTexts<CWinFormProps>(data, length, [&](CWinFormProps& props) {
-    if (!converter) return;
-    for (CString* text : {&props.m_caption, &props.m_helpFile, &props.m_className}) ConvertText(*text, converter, user);
-  });
-}
-
 void* __stdcall WinFormGetInterface(int service) {
-  switch (service) {
-    case UNIT_CREATE: return reinterpret_cast<void*>(&WinFormCreate);
-    case UNIT_SET_PROPERTY: return reinterpret_cast<void*>(&WinFormSetProperty);
-    case UNIT_GET_ALL_DATA: return reinterpret_cast<void*>(&GetUnitAllData);
-    case UNIT_GET_PROPERTY: return reinterpret_cast<void*>(&WinFormGetProperty);
-    case UNIT_GET_ICON_DATA: return reinterpret_cast<void*>(&WinFormGetIconData);
-    case UNIT_CONVERT_TEXTS: return reinterpret_cast<void*>(&WinFormConvertTexts);
-    default: return nullptr;
-  }
+  if (service == UNIT_GET_ICON_DATA) return reinterpret_cast<void*>(&WinFormGetIconData);
+  return UnitInterface<CWinFormUnit, kFormProperties>(service);
 }

@@ -74,12 +74,7 @@ public:
   CString m_className;
 };
 
-// The highest value of a choice property, or -1 for a property that is not a choice.
-int FormChoiceMax(int index);
-
-// Unit services (standard call, callee pops).
+// The interface function (standard call, callee pops): the shared unit
+// services from the form's property table, and UNIT_GET_ICON_DATA.
 void* __stdcall WinFormGetInterface(int service);
-int __stdcall WinFormSetProperty(void* form, int index, const PropertyValue* value, const char** message);
-int __stdcall WinFormGetProperty(void* form, int index, PropertyValue* value);
 HGLOBAL __stdcall WinFormGetIconData(const void* data, int length);
-HGLOBAL __stdcall WinFormConvertTexts(const void* data, int* length, TextConverterFn converter, uint32_t user);

@@ -72,22 +72,20 @@ CString RegisterFormClass(const char* name) {
   return className;
 }
 
-void* __stdcall WinFormCreate(const void* data, int length, DWORD style, HWND parent, int controlId, HMENU menu,
-                              int x, int y, int width, int height, uint32_t windowId, uint32_t unitId,
-                              HWND designHost, int designFlag) {
-  auto* form = NewUnitFromData<CWinFormUnit>(data, length, windowId, unitId);
-  if (!form) return nullptr;
-  const CWinFormProps& p = form->m_props;
-  form->m_designHost = designHost;
+bool CWinFormUnit::Create(const UnitCreateArgs& args) {
+  const CWinFormProps& p = m_props;
+  int x = args.x, y = args.y, width = args.width, height = args.height;
+  HWND parent = args.parent;
+  HMENU menu = args.menu;
 
-  DWORD st = style | WS_CLIPCHILDREN;
+  DWORD st = args.style | WS_CLIPCHILDREN;
   DWORD ex = 0;
   if (p.m_borderStyle != 0) {
     if (!p.m_caption.IsEmpty() || p.m_controlBox) {
       st |= WS_CAPTION;
       if (p.m_controlBox) st |= WS_SYSMENU;
     }
-    if (!designFlag) {
+    if (!m_designFlag) {
       st |= WS_DLGFRAME;
     } else {
       ex = WS_EX_DLGMODALFRAME;
@@ -103,7 +101,7 @@ void* __stdcall WinFormCreate(const void* data, int length, DWORD style, HWND pa
   }
   if (p.m_maxButton) st |= WS_MAXIMIZEBOX;
   if (p.m_minButton) st |= WS_MINIMIZEBOX;
-  if (!designFlag) {
+  if (!m_designFlag) {
     switch (p.m_startState) {
       case 1:
         x = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
@@ -116,8 +114,7 @@ void* __stdcall WinFormCreate(const void* data, int length, DWORD style, HWND pa
       default: break;
     }
   }
-  form->m_designFlag = designFlag;
-  if (designFlag) {
+  if (m_designFlag) {
     st = (st & ~WS_THICKFRAME) | WS_CHILD;
   } else if (parent) {
     st = (st & ~(WS_CHILD | WS_POPUP)) | WS_POPUP;
@@ -126,36 +123,33 @@ void* __stdcall WinFormCreate(const void* data, int length, DWORD style, HWND pa
   if (!parent && theApp.m_programType != 0 && (theApp.m_creatingModal == 1 || p.m_taskbarButton == 0))
     owner = theApp.m_hideOwner.m_hWnd;
 
-  form->m_unitsReady = 0;
+  m_unitsReady = 0;
   CString className = RegisterFormClass(p.m_className);
-  HMENU menuOrId = designFlag ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)) : menu;
-  form->m_inCreate = true;
-  BOOL created = !className.IsEmpty() &&
-                 form->CreateEx(ex, className, p.m_caption, st, x, y, width, height, owner, menuOrId);
-  form->m_inCreate = false;
-  if (!created || !form->m_hWnd) {
-    if (menu && !designFlag) ::DestroyMenu(menu);
-    if (form->m_hWnd) ::DestroyWindow(form->m_hWnd);
-    delete form;
-    return nullptr;
+  HMENU menuOrId = m_designFlag ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.controlId)) : menu;
+  UnitCreateArgs placed = args;
+  placed.x = x;
+  placed.y = y;
+  if (!CreateUnitWindow(ex, className, p.m_caption, st, placed, owner, menuOrId)) {
+    if (menu && !m_designFlag) ::DestroyMenu(menu);
+    return false;
   }
 
-  form->UpdateFrameStyle();
+  UpdateFrameStyle();
   RECT outer;
-  ::GetWindowRect(form->m_hWnd, &outer);
+  ::GetWindowRect(m_hWnd, &outer);
   if (outer.right - outer.left != width || outer.bottom - outer.top != height)
-    ::MoveWindow(form->m_hWnd, x, y, width, height, TRUE);
+    ::MoveWindow(m_hWnd, x, y, width, height, TRUE);
 
-  form->SetIcons();
-  if (p.m_shape != 0) form->ApplyShape();
-  form->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+  SetIcons();
+  if (p.m_shape != 0) ApplyShape();
+  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), TRUE);
   if (p.m_topmost)
-    ::SetWindowPos(form->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (!p.m_movable) {
-    if (HMENU system = ::GetSystemMenu(form->m_hWnd, FALSE)) ::DeleteMenu(system, SC_MOVE, MF_BYCOMMAND);
+    if (HMENU system = ::GetSystemMenu(m_hWnd, FALSE)) ::DeleteMenu(system, SC_MOVE, MF_BYCOMMAND);
   }
-  form->PlayMusic();
-  return static_cast<CWnd*>(form);
+  PlayMusic();
+  return true;
 }
 
 BOOL CWinFormUnit::PreCreateWindow(CREATESTRUCTA&) { return TRUE; }
@@ -255,7 +249,7 @@ BOOL CWinFormUnit::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CWinFormUnit::PostNcDestroy() {
-  if (m_inCreate) return;  // WinFormCreate deletes the object
+  if (m_inCreate) return;  // the create entry deletes the object
   if (m_accelerators) ::DestroyAcceleratorTable(m_accelerators);
   m_accelerators = nullptr;
   ForEachUnitRecord(GetWindowRecord(), 0, [](int, uint8_t* record) {

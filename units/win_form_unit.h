@@ -18,9 +18,9 @@
 #include "cstring.h"
 #include "form_contract.h"
 #include "sound_services.h"
-#include "unit_common.h"
 #include "unit_contract.h"
 #include "unit_support.h"
+#include "unit_wnd.h"
 #include "win_form_props.h"
 
 class CDC;
@@ -28,10 +28,11 @@ struct IUnknown;
 struct Picture;
 struct WindowRecord;
 
-class CWinFormUnit : public CContainerWnd, public CUnitPropsOwner, public CFormContract {
+class CWinFormUnit : public CUnitWnd<CContainerWnd, CWinFormProps>, public CFormContract {
 public:
   CWinFormUnit();
   ~CWinFormUnit() override;
+  bool Create(const UnitCreateArgs& args);
 
   // Applying properties to the live window.
   void UpdateFrameStyle();
@@ -58,7 +59,6 @@ public:
 
   // Frees the decoded background picture (it is decoded again when needed).
   void FreeBackPicture();
-  CUnitProps* GetUnitProps() override { return &m_props; }
 
   // The window's record in the runtime's registry, or null.
   WindowRecord* GetWindowRecord() const;
@@ -84,11 +84,6 @@ public:
   BOOL PreTranslateMessage(MSG* msg) override;
   void PostNcDestroy() override;
 
-  CWinFormProps m_props;
-  HWND m_designHost = nullptr;
-  int m_designFlag = 0;
-  uint32_t m_windowId = 0;
-  uint32_t m_unitId = 0;
   int m_helpOpened = 0;
   int m_firstActivationDone = 0;
   Picture* m_backPicture = nullptr;
@@ -130,11 +125,6 @@ private:
   int OpenHelp();
   int RaiseCommonEvent(MSG* msg);
   int TriggerMnemonic(char key);
-  // Set while WinFormCreate runs, so that a window destroyed during its own
-  // creation leaves the object to WinFormCreate.
-  bool m_inCreate = false;
-  friend void* __stdcall WinFormCreate(const void*, int, DWORD, HWND, int, HMENU, int, int, int, int, uint32_t,
-                                       uint32_t, HWND, int);
 };
 
 // The outlines of shapes 4-29: x, y pairs scaled to 0..32767, each list ended by 0xFFFF.
@@ -142,9 +132,5 @@ extern const uint16_t FormShapeTable[];
 // Where the outline of shape (4..29) starts in FormShapeTable; null for any other shape.
 const uint16_t* FormShapeOutline(int shape);
 
-// UNIT_CREATE of the form (the sixth argument is the form's menu bar).
-void* __stdcall WinFormCreate(const void* data, int length, DWORD style, HWND parent, int controlId, HMENU menu,
-                              int x, int y, int width, int height, uint32_t windowId, uint32_t unitId,
-                              HWND designHost, int designFlag);
 // Registers the form's window class when needed; empty or null: "QZWindow".
 CString RegisterFormClass(const char* name);
