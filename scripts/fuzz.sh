@@ -4,7 +4,8 @@
 # Runs the driver for MINUTES with a fresh seed each time; after a failure
 # (crash, hang, oversized allocation, a refused database call that changed
 # its files) the input is kept in build/fuzz/FAMILY and a new run starts with
-# the next seed. Builds first; exits non-zero when any run failed.
+# the next seed. Builds first; exits non-zero when any run failed. Each family
+# has a Wine prefix of its own, so several families can run at once.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 family=${1:?family: pictures, database, templates or images}
@@ -14,10 +15,12 @@ cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-i686-
       -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "fuzz_$family" >/dev/null
 
-. "$here/scripts/wine-session.sh"
-
+# A prefix of the family's own, so that families can run side by side.
 keep="$here/build/fuzz/$family"
 mkdir -p "$keep"
+export KOVERT_WINEPREFIX="$keep/wineprefix"
+. "$here/scripts/wine-session.sh"
+
 log="$keep/runs.log"
 end=$(( $(date +%s) + minutes * 60 ))
 seed=$(( $(date +%s) % 100000 ))
