@@ -650,7 +650,7 @@ TEST(AuxStore, DamagedFiles) {
   struct Case {
     const char* what;
     void (*damage)(AuxFile&);  // on a file with chains 1-2-3 (1300 bytes) and 4 (100 bytes)
-    enum { kRead, kRewrite, kFree, kNewValue, kAppend } op;
+    enum { kRead, kRewrite, kFree, kFreeLast, kNewValue, kAppend } op;
     int expected;
   } cases[] = {
       {"chain loops to itself", [](AuxFile& a) { a.SetHead(2, 1, 2, 500); }, Case::kRead, DBERR_NOT_AUX},
@@ -687,6 +687,18 @@ TEST(AuxStore, DamagedFiles) {
          a.SetHeader(h);
        },
        Case::kFree, DBERR_NOT_AUX},
+      // Damage found after the first block was written: the rewrite and
+      // the freeing hold their writes back until every check passed.
+      {"free list points into the rest of a shortened value",
+       [](AuxFile& a) {
+         DbAuxHeader h = a.Header();
+         h.freeCount = 1;
+         h.firstFree = 2;
+         a.SetHeader(h);
+       },
+       Case::kRewrite, DBERR_NOT_AUX},
+      {"trimming meets a free block linked to itself", [](AuxFile& a) { a.SetHead(3, 3, 0, 0); }, Case::kFreeLast,
+       DBERR_NOT_AUX},
       {"header magic", [](AuxFile& a) { a.file.SeekToBegin(); a.file.Write("XXXX", 4); }, Case::kNewValue,
        DBERR_NOT_AUX},
       {"header block count too large",
@@ -712,6 +724,7 @@ TEST(AuxStore, DamagedFiles) {
       case Case::kRead: rc = store.Read(1, out); break;
       case Case::kRewrite: rc = store.Write("abc", 3, 1, &first); break;
       case Case::kFree: rc = store.Free(1); break;
+      case Case::kFreeLast: rc = store.Free(4); break;
       case Case::kNewValue: rc = store.Write("abc", 3, 0, &first); break;
       case Case::kAppend: rc = store.Append(Pattern(700).data(), 700, 1, &first); break;
     }
