@@ -3,12 +3,15 @@
 // Every chain and the free list come from a file that may be damaged or
 // hostile, so each operation first walks what it is going to touch and checks
 // it (block numbers inside the file, no block twice, at most 500 bytes used,
-// free blocks really free) before it changes a byte; a damaged file answers
-// DBERR_NOT_AUX and is left as it was.
+// free blocks really free). Its writes are held back until it has finished
+// and are then made together, so damage met at any step - a walk, the free
+// list, the trimming of the end - answers DBERR_NOT_AUX with the file left as
+// it was.
 #include "db_aux_store.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <new>
 #include <unordered_set>
 #include <vector>
@@ -42,14 +45,98 @@ public:
     headerLocked = false;
   }
 
+  // Writes wait in `pending` until the operation has passed every check, so
+  // that damage found part way leaves the file as it was; reads see them.
+  // The model of the file: its length as the writes so far leave it, and per
+  // written block the block's bytes and the byte range written in it.
   void ReadAt(int32_t position, void* buffer, int count) {
-    f.Seek(position, CFile::begin);
-    if (f.Read(buffer, UINT(count)) != UINT(count)) Fail(DBERR_AUX_ACCESS);
+    if (int64_t(position) + count > Length()) Fail(DBERR_AUX_ACCESS);  // a short read
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (count > 0) {
+      const int32_t block = position / kAuxBlockSize;
+      const int at = position % kAuxBlockSize;
+      const int take = std::min(count, kAuxBlockSize - at);
+      auto it = pending.find(block);
+      if (it != pending.end())
+        std::memcpy(out, it->second.bytes + at, size_t(take));
+      else
+        ReadFileBytes(position, out, take);
+      position += take;
+      out += take;
+      count -= take;
+    }
   }
   void WriteAt(int32_t position, const void* buffer, int count) {
-    f.Seek(position, CFile::begin);
-    f.Write(buffer, UINT(count));
+    const int64_t end = int64_t(position) + count;
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    while (count > 0) {
+      const int32_t block = position / kAuxBlockSize;
+      const int at = position % kAuxBlockSize;
+      const int take = std::min(count, kAuxBlockSize - at);
+      PendingBlock& p = Pending(block);
+      std::memcpy(p.bytes + at, in, size_t(take));
+      p.low = std::min(p.low, at);
+      p.high = std::max(p.high, at + take);
+      position += take;
+      in += take;
+      count -= take;
+    }
+    length = std::max(Length(), end);
   }
+  void SetLength(int64_t newLength) {
+    Length();
+    length = newLength;
+    cutTo = cutTo < 0 ? newLength : std::min(cutTo, newLength);
+    pending.erase(pending.lower_bound(int32_t(newLength / kAuxBlockSize)), pending.end());
+  }
+  int64_t Length() {
+    if (length < 0) length = fileLength = f.GetLength();
+    return length;
+  }
+
+  // Writes what is pending, each block under its lock; the header lock,
+  // when taken, covers block 0.
+  void Commit() {
+    ReleaseBlockLocks(f, walkLock, 0);
+    for (auto& [block, p] : pending)
+      if (block != 0 || !headerLocked) Check(LockBlockOnce(f, block * kAuxBlockSize, blockLocks));
+    if (cutTo >= 0) f.SetLength(DWORD(cutTo));
+    for (auto& [block, p] : pending) {
+      if (p.high <= p.low) continue;
+      f.Seek(block * kAuxBlockSize + p.low, CFile::begin);
+      f.Write(p.bytes + p.low, UINT(p.high - p.low));
+    }
+    pending.clear();
+  }
+
+  struct PendingBlock {
+    uint8_t bytes[kAuxBlockSize];
+    int low = kAuxBlockSize, high = 0;
+  };
+  // A block's bytes as the file holds them, zeros past its end (or past a cut).
+  PendingBlock& Pending(int32_t block) {
+    auto it = pending.find(block);
+    if (it != pending.end()) return it->second;
+    PendingBlock& p = pending[block];
+    std::memset(p.bytes, 0, sizeof p.bytes);
+    const int64_t start = int64_t(block) * kAuxBlockSize;
+    const int64_t valid = std::min(Length(), start + kAuxBlockSize) - start;
+    if (valid > 0) ReadFileBytes(int32_t(start), p.bytes, int(valid));
+    return p;
+  }
+  // Bytes of the file itself; what lies past its end (the writes may have
+  // grown the model) or past a cut reads as zeros.
+  void ReadFileBytes(int32_t position, uint8_t* out, int count) {
+    Length();
+    int64_t real = fileLength;
+    if (cutTo >= 0) real = std::min(real, cutTo);
+    const int inFile = int(std::clamp<int64_t>(real - position, 0, count));
+    std::memset(out + inFile, 0, size_t(count - inFile));
+    if (inFile == 0) return;
+    f.Seek(position, CFile::begin);
+    if (f.Read(out, UINT(inFile)) != UINT(inFile)) Fail(DBERR_AUX_ACCESS);
+  }
+
   void ReadBlock(int32_t block, DbAuxBlock* out) { ReadAt(block * kAuxBlockSize, out, kAuxBlockSize); }
   void WriteBlock(int32_t block, const DbAuxBlock& in) { WriteAt(block * kAuxBlockSize, &in, kAuxBlockSize); }
   void ReadHead(int32_t block, DbAuxBlockHead* out) { ReadAt(block * kAuxBlockSize, out, kAuxHeadSize); }
@@ -57,12 +144,11 @@ public:
 
   // Blocks a link may name: those of the header once read, else those the
   // file holds.
-  int32_t Limit() const {
+  int32_t Limit() {
     if (headerRead) return header.blockCount;
-    DWORD length = f.GetLength();
-    return int32_t(std::min<DWORD>(length / kAuxBlockSize, DWORD(kMaxBlocks)));
+    return int32_t(std::min<int64_t>(Length() / kAuxBlockSize, kMaxBlocks));
   }
-  void CheckLink(int32_t block) const {
+  void CheckLink(int32_t block) {
     if (block < 1 || block >= Limit()) Fail(DBERR_NOT_AUX);
   }
 
@@ -77,6 +163,7 @@ public:
         header.freeCount < 0 || header.freeCount >= header.blockCount || header.firstFree < 0 ||
         header.firstFree >= header.blockCount)
       Fail(DBERR_NOT_AUX);
+    if (header.blockCount > Length() / kAuxBlockSize) Fail(DBERR_NOT_AUX);  // blocks the file lacks
     headerRead = true;
   }
 
@@ -241,7 +328,7 @@ public:
     ReleaseBlockLocks(f, walkLock, 0);
     header.blockCount = block + 1;
     if (header.firstFree >= header.blockCount) header.firstFree = 0;
-    f.SetLength(DWORD(header.blockCount) * kAuxBlockSize);
+    SetLength(int64_t(header.blockCount) * kAuxBlockSize);
   }
 
   void WriteHeaderBack() {
@@ -254,17 +341,23 @@ public:
   bool headerLocked = false;
   bool headerRead = false;
   DbAuxHeader header{};
+  std::map<int32_t, PendingBlock> pending;
+  int64_t length = -1;      // the file's length as the writes leave it; -1: not read yet
+  int64_t fileLength = -1;  // the file's own length
+  int64_t cutTo = -1;       // the shortest length the file was cut to, or -1
 };
 
 // Runs one operation: faults and exceptions become codes; the locks are
 // given back on every path.
+// With commit = false the operation only checks: nothing is written.
 template <class Body>
-int RunAuxOp(CCipherFile* file, Body&& body) {
+int RunAuxOp(CCipherFile* file, Body&& body, bool commit = true) {
   if (!file || file->m_hFile == CFile::hFileNull) return DBERR_AUX_ACCESS;
   AuxOp op(*file);
   int rc;
   try {
     body(op);
+    if (commit) op.Commit();
     rc = 0;
   } catch (const AuxFault& fault) {
     rc = fault.code;
@@ -297,7 +390,8 @@ int CreateDbAuxFile(CCipherFile& file, int32_t version, double creationTime) {
   });
 }
 
-int CheckDbAuxFile(CCipherFile& file, int32_t mainVersion, bool writable) {
+int CheckDbAuxFile(CCipherFile& file, int32_t mainVersion, bool writable, DbAuxRepair* repair) {
+  *repair = DbAuxRepair{};
   return RunDbAccess(DBERR_AUX_READ_FAILED, [&] {
     DbAuxHeader header;
     file.SeekToBegin();
@@ -312,21 +406,36 @@ int CheckDbAuxFile(CCipherFile& file, int32_t mainVersion, bool writable) {
     // Fewer blocks than the header says: believe the file. A file without a
     // whole block 0 gets it back, and a free list that pointed past the new
     // end is dropped (its blocks are gone with it).
-    if (whole < 1) {
-      uint8_t zeros[kAuxBlockSize - kAuxHeaderSize] = {};
-      file.Seek(kAuxHeaderSize, CFile::begin);
-      file.Write(zeros, sizeof zeros);
-      whole = 1;
-    }
-    header.blockCount = int32_t(whole);
+    repair->needed = true;
+    repair->restoreBlock0 = whole < 1;
+    header.blockCount = int32_t(std::max<DWORD>(whole, 1));
     if (header.freeCount >= header.blockCount || header.firstFree >= header.blockCount) {
       header.freeCount = 0;
       header.firstFree = 0;
     }
-    file.SeekToBegin();
-    file.Write(&header, kAuxHeaderSize);
+    repair->header = header;
     return 0;
   });
+}
+
+int RepairDbAuxFile(CCipherFile& file, const DbAuxRepair& repair) {
+  if (!repair.needed) return 0;
+  return RunDbAccess(DBERR_AUX_READ_FAILED, [&] {
+    if (repair.restoreBlock0) {
+      uint8_t zeros[kAuxBlockSize - kAuxHeaderSize] = {};
+      file.Seek(kAuxHeaderSize, CFile::begin);
+      file.Write(zeros, sizeof zeros);
+    }
+    file.SeekToBegin();
+    file.Write(&repair.header, kAuxHeaderSize);
+    return 0;
+  });
+}
+
+int CheckDbAuxFile(CCipherFile& file, int32_t mainVersion, bool writable) {
+  DbAuxRepair repair;
+  int rc = CheckDbAuxFile(file, mainVersion, writable, &repair);
+  return rc ? rc : RepairDbAuxFile(file, repair);
 }
 
 int CDbAuxStore::Read(int32_t firstBlock, CByteBuffer& out) {
@@ -403,4 +512,23 @@ int CDbAuxStore::Append(const void* data, int length, int32_t firstBlock, int32_
 int CDbAuxStore::Free(int32_t firstBlock) {
   if (firstBlock <= 0) return 0;
   return Write(nullptr, 0, firstBlock, nullptr);
+}
+
+int CDbAuxStore::FreeChains(const std::vector<int32_t>& firstBlocks, bool checkOnly) {
+  bool any = false;
+  for (int32_t first : firstBlocks) any = any || first > 0;
+  if (!any) return 0;
+  return RunAuxOp(
+      m_file,
+      [&](AuxOp& op) {
+        for (int32_t first : firstBlocks) {
+          if (first <= 0) continue;
+          std::vector<int32_t> blocks;
+          std::vector<DbAuxBlockHead> heads;
+          op.WalkChain(first, true, blocks, heads, nullptr);
+          op.FreeChain(blocks, heads);
+        }
+        op.WriteHeaderBack();
+      },
+      !checkOnly);
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "byte_buffer.h"
 #include "cipher_file.h"
@@ -50,9 +51,23 @@ void InitDbAuxHeader(DbAuxHeader* header, int32_t version, double creationTime);
 // Writes block 0 of a new, empty auxiliary file (512 bytes at offset 0).
 int CreateDbAuxFile(CCipherFile& file, int32_t version, double creationTime);
 
+// What a writable open corrects in an auxiliary file shorter than its header
+// says: the block count (and a free list past the new end), and block 0 when
+// the file lacks a whole one.
+struct DbAuxRepair {
+  bool needed = false;
+  bool restoreBlock0 = false;
+  DbAuxHeader header{};  // the header to write
+};
+
 // The open-time check of an auxiliary file (the main file's version given):
 // DBERR_AUX_READ_FAILED, DBERR_AUX_VERSION, DBERR_NOT_AUX (read-only and
-// short), or 0; a short writable file gets its block count corrected.
+// short), or 0. Nothing is written: a short writable file answers 0 and the
+// correction in `repair`, which the open applies once every other check has
+// passed.
+int CheckDbAuxFile(CCipherFile& file, int32_t mainVersion, bool writable, DbAuxRepair* repair);
+int RepairDbAuxFile(CCipherFile& file, const DbAuxRepair& repair);
+// Both steps at once: a short writable file gets its block count corrected.
 int CheckDbAuxFile(CCipherFile& file, int32_t mainVersion, bool writable);
 
 class CDbAuxStore {
@@ -64,6 +79,9 @@ public:
   int Write(const void* data, int length, int32_t oldFirst, int32_t* newFirst);
   int Append(const void* data, int length, int32_t firstBlock, int32_t* newFirst);
   int Free(int32_t firstBlock);
+  // Frees every chain as one operation: all of them, or with an error none.
+  // checkOnly = true writes nothing and answers what freeing them would.
+  int FreeChains(const std::vector<int32_t>& firstBlocks, bool checkOnly);
 
 private:
   CCipherFile* m_file;

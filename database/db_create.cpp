@@ -28,6 +28,7 @@ int CheckFieldDefs(int fieldCount, const DbFieldDef* fields, std::vector<DbField
     d.offset = offset;
     d.textSize = def.type == DBF_TEXT ? def.textSize : 0;
     offset += FieldBytes(d);
+    if (offset > kDbMaxRecordLength) return DBERR_BAD_FIELD_SIZE;  // it could not be opened
     if (IsAuxFieldType(def.type)) needsAux = true;
     descs.push_back(d);
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db_aux_store.h"
+#include "db_index_change.h"
 #include "db_locks.h"
 #include "db_table.h"
 #include "file_routines.h"
@@ -116,12 +117,14 @@ int CDbTable::ReadFieldAt(int field, CByteBuffer& out) {
   return desc ? ReadField(desc, out) : DBERR_NO_SUCH_FIELD;
 }
 
-// Moves the entries of the current record in every index that uses the field.
-int CDbTable::UpdateKeyIndexes(int field, const uint8_t* oldRecord, const uint8_t* newBytes) {
+// Moves the entries of the current record in every index that uses the
+// field; the first index that refuses ends it, and the change then writes
+// nothing.
+int CDbTable::UpdateKeyIndexes(int field, const uint8_t* oldRecord, const uint8_t* newBytes,
+                               CDbIndexChange& change) {
   const DbFieldDesc& f = m_fields[field];
   std::vector<uint8_t> changed(oldRecord, oldRecord + m_header.recordLength);
   std::memcpy(changed.data() + f.offset, newBytes, FieldBytes(f));
-  int result = 0;
   for (int i = 0; i < m_indexCount; ++i) {
     const DbIndexDesc& d = m_indexDescs[i];
     bool uses = false;
@@ -130,13 +133,12 @@ int CDbTable::UpdateKeyIndexes(int field, const uint8_t* oldRecord, const uint8_
     uint8_t oldKey[kDbMaxKeySize], newKey[kDbMaxKeySize];
     int rc = BuildKey(d, oldRecord, oldKey);
     if (rc == 0) rc = BuildKey(d, changed.data(), newKey);
-    if (rc == 0) {
-      CDbIndexFile index(m_indexFiles[i], &m_indexDescs[i]);
-      rc = index.Update(oldKey, newKey, m_currentRecord);
-    }
-    if (rc) result = rc;
+    if (rc) return rc;
+    CDbIndexFile* index = change.Index(i, m_indexFiles[i], &m_indexDescs[i], &rc);
+    if (index) rc = index->Update(oldKey, newKey, m_currentRecord);
+    if (rc) return rc;
   }
-  return result;
+  return 0;
 }
 
 int CDbTable::WriteField(int field, const void* data, int length) {
@@ -195,12 +197,17 @@ int CDbTable::WriteField(int field, const void* data, int length) {
           std::memcmp(old.data() + f->offset, bytes.data(), size) == 0)
         return 0;
     }
+    // A key field moves its index entries first: an index that refuses
+    // refuses the write, and neither the record nor any index changes.
+    CDbIndexChange change;
+    if (key) {
+      std::vector<uint8_t> full(old.begin() + f->offset, old.begin() + f->offset + size);
+      std::memcpy(full.data(), bytes.data(), bytes.size());
+      if (int keys = UpdateKeyIndexes(field, old.data(), full.data(), change)) return keys;
+    }
     m_file->Seek(static_cast<LONG>(at), CFile::begin);
     if (!bytes.empty()) m_file->Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    if (!key) return 0;
-    std::vector<uint8_t> full(old.begin() + f->offset, old.begin() + f->offset + size);
-    std::memcpy(full.data(), bytes.data(), bytes.size());
-    return UpdateKeyIndexes(field, old.data(), full.data());
+    return change.Commit();
   });
   LockRecord(record, 0);
   return rc;

@@ -39,12 +39,19 @@ void InitDbFileHeader(DbFileHeader* header) {
 int CheckDbFieldDesc(const DbFieldDesc& desc, int32_t recordLength) {
   if (std::memchr(desc.name, 0, sizeof(desc.name)) == nullptr) return DBERR_NOT_DATABASE;
   if (desc.offset < 0 || desc.type < DBF_BYTE || desc.type > DBF_MEMO) return DBERR_NOT_DATABASE;
-  if (desc.type == DBF_TEXT && desc.textSize < 1) return DBERR_NOT_DATABASE;
+  if (desc.type == DBF_TEXT && (desc.textSize < 1 || desc.textSize > kDbTextSizeMax)) return DBERR_NOT_DATABASE;
   // Beyond the format's own checks: a field must lie inside the record, or a
   // read from a batch buffer would run past it.
   int size = FieldBytes(desc);
   if (static_cast<int64_t>(desc.offset) + size > recordLength) return DBERR_NOT_DATABASE;
   return 0;
+}
+
+int CheckDbRecordLength(const DbFieldDesc* descs, int count, int32_t recordLength) {
+  if (recordLength < 4 || recordLength > kDbMaxRecordLength) return DBERR_NOT_DATABASE;
+  int64_t total = 4;
+  for (int i = 0; i < count; ++i) total += FieldBytes(descs[i]);
+  return total == recordLength ? 0 : DBERR_NOT_DATABASE;
 }
 
 static unsigned FoldedChar(const char*& p) {

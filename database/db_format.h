@@ -17,6 +17,9 @@ constexpr int kDbVerifierSize = 36;
 constexpr int kDbFieldNameMax = 16;
 constexpr int kDbTextSizeMax = 1024;
 constexpr int kDbBatchBytes = 163840;
+// The longest record the engine makes or opens: a record is allocated and
+// written whole, so a damaged length must not ask for more.
+constexpr int32_t kDbMaxRecordLength = 0x1000000;
 constexpr int32_t kDbVersion = 0x10000;
 
 enum DbFieldType : int32_t {
@@ -78,6 +81,9 @@ void InitDbFileHeader(DbFileHeader* header);
 // The open-time check of one descriptor against a record of `recordLength`
 // bytes: 0 or DBERR_NOT_DATABASE.
 int CheckDbFieldDesc(const DbFieldDesc& desc, int32_t recordLength);
+// The open-time check of the record length against all descriptors: it is 4
+// plus the field sizes and at most kDbMaxRecordLength; 0 or DBERR_NOT_DATABASE.
+int CheckDbRecordLength(const DbFieldDesc* descs, int count, int32_t recordLength);
 
 // Names of fields, databases, aliases and indexes: equal ignoring the case of
 // ASCII letters, a double-byte character compared as one unit.

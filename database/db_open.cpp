@@ -1,6 +1,7 @@
 // Opening, closing and flushing a CDbTable. The open runs every check of the
-// main, auxiliary and index files on objects of its own and takes them over
-// only at the end, so a failed open leaves the table as it was.
+// main, auxiliary and index files on objects of its own, then makes the
+// repairs of a writable open, and takes the files over only at the end: a
+// failed open leaves the table and every file as they were.
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -119,19 +120,30 @@ static int CheckMainFile(OpenState& s, CString& password, bool ask, bool writabl
   if (!ReadExact(main, s.fields.data(), kDbFieldDescSize * fieldCount)) return DBERR_NOT_DATABASE;
   for (const DbFieldDesc& d : s.fields)
     if (int rc = CheckDbFieldDesc(d, h.recordLength)) return rc;
+  if (int rc = CheckDbRecordLength(s.fields.data(), fieldCount, h.recordLength)) return rc;
   s.firstRecordOffset = static_cast<int>(firstRecord);
 
+  // A count beyond the file is corrected and a partial record cut, by a
+  // writable open and only once the whole open will succeed.
   int64_t whole = (length - firstRecord) / h.recordLength;
   int32_t count = h.recordCount;
   if (whole < count) {
     if (!writable) return DBERR_FILE_SIZE;
     count = static_cast<int32_t>(whole);
-    main.Seek(kDbCountOffset, CFile::begin);
-    main.Write(&count, 4);
+    s.correctedCount = count;
     s.header.recordCount = count;
   }
-  if (writable) main.SetLength(static_cast<DWORD>(firstRecord + int64_t{count} * h.recordLength));
+  if (writable) s.mainLength = firstRecord + int64_t{count} * h.recordLength;
   return 0;
+}
+
+static void RepairMainFile(OpenState& s) {
+  CCipherFile& main = *s.main;
+  if (s.correctedCount >= 0) {
+    main.Seek(kDbCountOffset, CFile::begin);
+    main.Write(&s.correctedCount, 4);
+  }
+  if (s.mainLength >= 0) main.SetLength(static_cast<DWORD>(s.mainLength));
 }
 
 static int OpenAuxFile(OpenState& s, const CString& password, UINT mode, bool writable) {
@@ -146,9 +158,23 @@ static int OpenAuxFile(OpenState& s, const CString& password, UINT mode, bool wr
     return DBERR_AUX_READ_FAILED;
   }
   if (int rc = LockFileRegion(*s.aux, kDbWholeFile, 1)) return rc;
-  int rc = CheckDbAuxFile(*s.aux, s.header.version, writable);
-  int unlock = LockFileRegion(*s.aux, kDbWholeFile, 0);
-  return rc ? rc : unlock;
+  s.heldLocks.push_back(s.aux.get());
+  int rc = CheckDbAuxFile(*s.aux, s.header.version, writable, &s.auxRepair);
+  if (rc || s.auxRepair.needed) return rc;  // a repair keeps the lock until it is made
+  s.heldLocks.pop_back();
+  return LockFileRegion(*s.aux, kDbWholeFile, 0);
+}
+
+// Gives back the whole-file locks the open still holds; the first failure is
+// the answer.
+static int ReleaseHeldLocks(OpenState& s) {
+  int rc = 0;
+  for (CCipherFile* file : s.heldLocks) {
+    int unlock = LockFileRegion(*file, kDbWholeFile, 0);
+    if (!rc) rc = unlock;
+  }
+  s.heldLocks.clear();
+  return rc;
 }
 
 int CDbTable::Open(const char* path, const char* password, int readOnly, int shareMode, const char* alias,
@@ -182,14 +208,16 @@ int CDbTable::Open(const char* path, const char* password, int readOnly, int sha
       if (rc) return rc;
       s.heldLocks.push_back(s.main.get());
     }
+    // Every check first: a refused open leaves every file as it was.
     rc = CheckMainFile(s, pw, ask, writable);
     if (!rc) rc = OpenAuxFile(s, pw, mode, writable);
     if (!rc && indexFiles) rc = OpenIndexFiles(s, *indexFiles, mode);
-    if (othersRead) {
-      s.heldLocks.clear();
-      int unlock = LockFileRegion(*s.main, kDbWholeFile, 0);
-      if (!rc) rc = unlock;
+    if (!rc) {
+      RepairMainFile(s);
+      if (s.aux) rc = RepairDbAuxFile(*s.aux, s.auxRepair);
     }
+    int unlock = ReleaseHeldLocks(s);
+    if (!rc) rc = unlock;
   } catch (...) {
     rc = EndAccess(DBERR_OPEN_FAILED);
   }

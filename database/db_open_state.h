@@ -1,9 +1,10 @@
 // What an open of a CDbTable builds before it commits: the files it opened,
-// the locks it holds on them and what it read. Private to the table's files.
+// the locks it holds on them, what it read and what it will repair. Private to the table's files.
 #pragma once
 #include <memory>
 #include <vector>
 
+#include "db_aux_store.h"
 #include "db_table.h"
 
 struct CDbTable::OpenState {
@@ -20,6 +21,10 @@ struct CDbTable::OpenState {
   DbFileHeader header{};
   std::vector<DbFieldDesc> fields;
   int firstRecordOffset = 0;
+  // The repairs of a writable open, made only once every check has passed.
+  int32_t correctedCount = -1;  // the record count to write back, or -1
+  int64_t mainLength = -1;      // the length to cut the main file to, or -1
+  DbAuxRepair auxRepair;
 
   ~OpenState();
 };

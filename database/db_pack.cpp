@@ -2,9 +2,11 @@
 // out of the main file in batches, Zap empties the database. Both run as bulk
 // operations. Bookmarks are never reused: the next-bookmark word stays.
 //
-// Pack frees the byte-set and memo chains of removed records only after the
-// new count and length are in the file, so no live record ever points at a
-// freed chain (a failure in between leaks blocks, it does not share them).
+// Pack first checks that the byte-set and memo chains of the records it will
+// remove can be freed (damaged chains refuse it before a record moves), and
+// frees them only after the new count and length are in the file, so no live
+// record ever points at a freed chain (a failure in between leaks blocks, it
+// does not share them).
 // A pass that fails part way never drops records it has not looked at: a
 // short read means the file holds no more records; any other failure after
 // records were moved leaves the old count, so records may appear twice but
@@ -15,6 +17,51 @@
 #include "db_aux_store.h"
 #include "db_locks.h"
 #include "db_table.h"
+
+namespace {
+// The records a pass removes: the flagged ones, or a range.
+struct PackRange {
+  bool flaggedOnly;
+  int64_t first;
+  int64_t end;
+  bool Removes(const uint8_t* record, int64_t n) const {
+    int32_t prefix;
+    std::memcpy(&prefix, record, 4);
+    return flaggedOnly ? prefix < 0 : (n >= first && n < end);
+  }
+};
+
+void AppendChains(const CDbTable& t, const uint8_t* record, std::vector<int32_t>& chains) {
+  for (int f = 0; f < t.GetFieldCount(); ++f) {
+    const DbFieldDesc* d = t.GetFieldDesc(f);
+    if (!IsAuxFieldType(d->type)) continue;
+    int32_t chain;
+    std::memcpy(&chain, record + d->offset, 4);
+    if (chain != 0) chains.push_back(chain);
+  }
+}
+
+// The chains of the records a pass will remove, read before a record moves,
+// up to the first short read as the pass itself does.
+void RemovedChains(const CDbTable& t, const PackRange& range, int32_t readPos, int32_t recordCount,
+                   std::vector<uint8_t>& buffer, std::vector<int32_t>& chains) {
+  const int length = t.GetRecordLength();
+  const int batch = static_cast<int>(buffer.size() / length);
+  CCipherFile* file = t.GetMainFile();
+  while (readPos < recordCount) {
+    const int want = recordCount - readPos < batch ? recordCount - readPos : batch;
+    file->Seek(static_cast<LONG>(t.FieldOffset(readPos, -1)), CFile::begin);
+    const UINT got = file->Read(buffer.data(), static_cast<UINT>(want) * length);
+    const int whole = static_cast<int>(got / length);
+    for (int i = 0; i < whole; ++i) {
+      const uint8_t* rec = buffer.data() + static_cast<size_t>(i) * length;
+      if (range.Removes(rec, int64_t{readPos} + i)) AppendChains(t, rec, chains);
+    }
+    readPos += whole;
+    if (whole < want) break;
+  }
+}
+}  // namespace
 
 int CDbTable::PackPass(int first, int count, int32_t recordCount) {
   if (recordCount <= (first < 0 ? 0 : first)) return 0;
@@ -27,12 +74,18 @@ int CDbTable::PackPass(int first, int count, int32_t recordCount) {
     return DBERR_ALLOC_FAILED;
   }
   const bool flaggedOnly = first == -1;
-  const int64_t rangeEnd = flaggedOnly ? 0 : int64_t{first} + count;
+  const PackRange range{flaggedOnly, first, flaggedOnly ? 0 : int64_t{first} + count};
   int32_t readPos = flaggedOnly ? 0 : first;
   int32_t writePos = readPos;
   std::vector<int32_t> chains;
   int result = 0;
   try {
+    // Chains that cannot be freed refuse the pack before anything changes.
+    if (m_auxFile) {
+      RemovedChains(*this, range, readPos, recordCount, buffer, chains);
+      if (int rc = CDbAuxStore(m_auxFile).FreeChains(chains, true)) return rc;
+      chains.clear();
+    }
     while (readPos < recordCount) {
       const int want = recordCount - readPos < batch ? recordCount - readPos : batch;
       m_file->Seek(static_cast<LONG>(FieldOffset(readPos, -1)), CFile::begin);
@@ -41,17 +94,8 @@ int CDbTable::PackPass(int first, int count, int32_t recordCount) {
       int kept = 0;
       for (int i = 0; i < whole; ++i) {
         uint8_t* rec = buffer.data() + static_cast<size_t>(i) * length;
-        const int64_t n = int64_t{readPos} + i;
-        int32_t prefix;
-        std::memcpy(&prefix, rec, 4);
-        const bool remove = flaggedOnly ? prefix < 0 : (n >= first && n < rangeEnd);
-        if (remove) {
-          for (int f = 0; f < m_fieldCount; ++f) {
-            if (!IsAuxFieldType(m_fields[f].type)) continue;
-            int32_t chain;
-            std::memcpy(&chain, rec + m_fields[f].offset, 4);
-            if (chain != 0) chains.push_back(chain);
-          }
+        if (range.Removes(rec, int64_t{readPos} + i)) {
+          AppendChains(*this, rec, chains);
           continue;
         }
         if (kept != i) std::memmove(buffer.data() + static_cast<size_t>(kept) * length, rec, length);
@@ -82,11 +126,8 @@ int CDbTable::PackPass(int first, int count, int32_t recordCount) {
   } catch (...) {
     return EndAccess(DBERR_UNKNOWN);
   }
-  if (!chains.empty()) {
-    CDbAuxStore store(m_auxFile);
-    for (int32_t chain : chains)
-      if (int rc = store.Free(chain)) result = result ? result : rc;
-  }
+  if (!chains.empty())
+    if (int rc = CDbAuxStore(m_auxFile).FreeChains(chains, false)) result = result ? result : rc;
   return result;
 }
 

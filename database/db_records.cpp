@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "db_index_change.h"
 #include "db_locks.h"
 #include "db_table.h"
 #include "file_routines.h"
@@ -193,20 +194,18 @@ int CDbTable::SetDeleted(int deleted) {
 }
 
 // Each open index gets an entry for a record; the key is built from the
-// record bytes (prefix first). The last failure is answered, all indexes are
-// still tried.
-int CDbTable::InsertIndexKeys(int record, const uint8_t* recordBytes) {
-  int result = 0;
+// record bytes (prefix first). The first index that refuses ends it, and the
+// change then writes nothing.
+int CDbTable::InsertIndexKeys(int record, const uint8_t* recordBytes, CDbIndexChange& change) {
   uint8_t key[kDbMaxKeySize];
   for (int i = 0; i < m_indexCount; ++i) {
     int rc = BuildKey(m_indexDescs[i], recordBytes, key);
-    if (rc == 0) {
-      CDbIndexFile index(m_indexFiles[i], &m_indexDescs[i]);
-      rc = index.Insert(key, record, 1);
-    }
-    if (rc) result = rc;
+    if (rc) return rc;
+    CDbIndexFile* index = change.Index(i, m_indexFiles[i], &m_indexDescs[i], &rc);
+    if (index) rc = index->Insert(key, record, 1);
+    if (rc) return rc;
   }
-  return result;
+  return 0;
 }
 
 int CDbTable::AppendBlank() {
@@ -230,13 +229,17 @@ int CDbTable::AppendBlank() {
     if (bytes.Alloc(m_header.recordLength) == nullptr) return static_cast<int>(DBERR_ALLOC_FAILED);
     ZeroBytes(bytes.GetData(), bytes.GetSize());
     std::memcpy(bytes.GetData(), &bookmark, 4);
+    // The indexes take their entries first: one that refuses refuses the
+    // append, and nothing is written.
+    CDbIndexChange change;
+    if (int keys = InsertIndexKeys(count, bytes.GetData(), change)) return keys;
     m_file->Seek(static_cast<LONG>(at), CFile::begin);
     m_file->Write(bytes.GetData(), static_cast<UINT>(bytes.GetSize()));
     const int32_t next[2] = {count + 1, bookmark + 1};
     m_file->Seek(kDbCountOffset, CFile::begin);
     m_file->Write(next, 8);
     m_currentRecord = count;
-    return InsertIndexKeys(count, bytes.GetData());
+    return change.Commit();
   });
   if (record >= 0) LockRecord(record, 0);
   LockOffset(kDbCountOffset, 0);

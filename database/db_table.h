@@ -21,6 +21,7 @@
 #include "db_index_desc.h"
 
 struct DbIndexHeader;
+class CDbIndexChange;
 
 // One field of CreateDatabase.
 struct DbFieldDef {
@@ -140,8 +141,8 @@ public:
 private:
   int OpenIndexFiles(OpenState& state, const CStringArray& list, UINT mode);
   int BuildKey(const DbIndexDesc& desc, const uint8_t* record, uint8_t* key) const;
-  int InsertIndexKeys(int record, const uint8_t* recordBytes);
-  int UpdateKeyIndexes(int field, const uint8_t* oldRecord, const uint8_t* newBytes);
+  int InsertIndexKeys(int record, const uint8_t* recordBytes, CDbIndexChange& change);
+  int UpdateKeyIndexes(int field, const uint8_t* oldRecord, const uint8_t* newBytes, CDbIndexChange& change);
   int PackPass(int first, int count, int32_t recordCount);
   int RelockEntries();
 

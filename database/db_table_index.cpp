@@ -53,6 +53,9 @@ int CheckIndexHeader(CCipherFile& file, int32_t mainVersion, const std::vector<D
   if (h.firstFreePage < 0 || h.firstFreePage >= h.pageCount) return DBERR_NOT_INDEX;
   if (h.rootPage < 1 || h.rootPage >= h.pageCount) return DBERR_NOT_INDEX;
   if (h.pageSize < kIndexMinPageSize || h.keySize < 1 || h.keySize > kIndexMaxKeySize) return DBERR_NOT_INDEX;
+  // Beyond the header rules: pages are the units an index is made of, and
+  // no more of them than an index is made with (the cache holds whole pages).
+  if (h.pageSize % kIndexPageUnit != 0 || h.pageSize > kIndexPageUnit * kIndexMaxPageUnits) return DBERR_NOT_INDEX;
   if (h.keyFieldCount < 1 || h.keyFieldCount > kIndexMaxKeyFields) return DBERR_NOT_INDEX;
   if (static_cast<int64_t>(file.GetLength()) / h.pageSize < h.pageCount) return DBERR_INDEX_SIZE;
   if (h.version != mainVersion) return DBERR_INDEX_VERSION;

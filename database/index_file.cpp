@@ -114,6 +114,9 @@ int CDbIndexFile::BeginAccess(const DbIndexHeader* header) {
     int code = LockFileRegion(*m_file, kDbWholeFile, 1);
     if (code) return code;
     m_depth = 0;
+    m_failed = false;
+    m_rebuild = header != nullptr;
+    m_cutLength = -1;
   }
   m_depth++;
   if (m_headerLoaded) return 0;
@@ -135,32 +138,47 @@ int CDbIndexFile::BeginAccess(const DbIndexHeader* header) {
   return 0;
 }
 
-int CDbIndexFile::EndAccess() {
+int CDbIndexFile::EndAccess(bool commit) {
   if (m_depth <= 0 || !m_file) return 0;
-  int result = 0;
-  if (m_headerLoaded && memcmp(&m_header, &m_loadedHeader, kIndexHeaderSize) != 0) {
-    result = GuardIo([&] {
-      m_file->Seek(0, CFile::begin);
-      m_file->Write(&m_header, kIndexHeaderSize);
-      return 0;
-    });
-    if (!result) m_loadedHeader = m_header;
-  }
+  if (!commit) m_failed = true;
   if (m_depth >= 2) {
     m_depth--;
-    return result;
+    return 0;
   }
-  for (int i = 0; i < m_cacheCount; i++) {
-    if (!m_dirty[i]) continue;
-    int code = WriteCachedPage(i);
-    if (code) {
-      result = code;
-      break;
+  int result = 0;
+  if (m_failed) {
+    // Nothing is written; what was read is read again by the next bracket.
+    m_header = m_loadedHeader;
+    m_headerLoaded = false;
+    DropCacheSlots(0, m_cacheCount);
+    m_cutLength = -1;
+  } else {
+    if (m_cutLength >= 0) {
+      result = GuardIo([&] {
+        m_file->SetLength(DWORD(m_cutLength));
+        return 0;
+      });
+      if (!result) m_cutLength = -1;
     }
+    if (!result && m_headerLoaded && memcmp(&m_header, &m_loadedHeader, kIndexHeaderSize) != 0) {
+      result = GuardIo([&] {
+        m_file->Seek(0, CFile::begin);
+        m_file->Write(&m_header, kIndexHeaderSize);
+        return 0;
+      });
+      if (!result) m_loadedHeader = m_header;
+    }
+    for (int i = 0; i < m_cacheCount && !result; i++)
+      if (m_dirty[i]) result = WriteCachedPage(i);
   }
   LockFileRegion(*m_file, kDbWholeFile, 0);
   m_depth = 0;
   return result;
+}
+
+int CDbIndexFile::Finish(int code) {
+  if (code) m_failed = true;
+  return code;
 }
 
 // ---- Page cache ----
@@ -175,18 +193,36 @@ int CDbIndexFile::WriteCachedPage(int slot) {
   return code;
 }
 
+void CDbIndexFile::DropCacheSlots(int first, int count) {
+  m_cache.erase(m_cache.begin() + ptrdiff_t(first) * m_pageSize,
+                m_cache.begin() + ptrdiff_t(first + count) * m_pageSize);
+  m_cachedPages.erase(m_cachedPages.begin() + first, m_cachedPages.begin() + first + count);
+  m_dirty.erase(m_dirty.begin() + first, m_dirty.begin() + first + count);
+  m_cacheCount -= count;
+}
+
+// Room for one more page. A rebuild writes its oldest dirty pages out; any
+// other operation keeps every dirty page until its bracket ends and drops
+// clean ones only (the cache outgrows its size while all of it is dirty).
 int CDbIndexFile::FlushCache() {
   if (m_cacheCount < kCachePages) return 0;
-  for (int i = 0; i < kEvictPages; i++) {
-    if (!m_dirty[i]) continue;
-    int code = WriteCachedPage(i);
-    if (code) return code;
+  if (m_rebuild) {
+    for (int i = 0; i < kEvictPages; i++) {
+      if (!m_dirty[i]) continue;
+      int code = WriteCachedPage(i);
+      if (code) return code;
+    }
+    DropCacheSlots(0, kEvictPages);
+    return 0;
   }
-  int keep = m_cacheCount - kEvictPages;
-  memmove(m_cache.data(), m_cache.data() + size_t(kEvictPages) * m_pageSize, size_t(keep) * m_pageSize);
-  memmove(m_cachedPages, m_cachedPages + kEvictPages, keep * sizeof(int32_t));
-  memmove(m_dirty, m_dirty + kEvictPages, keep);
-  m_cacheCount = keep;
+  for (int i = 0, dropped = 0; i < m_cacheCount && dropped < kEvictPages;) {
+    if (m_dirty[i]) {
+      i++;
+      continue;
+    }
+    DropCacheSlots(i, 1);
+    dropped++;
+  }
   return 0;
 }
 
@@ -204,10 +240,9 @@ int CDbIndexFile::ReadPage(int page, uint8_t* buffer) {
   });
   if (code) return code;
   if ((code = FlushCache()) != 0) return code;
-  m_cache.resize(size_t(m_cacheCount + 1) * m_pageSize);
-  memcpy(&m_cache[size_t(m_cacheCount) * m_pageSize], buffer, m_pageSize);
-  m_cachedPages[m_cacheCount] = page;
-  m_dirty[m_cacheCount] = 0;
+  m_cache.insert(m_cache.end(), buffer, buffer + m_pageSize);
+  m_cachedPages.push_back(page);
+  m_dirty.push_back(0);
   m_cacheCount++;
   return 0;
 }
@@ -234,10 +269,9 @@ int CDbIndexFile::WritePage(int page, const uint8_t* bytes) {
   }
   int code = FlushCache();
   if (code) return code;
-  m_cache.resize(size_t(m_cacheCount + 1) * m_pageSize);
-  memcpy(&m_cache[size_t(m_cacheCount) * m_pageSize], bytes, m_pageSize);
-  m_cachedPages[m_cacheCount] = page;
-  m_dirty[m_cacheCount] = 1;
+  m_cache.insert(m_cache.end(), bytes, bytes + m_pageSize);
+  m_cachedPages.push_back(page);
+  m_dirty.push_back(1);
   m_cacheCount++;
   return 0;
 }
@@ -311,21 +345,13 @@ int CDbIndexFile::FreePage(int n) {
     m--;
   }
   h.pageCount = std::max(m + 1, 2);
-  int kept = 0;
-  for (int i = 0; i < m_cacheCount; i++) {
-    if (m_cachedPages[i] >= h.pageCount) continue;
-    if (kept != i) {
-      memmove(&m_cache[size_t(kept) * m_pageSize], &m_cache[size_t(i) * m_pageSize], m_pageSize);
-      m_cachedPages[kept] = m_cachedPages[i];
-      m_dirty[kept] = m_dirty[i];
-    }
-    kept++;
-  }
-  m_cacheCount = kept;
-  return GuardIo([&] {
-    m_file->SetLength(DWORD(h.pageCount) * DWORD(m_pageSize));
-    return 0;
-  });
+  for (int i = m_cacheCount - 1; i >= 0; i--)
+    if (m_cachedPages[i] >= h.pageCount) DropCacheSlots(i, 1);
+  // The cut waits for the end of the bracket, like every other write; pages
+  // past it are not read again (page numbers are checked against the count).
+  const int64_t cut = int64_t(h.pageCount) * m_pageSize;
+  m_cutLength = m_cutLength < 0 ? cut : std::min(m_cutLength, cut);
+  return 0;
 }
 
 // ---- Walking ----
@@ -466,6 +492,7 @@ int CDbIndexFile::Seek(const uint8_t* rawKey, int* record, int minRecord) {
   } catch (...) {
     code = DBERR_KEY_ACCESS;
   }
+  Finish(code);
   int end = EndAccess();
   return code ? code : end;
 }
@@ -482,6 +509,7 @@ int CDbIndexFile::ChangeEntry(const uint8_t* key, int record, int build,
   } catch (...) {
     code = DBERR_KEY_ACCESS;
   }
+  Finish(code);
   int end = EndAccess();
   return code ? code : end;
 }
@@ -512,12 +540,14 @@ int CDbIndexFile::Update(const uint8_t* oldRawKey, const uint8_t* newRawKey, int
   try {
     code = CheckAccess();
     if (!code) {
-      DeleteEntry(oldKey, record);  // a missing old entry is no error
-      code = InsertEntry(newKey, record);
+      code = DeleteEntry(oldKey, record);
+      if (code == DBERR_KEY_NOT_FOUND) code = 0;  // a missing old entry is no error
+      if (!code) code = InsertEntry(newKey, record);
     }
   } catch (...) {
     code = DBERR_KEY_ACCESS;
   }
+  Finish(code);  // a refused update writes nothing, the delete included
   int end = EndAccess();
   return code ? code : end;
 }

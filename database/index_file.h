@@ -5,10 +5,16 @@
 // CDbIndexFile is a short-lived accessor: construct it over the open index
 // file and the index's descriptor for one operation of its caller, call the
 // operation, destroy it. It locks the whole file from the outermost
-// BeginAccess to the matching EndAccess, loads the header once, keeps up to 18
-// pages in a first-in-first-out cache and writes the header (when changed) and
-// the dirty pages back at the outermost EndAccess. It calls only the file and
-// lock routines of the engine; the table layer calls it.
+// BeginAccess to the matching EndAccess, loads the header once, keeps pages in
+// a first-in-first-out cache (18 clean pages at most) and writes the header
+// (when changed), the dirty pages and a cut of the file's end only at the
+// outermost EndAccess. An operation that fails marks the bracket failed, and
+// a failed bracket writes nothing: a refused operation leaves the file as it
+// was. Only a rebuild (a bracket begun with a header) writes dirty pages early
+// to bound its cache. A caller that changes several files together brackets
+// each, runs the operations, and ends every bracket with commit = false when
+// one of them failed. It calls only the file and lock routines of the engine;
+// the table layer calls it.
 //
 // The file is untrusted: page numbers outside the file, unknown page kinds,
 // key counts above what a page holds, branches without keys, trees deeper than
@@ -48,8 +54,11 @@ public:
   void Attach(CCipherFile* file, const DbIndexDesc* desc);
 
   // Access bracket. With a header (a rebuild) the file's header is not read.
+  // The outermost EndAccess writes the changes, unless the bracket failed or
+  // commit is false.
   int BeginAccess(const DbIndexHeader* header = nullptr);
-  int EndAccess();
+  int EndAccess(bool commit = true);
+  bool Failed() const { return m_failed; }
 
   // The first entry in index order whose key equals `rawKey` and whose record
   // number is at least `minRecord`; *record = -1 when there is none.
@@ -80,7 +89,9 @@ private:
   int ReadTreePage(int page, uint8_t* buffer);
   int WritePage(int page, const uint8_t* bytes);
   int FlushCache();
+  void DropCacheSlots(int first, int count);
   int WriteCachedPage(int slot);
+  int Finish(int code);  // marks the bracket failed for a code
   int AllocPage(int* page);
   int FreePage(int page);
   int GoLast(int page, uint8_t* key);
@@ -112,12 +123,15 @@ private:
   int m_half = 0;
   int m_depth = 0;
   bool m_headerLoaded = false;
+  bool m_failed = false;
+  bool m_rebuild = false;
+  int64_t m_cutLength = -1;  // the length FreePage cut the file to, written at the end
   DbIndexHeader m_header = {};
   DbIndexHeader m_loadedHeader = {};
   std::vector<IndexPathNode> m_path;
   // The cache, in cache order (oldest first).
   int m_cacheCount = 0;
-  int32_t m_cachedPages[kCachePages] = {};
-  uint8_t m_dirty[kCachePages] = {};
+  std::vector<int32_t> m_cachedPages;
+  std::vector<uint8_t> m_dirty;
   std::vector<uint8_t> m_cache;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "db_test_support.h"
 
@@ -65,6 +66,22 @@ TEST_F(DbDamaged, MainFile) {
       {"offset past the record", [](Bytes& b) { Put32(b, 116 + 24, 1000); }, DBERR_NOT_DATABASE},
       {"field ends past the record", [](Bytes& b) { Put32(b, 116 + 72 * 3 + 24, 18); }, DBERR_NOT_DATABASE},
       {"text size past the record", [](Bytes& b) { Put32(b, 116 + 72 + 28, 0x7FFFFFF0); }, DBERR_NOT_DATABASE},
+      // The record length is what records are allocated and written by: it
+      // is 4 plus the field sizes, and a text is at most 1024 bytes.
+      {"record length above its fields", [](Bytes& b) { Put32(b, 24, kRecordLength + 1); }, DBERR_NOT_DATABASE},
+      {"record length of 256 MB",
+       [](Bytes& b) {
+         b.resize(kFirstRecord);
+         Put32(b, 16, 0);
+         Put32(b, 24, 0x10000000);
+       },
+       DBERR_NOT_DATABASE},
+      {"text of 2000 bytes with a record to match",
+       [](Bytes& b) {
+         Put32(b, 116 + 72 + 28, 2000);
+         Put32(b, 24, kRecordLength - 8 + 2000);
+       },
+       DBERR_NOT_DATABASE},
   };
   for (const auto& c : cases) {
     Bytes b = main_;
@@ -72,6 +89,7 @@ TEST_F(DbDamaged, MainFile) {
     WriteAll(path_, b);
     EXPECT_EQ(c.code, OpenWith(0)) << c.what;
     EXPECT_EQ(c.code, OpenWith(1)) << c.what;
+    EXPECT_EQ(b, ReadAll(path_)) << c.what << ": a refused open changes nothing";
   }
 }
 
@@ -87,21 +105,95 @@ TEST_F(DbDamaged, RecordCountBeyondTheFile) {
   EXPECT_EQ(main_, fixed) << "count corrected to 2, partial record cut";
 }
 
-// A record length far beyond its fields opens (the fields lie inside it), and
-// the operations that would need such a record answer codes.
-TEST_F(DbDamaged, HugeRecordLength) {
-  Bytes b(main_.begin(), main_.begin() + kFirstRecord);
-  Put32(b, 16, 0);
-  Put32(b, 24, 0x7FFFFFF0);
-  WriteAll(path_, b);
-  CDbTable t;
-  ASSERT_EQ(0, OpenShared(t));
-  EXPECT_EQ(DBERR_BAD_SEEK, t.AppendBlank());
-  EXPECT_EQ(0, t.Pack(-1, 0));
-  EXPECT_EQ(0, t.GetRecordCount());
-  CStringArray keys;
-  keys.Add("id");
-  EXPECT_EQ(0, t.CreateIndex("big", keys, 0, 0, 1));
+// A writable open repairs a short main or auxiliary file only once every
+// check has passed: refused by a later check, it leaves every file as it was.
+TEST_F(DbDamaged, RefusedOpenRepairsNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(Bytes& main, Bytes& aux, Bytes& index)> change;
+    int code;
+  } cases[] = {
+      {"count beyond the main file, damaged index",
+       [](Bytes& m, Bytes&, Bytes& x) {
+         Put32(m, 16, 1000);
+         m.push_back(0xEE);
+         x[0] = 'k';
+       },
+       DBERR_NOT_INDEX},
+      {"short auxiliary file, damaged index",
+       [](Bytes&, Bytes& a, Bytes& x) {
+         Put32(a, 16, 50);
+         Put32(x, 44, 9);
+       },
+       DBERR_NOT_INDEX},
+      {"both short, index of another version",
+       [](Bytes& m, Bytes& a, Bytes& x) {
+         m.resize(m.size() - 3);
+         Put32(a, 16, 50);
+         Put32(x, 4, 0x10001);
+       },
+       DBERR_INDEX_VERSION},
+  };
+  for (const auto& c : cases) {
+    Bytes m = main_, a = aux_, x = index_;
+    c.change(m, a, x);
+    WriteAll(path_, m);
+    WriteAll(Aux(), a);
+    WriteAll(dir_.Path("ix.VNX"), x);
+    EXPECT_EQ(c.code, OpenWith(0, true)) << c.what;
+    EXPECT_EQ(m, ReadAll(path_)) << c.what;
+    EXPECT_EQ(a, ReadAll(Aux())) << c.what;
+    EXPECT_EQ(x, ReadAll(dir_.Path("ix.VNX"))) << c.what;
+  }
+}
+
+// Damage met by an operation of an open table: the operation answers its
+// code and leaves every byte of the main, auxiliary and index files as it was.
+TEST_F(DbDamaged, RefusedOperationsChangeNothing) {
+  enum File { kMain, kAux, kIndex };
+  struct Case {
+    const char* what;
+    File file;
+    std::function<void(Bytes&)> change;
+    std::function<int(CDbTable&)> op;
+    int code;
+  } cases[] = {
+      {"append, index leaf of kind 7", kIndex, [](Bytes& b) { b[512] = 7; },
+       [](CDbTable& t) { return t.AppendBlank(); }, DBERR_NOT_INDEX},
+      {"key field, index leaf of kind 7", kIndex, [](Bytes& b) { b[512] = 7; },
+       [](CDbTable& t) { return t.WriteField(1, "zz", 2); }, DBERR_NOT_INDEX},
+      {"key field, index leaf with too many keys", kIndex, [](Bytes& b) { b[514] = 0x7F; },
+       [](CDbTable& t) { return t.WriteField(1, "zz", 2); }, DBERR_NOT_INDEX},
+      {"memo, its block marked empty", kAux, [](Bytes& b) { Put32(b, 512 + 8, 0); },
+       [](CDbTable& t) { return t.WriteField(3, "new memo", 8); }, DBERR_NOT_AUX},
+      {"memo, the free list into the value", kAux,
+       [](Bytes& b) {
+         Put32(b, 20, 1);
+         Put32(b, 24, 1);
+       },
+       [](CDbTable& t) { return t.WriteField(3, std::string(1200, 'm').c_str(), 1200); }, DBERR_NOT_AUX},
+      {"pack, the removed record's memo block marked empty", kAux, [](Bytes& b) { Put32(b, 1024 + 8, 0); },
+       [](CDbTable& t) { return t.Pack(1, 1); }, DBERR_NOT_AUX},
+      {"pack, two removed records share a memo", kMain,
+       [](Bytes& b) { std::memcpy(b.data() + kFirstRecord + kRecordLength + 17, b.data() + kFirstRecord + 17, 4); },
+       [](CDbTable& t) { return t.Pack(0, 2); }, DBERR_NOT_AUX},
+  };
+  for (const auto& c : cases) {
+    Bytes m = main_, a = aux_, x = index_;
+    c.change(c.file == kMain ? m : c.file == kAux ? a : x);
+    WriteAll(path_, m);
+    WriteAll(Aux(), a);
+    WriteAll(dir_.Path("ix.VNX"), x);
+    CDbTable t;
+    CStringArray list;
+    list.Add("ix");
+    ASSERT_EQ(0, OpenShared(t, nullptr, &list)) << c.what;
+    t.m_currentRecord = 0;
+    EXPECT_EQ(c.code, c.op(t)) << c.what;
+    EXPECT_EQ(m, ReadAll(path_)) << c.what;
+    EXPECT_EQ(a, ReadAll(Aux())) << c.what;
+    EXPECT_EQ(x, ReadAll(dir_.Path("ix.VNX"))) << c.what;
+  }
 }
 
 TEST_F(DbDamaged, AuxiliaryFile) {

@@ -473,6 +473,12 @@ struct AuxFile {
     file.SeekToBegin();
     file.Write(&h, sizeof h);
   }
+  void SetFreeList(int32_t count, int32_t first) {
+    DbAuxHeader h = Header();
+    h.freeCount = count;
+    h.firstFree = first;
+    SetHeader(h);
+  }
   int32_t Put(const Bytes& value, int32_t old = 0) {
     int32_t first = -1;
     EXPECT_EQ(CDbAuxStore(&file).Write(value.data(), int(value.size()), old, &first), 0);
@@ -650,7 +656,7 @@ TEST(AuxStore, DamagedFiles) {
   struct Case {
     const char* what;
     void (*damage)(AuxFile&);  // on a file with chains 1-2-3 (1300 bytes) and 4 (100 bytes)
-    enum { kRead, kRewrite, kFree, kNewValue, kAppend } op;
+    enum { kRead, kRewrite, kFree, kFreeLast, kNewValue, kAppend } op;
     int expected;
   } cases[] = {
       {"chain loops to itself", [](AuxFile& a) { a.SetHead(2, 1, 2, 500); }, Case::kRead, DBERR_NOT_AUX},
@@ -663,30 +669,18 @@ TEST(AuxStore, DamagedFiles) {
       {"huge bytes used", [](AuxFile& a) { a.SetHead(1, 0, 2, 0x7FFFFFFF); }, Case::kRewrite, DBERR_NOT_AUX},
       {"next past the file", [](AuxFile& a) { a.SetHead(2, 1, 99, 500); }, Case::kRead, DBERR_NOT_AUX},
       {"next far past the end", [](AuxFile& a) { a.SetHead(2, 1, 0x40000000, 500); }, Case::kRead, DBERR_NOT_AUX},
-      {"free count without a first free block",
-       [](AuxFile& a) {
-         DbAuxHeader h = a.Header();
-         h.freeCount = 1;
-         h.firstFree = 0;
-         a.SetHeader(h);
-       },
+      {"free count without a first free block", [](AuxFile& a) { a.SetFreeList(1, 0); },
        Case::kNewValue, DBERR_NOT_AUX},
-      {"live block on the free list",
-       [](AuxFile& a) {
-         DbAuxHeader h = a.Header();
-         h.freeCount = 1;
-         h.firstFree = 4;
-         a.SetHeader(h);
-       },
+      {"live block on the free list", [](AuxFile& a) { a.SetFreeList(1, 4); },
        Case::kNewValue, DBERR_NOT_AUX},
-      {"free list points into the chain being freed",
-       [](AuxFile& a) {
-         DbAuxHeader h = a.Header();
-         h.freeCount = 1;
-         h.firstFree = 2;
-         a.SetHeader(h);
-       },
+      {"free list points into the chain being freed", [](AuxFile& a) { a.SetFreeList(1, 2); },
        Case::kFree, DBERR_NOT_AUX},
+      // Damage found after the first block was written: the rewrite and
+      // the freeing hold their writes back until every check passed.
+      {"free list points into the rest of a shortened value", [](AuxFile& a) { a.SetFreeList(1, 2); },
+       Case::kRewrite, DBERR_NOT_AUX},
+      {"trimming meets a free block linked to itself", [](AuxFile& a) { a.SetHead(3, 3, 0, 0); }, Case::kFreeLast,
+       DBERR_NOT_AUX},
       {"header magic", [](AuxFile& a) { a.file.SeekToBegin(); a.file.Write("XXXX", 4); }, Case::kNewValue,
        DBERR_NOT_AUX},
       {"header block count too large",
@@ -712,6 +706,7 @@ TEST(AuxStore, DamagedFiles) {
       case Case::kRead: rc = store.Read(1, out); break;
       case Case::kRewrite: rc = store.Write("abc", 3, 1, &first); break;
       case Case::kFree: rc = store.Free(1); break;
+      case Case::kFreeLast: rc = store.Free(4); break;
       case Case::kNewValue: rc = store.Write("abc", 3, 0, &first); break;
       case Case::kAppend: rc = store.Append(Pattern(700).data(), 700, 1, &first); break;
     }

@@ -870,11 +870,36 @@ TEST_F(IndexEngine, DamagedFilesAnswerCodes) {
     OpenIndex ix;
     ASSERT_TRUE(ix.Open(path, desc));
     // The first key lies in the leftmost leaf: every walk passes the damage.
+    // A refused operation leaves the file as it was.
     int got = -2;
     EXPECT_EQ(d.want, ix.Seek(key(0).data(), 0, &got));
     EXPECT_EQ(d.want, ix.Insert(key(0).data(), 100));
+    EXPECT_EQ(bytes, ReadAll(path));
     EXPECT_EQ(d.want, ix.Delete(key(0).data(), 0));
+    EXPECT_EQ(bytes, ReadAll(path));
     EXPECT_EQ(d.want, ix.Update(key(0).data(), key(1).data(), 0));
+    EXPECT_EQ(bytes, ReadAll(path));
+  }
+
+  // An update whose old entry goes, then whose new place is damaged: the
+  // removal is not written either.
+  {
+    std::vector<uint8_t> bytes = good;
+    const int entry = 80 + 4;
+    auto lastChild = [&](int page) {
+      int16_t count;
+      memcpy(&count, &bytes[size_t(page) * ps + 2], 2);
+      int32_t child;
+      memcpy(&child, &bytes[size_t(page) * ps + 4 + size_t(count) * entry], 4);
+      return child;
+    };
+    setShort(bytes, size_t(lastChild(lastChild(root))) * ps, 7);  // the rightmost leaf
+    WriteAll(path, bytes);
+    OpenIndex ix;
+    ASSERT_TRUE(ix.Open(path, goodDesc));
+    EXPECT_EQ(DBERR_NOT_INDEX, ix.Update(key(0).data(), key(39).data(), 0));
+    EXPECT_EQ(bytes, ReadAll(path));
+    EXPECT_EQ(0, ix.Delete(key(0).data(), 0)) << "the old entry is still there";
   }
 
   // A broken free list answers when a page is allocated.
@@ -900,8 +925,13 @@ TEST_F(IndexEngine, DamagedFilesAnswerCodes) {
     OpenIndex ix;
     ASSERT_TRUE(ix.Open(path, desc));
     int code = 0;
-    for (int i = 0; i < 20 && code == 0; i++) code = ix.Insert(key(1000 + i).data(), 1000 + i);
+    std::vector<uint8_t> before;
+    for (int i = 0; i < 20 && code == 0; i++) {
+      before = ReadAll(path);
+      code = ix.Insert(key(1000 + i).data(), 1000 + i);
+    }
     EXPECT_EQ(d.want, code);
+    EXPECT_EQ(before, ReadAll(path)) << "the refused insert split nothing";
   }
 }
 
