@@ -22,3 +22,5 @@ foreach(mode overread allocation heap hang fail)
   add_test(NAME mutation_harness_catches_${mode} COMMAND mutation_harness_check ${mode})
   set_tests_properties(mutation_harness_catches_${mode} PROPERTIES WILL_FAIL TRUE)
 endforeach()
+
+kovert_mutation_driver(fuzz_pictures SOURCES mutation/fuzz_pictures.cpp LIBS kruntime kpicture_fixtures CASES 5000)
