@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "file.h"
+#include "picture_limits.h"
 #include "picture_loading.h"
 
 namespace {
@@ -130,11 +131,14 @@ Picture* LoadBmpPicture(CFile* file) {
     h.bitCount = head[28] | (head[29] << 8);
     h.compression = Int32(head + 30);
     if (h.compression != 0) return nullptr;
+    // Refused depths are refused before anything is allocated for them.
+    if (h.bitCount != 1 && h.bitCount != 4 && h.bitCount != 8 && h.bitCount != 24 && h.bitCount != 32)
+      return nullptr;
     h.colours = Dword(head + 46);
     if (h.colours == 0 && h.bitCount <= 8) h.colours = 1u << h.bitCount;
-    int size = PixelBlockSize(h.width, h.height, 4);  // room for the widest file row too
-    if (size < 0) return nullptr;
-    size = h.width * h.height * 3;
+    // Room for the widest file row too, within the picture ceiling.
+    if (BoundedBlockSize(h.width, h.height, 4) < 0) return nullptr;
+    const int size = h.width * h.height * 3;
     // A header that claims more pixels than the file holds is refused before
     // the block is allocated.
     uint64_t stride = ((static_cast<uint64_t>(h.width) * h.bitCount + 31) / 32) * 4;

@@ -1,8 +1,11 @@
 // The GIF codec: loading, the block parser and the LZW image decoder.
 #include "gif_codec.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "picture_limits.h"
 
 namespace {
 #pragma pack(push, 1)
@@ -60,6 +63,10 @@ int CGifCodec::Load(const uint8_t* bytes, int length) {
   if (std::memcmp(bytes, "GIF87a", 6) != 0 && std::memcmp(bytes, "GIF89a", 6) != 0) return 0;
   m_screenWidth = Word(bytes + 6);
   m_screenHeight = Word(bytes + 8);
+  // The logical screen may be larger than the data (frames need not cover
+  // it), but it becomes a bitmap of 32-bit pixels, so it stays within the
+  // picture ceiling (a side of 0 is left for the drawing code to refuse).
+  if (BoundedBlockSize(std::max(m_screenWidth, 1), std::max(m_screenHeight, 1), 4) < 0) return 0;
   int entries = 0;
   if (bytes[10] & 0x80) {
     entries = 1 << ((bytes[10] & 7) + 1);
@@ -228,12 +235,13 @@ uint8_t* CGifCodec::DecodeImage() {
   m_frameWidth = Word(d + 4);
   m_frameHeight = Word(d + 6);
   m_imageFlags = d[8];
-  if (m_frameWidth == 0 || m_frameHeight == 0) return nullptr;
+  // Data that ends early still fills the frame, so its size is bounded by
+  // the picture ceiling alone.
+  if (BoundedBlockSize(m_frameWidth, m_frameHeight, 1) < 0) return nullptr;
   m_frameStride = ((m_frameWidth - 1) | 3) + 1;
-  const int64_t pixels = static_cast<int64_t>(m_frameStride) * m_frameHeight;
-  const int64_t total = GIF_DIB_HEADER_BYTES + pixels + GIF_CODE_TABLE_BYTES;
-  if (total > 0x7FFFFFFF) return nullptr;
-  m_framePixelBytes = static_cast<int32_t>(pixels);
+  const int total = BoundedBlockSize(m_frameStride, m_frameHeight, 1, GIF_DIB_HEADER_BYTES + GIF_CODE_TABLE_BYTES);
+  if (total < 0) return nullptr;
+  m_framePixelBytes = m_frameStride * m_frameHeight;
 
   auto* block = static_cast<uint8_t*>(std::calloc(1, static_cast<size_t>(total)));
   if (!block) return nullptr;
@@ -356,6 +364,6 @@ uint8_t* CGifCodec::DecodeImage() {
   SkipSubBlocks();
   m_pixelRows = nullptr;
   m_decodedDib = block;
-  m_decodedDibSize = static_cast<int32_t>(total);
+  m_decodedDibSize = total;
   return block;
 }

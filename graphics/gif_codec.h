@@ -9,7 +9,8 @@
 // frames into bitmaps and animates them.
 //
 // Every read is bounded by the data's end: blocks that run past it end the
-// parse, image data that ends early reads as all-ones codes.
+// parse, image data that ends early reads as all-ones codes. The logical
+// screen and each image stay within the picture ceiling (picture_limits.h).
 //
 // Includes no window or device header, so that it builds and tests alone.
 #include <cstdint>

@@ -3,24 +3,12 @@
 #include <algorithm>
 
 #include "file.h"
+#include "icon_image.h"
 #include "picture_loading.h"
 
 namespace {
 int Word(const uint8_t* p) { return p[0] | (p[1] << 8); }
 uint32_t Dword(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-
-// A DIB image's size, or the directory's for PNG data (0 standing for 256).
-bool ImageSize(const uint8_t* image, uint32_t bytes, const uint8_t* entry, int* width, int* height) {
-  if (bytes >= 8 && image[0] == 0x89 && image[1] == 'P' && image[2] == 'N' && image[3] == 'G') {
-    *width = entry[0] ? entry[0] : 256;
-    *height = entry[1] ? entry[1] : 256;
-    return true;
-  }
-  if (bytes < 40) return false;
-  *width = static_cast<int32_t>(Dword(image + 4));
-  *height = static_cast<int32_t>(Dword(image + 8)) / 2;
-  return true;
-}
 }  // namespace
 
 Picture* LoadIconPicture(CFile* file, int preference) {
@@ -49,7 +37,8 @@ Picture* LoadIconPicture(CFile* file, int preference) {
     file->Seek(static_cast<LONG>(offset), CFile::begin);
     int width = 0, height = 0;
     HICON icon = nullptr;
-    if (file->Read(image, bytes) == bytes && ImageSize(image, bytes, chosen, &width, &height)) {
+    // The image's own sizes, checked against its bytes, are what the system sees.
+    if (file->Read(image, bytes) == bytes && IconImageSize(image, bytes, &width, &height)) {
       icon = CreateIconFromResourceEx(image, bytes, TRUE, 0x30000, width, height, LR_DEFAULTCOLOR);
       int bitCount = bytes >= 40 ? Word(image + 14) : 0;
       if (!icon && bitCount != 16) icon = CreateIconFromResource(image, bytes, TRUE, 0x30000);

@@ -8,6 +8,7 @@
 
 #include "byte_source.h"
 #include "file.h"
+#include "picture_limits.h"
 #include "picture_loading.h"
 
 extern "C" {
@@ -138,11 +139,21 @@ uint8_t* DecodeJpegRows(CByteSource* source, int* width, int* height, void* (*al
     return nullptr;
   }
   jpeg_create_decompress(&cinfo);
+  // The decoder's own arrays (a progressive file keeps every coefficient)
+  // stay within the picture ceiling: past it the decoder would need a
+  // backing store, which it does not have, and fails.
+  cinfo.mem->max_memory_to_use = kMaxPictureBlock;
   SetJpegByteSource(&cinfo, source);
   jpeg_read_header(&cinfo, TRUE);
+  // A frame header past the ceiling is refused before the decoder sizes
+  // anything by it.
+  if (BoundedBlockSize(cinfo.image_width, cinfo.image_height, 3) < 0) {
+    jpeg_destroy_decompress(&cinfo);
+    return nullptr;
+  }
   jpeg_start_decompress(&cinfo);
   const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
-  const int size = PixelBlockSize(w, h, 3);
+  const int size = BoundedBlockSize(w, h, 3);
   if (size > 0) block = static_cast<uint8_t*>(alloc(size));
   if (!block) {
     jpeg_destroy_decompress(&cinfo);

@@ -3,6 +3,7 @@
 // Multi-plane 8-bit files are decoded as one plane of the combined width.
 #include <cstring>
 
+#include "picture_limits.h"
 #include "picture_loading.h"
 
 namespace {
@@ -47,10 +48,10 @@ Picture* DecodePcxMono(const uint8_t* bytes, int length) {
   int width = UShort(bytes + 8) - UShort(bytes + 4) + 1;
   int height = UShort(bytes + 10) - UShort(bytes + 6) + 1;
   if (width <= 0 || height <= 0) return nullptr;
+  if (BoundedBlockSize(width, height, 1) < 0) return nullptr;
   const int cover = (width + 7) / 8;
   const int rowBytes = (cover + 1) & ~1;
-  int size = PixelBlockSize(rowBytes, height, 1);
-  if (size < 0) return nullptr;
+  const int size = rowBytes * height;
   auto* block = static_cast<uint8_t*>(AllocPictureBlock(size));
   Picture* picture = NewPicture();
   if (!block || !picture) {
@@ -95,10 +96,11 @@ Picture* DecodePcx(const uint8_t* bytes, int length) {
   const int bytesPerLine = Short(bytes + 66);
   // No plane or no byte per line gives rows of no room at all.
   if (bytesPerLine <= 0 || planes <= 0) return nullptr;
+  // The window's sides and the rows as stored (every plane of a line) stay
+  // within the picture ceiling.
   const int stride = ((bytesPerLine * planes) + 3) & ~3;
-  int pixels = PixelBlockSize(stride, height, 1);
-  if (pixels < 0 || pixels > 0x7FFFFFFF - kDibHeader) return nullptr;
-  const int size = kDibHeader + pixels;
+  if (BoundedBlockSize(width, height, 1) < 0 || BoundedBlockSize(1, height, stride, kDibHeader) < 0) return nullptr;
+  const int size = kDibHeader + stride * height;
   auto* block = static_cast<uint8_t*>(AllocPictureBlock(size));
   Picture* picture = NewPicture();
   if (!block || !picture) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "icon_image.h"
 #include "picture_drawing.h"
 
 namespace {
@@ -176,11 +177,13 @@ HRGN RegionFromPictureData(const void* bytes, int length, COLORREF colour) {
 HCURSOR CreateCursorFromData(const void* bytes, int length) {
   const auto* p = static_cast<const uint8_t*>(bytes);
   if (!p || length <= 22 || Word(p) != 0 || Word(p + 2) != 2 || Word(p + 4) == 0) return nullptr;
-  int width = p[6], height = p[7];
   uint16_t hotX = Word(p + 10), hotY = Word(p + 12);
   uint32_t size = Dword(p + 14), offset = Dword(p + 18);
   if (size == 0 || offset > static_cast<uint32_t>(length) || size > static_cast<uint32_t>(length) - offset)
     return nullptr;
+  // The image's own sizes, checked against its bytes, are what the system sees.
+  int width = 0, height = 0;
+  if (!IconImageSize(p + offset, size, &width, &height)) return nullptr;
   // The resource form of a cursor: the hot spot word, then the image.
   std::vector<uint8_t> block(size + 4);
   uint32_t hot = hotX | static_cast<uint32_t>(hotY) << 16;

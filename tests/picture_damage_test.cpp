@@ -23,6 +23,9 @@ void Put16(std::vector<uint8_t>& b, size_t at, int v) {
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
+}
 uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 void PutBe(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * (bytes - 1 - i)));
@@ -53,6 +56,18 @@ size_t GifImageAt(const std::vector<uint8_t>& b) {
   }
   return at;
 }
+// Offset of the image of an icon file's entry (icons.ico's pictures take its
+// last entry, the 48-pixel one).
+size_t IconImageAt(const std::vector<uint8_t>& b, int entry = 2) { return Le32(b, 6 + 16 * entry + 12); }
+// An icon file of one entry whose image is `image`.
+std::vector<uint8_t> IconOf(const std::vector<uint8_t>& image) {
+  const uint8_t head[22] = {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0, 22, 0, 0, 0};
+  std::vector<uint8_t> b(sizeof head + image.size());
+  std::memcpy(b.data(), head, sizeof head);
+  std::memcpy(b.data() + sizeof head, image.data(), image.size());
+  Put32(b, 14, static_cast<uint32_t>(image.size()));
+  return b;
+}
 // Runs `load` over a heap copy of exactly `bytes`, so that a read past the
 // end meets the heap's guard rather than the test's own data.
 Picture* LoadExact(const std::vector<uint8_t>& bytes) {
@@ -81,6 +96,40 @@ const Damage kDamaged[] = {
     {"ico_bytes_past_end", "icons.ico", [](auto& b) { Put32(b, 6 + 2 * 16 + 8, 0x7FFFFFFFu); }},
     {"ico_many_entries", "icons.ico", [](auto& b) { Put16(b, 4, 0xFFFF); }},
     {"ico_tiny_image", "icons.ico", [](auto& b) { Put32(b, 6 + 2 * 16 + 8, 12); }},
+    // Icon images are made by the system, which trusts their sizes: each is
+    // checked against the image's own bytes first.
+    {"ico_image_no_width", "icons.ico", [](auto& b) { Put32(b, IconImageAt(b) + 4, 0); }},
+    {"ico_image_no_height", "icons.ico", [](auto& b) { Put32(b, IconImageAt(b) + 8, 1); }},
+    {"ico_image_negative_width", "icons.ico", [](auto& b) { Put32(b, IconImageAt(b) + 4, -48); }},
+    {"ico_image_negative_height", "icons.ico", [](auto& b) { Put32(b, IconImageAt(b) + 8, -96); }},
+    {"ico_image_wider_than_data", "icons.ico", [](auto& b) { Put32(b, IconImageAt(b) + 4, 4000); }},
+    {"ico_image_taller_than_data", "icons.ico", [](auto& b) { Put32(b, IconImageAt(b) + 8, 2 * 200); }},
+    {"ico_image_no_mask", "icons.ico", [](auto& b) { Put32(b, 6 + 2 * 16 + 8, 40 + 48 * 48 * 4); }},
+    {"ico_image_no_bits", "icons.ico", [](auto& b) { Put16(b, IconImageAt(b) + 14, 0); }},
+    {"ico_image_huge_palette", "icons.ico", [](auto& b) { Put32(b, IconImageAt(b) + 32, 0x7FFFFFFF); }},
+    {"ico_image_huge_header", "icons.ico", [](auto& b) { Put32(b, IconImageAt(b), 0x7FFFFFFF); }},
+    {"ico_entry_no_width_huge_size", "icons.ico",
+     [](auto& b) { b[6 + 32] = 0, Put32(b, IconImageAt(b) + 4, 0), Put32(b, IconImageAt(b) + 8, 0x7FFFFFFF); }},
+    {"ico_png_image", "alpha.png", [](auto& b) { b = IconOf(b); }, true},
+    {"ico_png_image_no_width", "alpha.png", [](auto& b) { PngSize(b, 0, 23), b = IconOf(b); }},
+    {"ico_png_image_huge", "alpha.png", [](auto& b) { PngSize(b, 60000, 60000), b = IconOf(b); }},
+    {"ico_png_image_cut_in_header", "alpha.png", [](auto& b) { b.resize(20), b = IconOf(b); }},
+    {"cur_image_no_width", "cursor.cur", [](auto& b) { Put32(b, IconImageAt(b, 0) + 4, 0); }},
+    {"cur_image_wider_than_data", "cursor.cur", [](auto& b) { Put32(b, IconImageAt(b, 0) + 4, 0x7FFF); }},
+    // Sizes a header claims are checked against the picture ceiling and the
+    // bytes there are before anything is allocated by them.
+    {"bmp_no_bits_huge_width", "t24.bmp", [](auto& b) { Put16(b, 28, 0), Put32(b, 18, 400000), Put32(b, 22, 900); }},
+    {"bmp_past_ceiling", "t24.bmp", [](auto& b) { Put16(b, 28, 1), Put32(b, 18, 20000), Put32(b, 22, 1); }},
+    {"pcx_window_past_ceiling", "pcx256.pcx", [](auto& b) { Put16(b, 8, 20000), Put16(b, 10, 20000); }},
+    {"pcx_planes_past_ceiling", "pcx256.pcx", [](auto& b) { b[65] = 3, Put16(b, 66, 0x7FFF), Put16(b, 10, 5000); }},
+    {"pcx_mono_window_past_ceiling", "pcx256.pcx", [](auto& b) { b[1] = 3, b[3] = 1, b[65] = 1, Put16(b, 8, 30000), Put16(b, 10, 30000); }},
+    {"gif_screen_past_ceiling", "transparent.gif", [](auto& b) { Put16(b, 6, 0xFFFF), Put16(b, 8, 0xFFFF); }},
+    {"gif_frame_past_ceiling", "transparent.gif", [](auto& b) { size_t at = GifImageAt(b); Put16(b, at + 5, 16384), Put16(b, at + 7, 4097); }},
+    {"gif_frame_wider_than_ceiling", "transparent.gif", [](auto& b) { size_t at = GifImageAt(b); Put16(b, at + 5, 16385), Put16(b, at + 7, 1); }},
+    {"png_past_ceiling", "alpha.png", [](auto& b) { PngSize(b, 20000, 20000); }},
+    {"png_huge_header", "alpha.png", [](auto& b) { PngSize(b, 60000, 60000); }},
+    {"jpeg_past_ceiling", "baseline.jpg", [](auto& b) { JpegSize(b, 10000, 10000); }},
+    {"jpeg_wider_than_ceiling", "baseline.jpg", [](auto& b) { JpegSize(b, 16385, 8); }},
     {"pcx_huge_size", "pcx256.pcx", [](auto& b) { Put16(b, 8, 0x7FFF), Put16(b, 10, 0x7FFF), Put16(b, 66, 0x7FFF); }},
     {"pcx_negative_size", "pcx256.pcx", [](auto& b) { Put16(b, 4, 100); }},
     {"pcx_no_bytes_per_line", "pcx256.pcx", [](auto& b) { Put16(b, 66, 0); }},

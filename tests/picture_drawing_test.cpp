@@ -509,6 +509,12 @@ TEST(PictureCursor, RefusesDamagedCursorBytes) {
       {"offset past the end", pastEnd, -1},
       {"size past the end", tooLong, -1},
       {"cut short", good, static_cast<int>(good.size()) - 1},
+      // The image's own header, which the system would trust.
+      {"image of no width", with(22 + 4, 0), -1},
+      {"image of no height", with(22 + 8, 1), -1},
+      {"image wider than its bytes", with(22 + 5, 0x10), -1},
+      {"image taller than its bytes", with(22 + 9, 0x10), -1},
+      {"image of no bits", with(22 + 14, 0), -1},
   };
   for (const Case& c : cases) {
     int length = c.length < 0 ? static_cast<int>(c.bytes.size()) : c.length;

@@ -24,3 +24,4 @@ foreach(mode overread allocation heap hang fail)
 endforeach()
 
 kovert_mutation_driver(fuzz_database SOURCES ${KOVERT_MUTATION_DIR}/fuzz_database.cpp LIBS kruntime CASES 400)
+kovert_mutation_driver(fuzz_pictures SOURCES ${KOVERT_MUTATION_DIR}/fuzz_pictures.cpp LIBS kruntime kpicture_fixtures CASES 5000)
