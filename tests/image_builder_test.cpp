@@ -14,6 +14,7 @@
 #include "description.h"
 #include "image_builder.h"
 #include "image_check.h"
+#include "image_fixtures.h"
 #include "template_writer.h"
 #include "temp_dir.h"
 
@@ -687,36 +688,10 @@ TEST(KorunProgram, RefusesBadImageFilesWithAMessage) {
   }
 }
 
-namespace {
-// An image with every kind of section the loader walks: helper, constant
-// (DLL-command texts), code, zero, templates, a grown section with a
-// relocation, "@reloc1" and "import".
-Image EverySection() {
-  ImageBuilder b;
-  b.setHelperSection(56);
-  b.addDllCommand("user32.dll", "MessageBoxA");
-  b.addLibrary(kCoreLibrarySpec);
-  b.setZeroSection(32);
-  X86Emitter& c = b.code();
-  uint32_t id = c.movImm(Reg::eax, 0x16000005);
-  uint32_t import = c.callPackageSub(0);
-  c.exitProgram(7);
-  b.reloc1().ids = {id};
-  b.imports().words = {CodeAt(import)};
-  b.imports().names = {"PKG.Sub"};
-  TemplateWriter t;
-  t.addWindow(WindowId(1)).records.addUnit(WindowRecordId(2), UnitRecordSpec{});
-  b.setTemplates(t.bytes());
-  Section& grown = b.addSection("grown", SECTION_ZERO_FILL, Bytes(8, 0), 64);
-  grown.addReloc(4, RelocBase::code);
-  return b.build();
-}
-}  // namespace
-
 // What the loader walks is checked before the runtime sees the file; the
 // runtime itself trusts images (they come from the compiler).
 TEST(KorunProgram, RefusesDamagedHeadersAndSectionChains) {
-  const Image good = EverySection();
+  const Image good = kotest::EverySectionImage();
   ASSERT_EQ(korun::CheckImage(good.bytes.data(), good.bytes.size()), "");
   const ImageLayout& l = good.layout;
   const uint32_t last = Chain(good.bytes).back();

@@ -22,3 +22,11 @@ foreach(mode overread allocation heap hang fail)
   add_test(NAME mutation_harness_catches_${mode} COMMAND mutation_harness_check ${mode})
   set_tests_properties(mutation_harness_catches_${mode} PROPERTIES WILL_FAIL TRUE)
 endforeach()
+
+# Window templates and unit property records; program images through korun's check.
+# (gtest only for the test headers the seeds are built with.)
+kovert_mutation_driver(fuzz_templates SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/mutation/fuzz_templates.cpp
+                       LIBS kruntime kobuild gtest CASES 20000)
+kovert_mutation_driver(fuzz_images SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/mutation/fuzz_images.cpp
+                       LIBS kruntime kobuild korun_check gtest CASES 100000)
+add_dependencies(fuzz_images examples)
