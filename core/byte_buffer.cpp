@@ -222,6 +222,8 @@ void CByteBuffer::Serialize(CArchive& ar) {
   LONG count = 0;
   ar >> count;
   if (count <= 0) return;
+  // The size comes from the archive: a damaged one ends here, before the block is asked for.
+  ar.EnsureAvailable(static_cast<DWORD>(count));
   if (!Alloc(count)) AfxThrowArchiveException(CArchiveException::genericException, nullptr);
   if (ar.Read(m_data, count) != static_cast<UINT>(count))
     AfxThrowArchiveException(CArchiveException::endOfFile, nullptr);

@@ -139,6 +139,7 @@ uint8_t* CRuntimeApp::LoadImage(uint8_t* image, int size, const char* packageNam
   if (ProgramSection* s = SectionAt(image, header.codeSection)) {
     bases.base[RELOC_BASE_CODE] = image + s->dataOffset;
     record.codeBase = bases.base[RELOC_BASE_CODE];
+    record.codeSize = s->size > 0 ? static_cast<uint32_t>(s->size) : 0;
   }
   if (ProgramSection* s = SectionAt(image, header.zeroSection)) {
     if (s->size > 0) {

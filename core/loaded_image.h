@@ -17,6 +17,7 @@ struct LoadedImage {
 
   uint8_t* imageBase = nullptr;
   uint8_t* codeBase = nullptr;
+  uint32_t codeSize = 0;          // bytes of the code section; template handlers must lie inside
   int instanceId = 0;
   CString packageName;           // upper case; empty for a program or a library
   CDwordBuffer ownedBlocks;      // heap blocks made for the image (zero-filled and grown sections)

@@ -13,8 +13,12 @@ void RebaseIds(uint8_t* codeBase, const uint32_t* patches, int patchCount, uint3
                CDwordBuffer& oldIds, CDwordBuffer& newIds);
 
 namespace {
-uint32_t HandlerAddress(uint32_t word, uint8_t* codeBase) {
-  return word == kNoOffset ? 0 : reinterpret_cast<uint32_t>(codeBase) + word;
+// A handler word is a code-section offset. The template archive is outside
+// data: an offset past the code would be called as an address when the event
+// fires, so it counts as no handler.
+uint32_t HandlerAddress(uint32_t word, const LoadedImage& image) {
+  if (word == kNoOffset || word >= image.codeSize) return 0;
+  return reinterpret_cast<uint32_t>(image.codeBase) + word;
 }
 
 uint32_t MapId(uint32_t id, const CDwordBuffer& oldIds, const CDwordBuffer& newIds) {
@@ -33,11 +37,11 @@ void CRuntimeApp::ProcessTemplates(CWindowRegistry& fresh, LoadedImage& image, c
       if (image.libraryBase > 0) WriteWord(rec, RebaseLibraryType(ReadWord(rec), image.libraryBase, false));
       if (units.IsMenuItemAt(i)) {
         MenuItemView item(rec, length);
-        WriteWord(item.handler, HandlerAddress(ReadWord(item.handler), image.codeBase));
+        WriteWord(item.handler, HandlerAddress(ReadWord(item.handler), image));
       } else {
         UnitRecordView unit(rec);
         for (int e = 0; e < unit.EventCount(); ++e)
-          WriteWord(unit.EventHandlerSlot(e), HandlerAddress(ReadWord(unit.EventHandlerSlot(e)), image.codeBase));
+          WriteWord(unit.EventHandlerSlot(e), HandlerAddress(ReadWord(unit.EventHandlerSlot(e)), image));
       }
     }
   }

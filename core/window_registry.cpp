@@ -10,6 +10,7 @@ CString ReadTemplateText(CArchive& ar) {
   LONG n = 0;
   ar >> n;
   if (n <= 0) return CString();
+  ar.EnsureAvailable(static_cast<DWORD>(n));
   CString s;
   char* p = s.GetBuffer(n);
   if (ar.Read(p, n) != static_cast<UINT>(n)) {

@@ -139,6 +139,16 @@ UINT CArchive::Read(void* buffer, UINT count) {
   return done;
 }
 
+void CArchive::EnsureAvailable(DWORD count) const {
+  CheckLoading();
+  DWORD buffered = static_cast<DWORD>(m_lpBufMax - m_lpBufCur);
+  if (count <= buffered) return;
+  DWORD length = m_pFile->GetLength();
+  DWORD position = m_pFile->GetPosition();
+  DWORD behind = length > position ? length - position : 0;
+  if (count - buffered > behind) Fail(CArchiveException::endOfFile);
+}
+
 void CArchive::Write(const void* buffer, UINT count) {
   CheckStoring();
   if (count >= m_nBufSize) {

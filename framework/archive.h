@@ -46,6 +46,10 @@ public:
   CFile* GetFile() const { return m_pFile; }
 
   UINT Read(void* buffer, UINT count);  // answers the bytes read, short at the end
+  // Loading: throws endOfFile unless count more bytes are still to come (those
+  // buffered and those behind the file's position). A reader checks a count
+  // or size it took from the file here before it allocates for it.
+  void EnsureAvailable(DWORD count) const;
   void Write(const void* buffer, UINT count);
 
   // Storing: writes the buffered bytes to the file. Loading: moves the file

@@ -172,6 +172,48 @@ TEST(ButtonProps, ArchiveLayoutRoundTripAndRefusals) {
     EXPECT_EQ(LoadUnitProps(&back, bytes.data(), static_cast<int>(cut)), 0) << "cut at " << cut;
 }
 
+// Font data from a template gets a height and width GDI draws in bounded
+// time: a damaged -54286 would block painting for minutes. Values in range
+// and the bytes around them stay as stored.
+TEST(UnitFontData, LoadedSizesAreBoundedInEveryRecordThatHoldsAFont) {
+  struct Case {
+    LONG stored;
+    LONG loaded;
+  } cases[] = {{-54286, -kMaxFontPixels}, {54286, kMaxFontPixels}, {LONG(0x80000000), -kMaxFontPixels},
+               {0x7FFFFFFF, kMaxFontPixels},  {-kMaxFontPixels, -kMaxFontPixels}, {kMaxFontPixels, kMaxFontPixels},
+               {-16, -16},                     {0, 0}};
+  for (const Case& c : cases) {
+    LOGFONTA font{};
+    font.lfHeight = c.stored;
+    font.lfWidth = c.stored;
+    font.lfWeight = FW_BOLD;
+    std::strcpy(font.lfFaceName, "宋体");
+    std::string bytes(reinterpret_cast<const char*>(&font), sizeof font);
+    LOGFONTA expected = font;
+    expected.lfHeight = expected.lfWidth = c.loaded;
+    auto check = [&](const CByteBuffer& loaded, const char* record) {
+      ASSERT_EQ(loaded.GetSize(), 60) << record << " " << c.stored;
+      EXPECT_EQ(std::memcmp(loaded.GetData(), &expected, 60), 0) << record << " " << c.stored;
+    };
+    Layout group;
+    group.Word(1).Word(0).Word(0).Word(0).Run(bytes).Run("");
+    CGroupBoxProps g;
+    ASSERT_EQ(LoadUnitProps(&g, group.bytes.data(), static_cast<int>(group.bytes.size())), 1);
+    check(g.m_font, "group box");
+    Layout button;
+    button.Word(1).Word(0).Word(1).Word(1).Run("").Run(bytes).Run("");
+    CButtonProps b;
+    ASSERT_EQ(LoadUnitProps(&b, button.bytes.data(), static_cast<int>(button.bytes.size())), 1);
+    check(b.m_font, "button");
+  }
+  // Data that is no 60-byte font stays as it is (the unit then uses the default font).
+  Layout odd;
+  odd.Word(1).Word(0).Word(0).Word(0).Run(std::string(59, '\xFF')).Run("");
+  CGroupBoxProps g;
+  ASSERT_EQ(LoadUnitProps(&g, odd.bytes.data(), static_cast<int>(odd.bytes.size())), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(g.m_font.GetData()), 59), std::string(59, '\xFF'));
+}
+
 TEST(ButtonUnit, CreationStyleSettersClampAndDefaultQuery) {
   Host host;
   CButtonProps props;

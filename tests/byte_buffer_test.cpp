@@ -181,3 +181,51 @@ TEST(ByteBuffer, SerializesAsCountAndBytes) {
   EXPECT_EQ(Bytes(b), "xyz");
   EXPECT_TRUE(c.IsEmpty());  // a negative count loads as empty
 }
+
+// A size taken from the archive is checked against the bytes still to come
+// before the block is asked for: a size the heap could not give would answer
+// genericException, a size past the end answers endOfFile and holds nothing.
+TEST(ByteBuffer, ASizePastTheArchivesEndIsEndOfFileBeforeAnyBlock) {
+  kotest::TempDir dir;
+  const std::string path = dir.Path("sizes.bin");
+  // The size word and 40 bytes behind it; a small archive buffer so that the
+  // bytes lie partly in the buffer and partly in the file.
+  auto stream = [](uint32_t size) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(size >> (8 * i));
+    return s + std::string(40, 'q');
+  };
+  struct Case {
+    uint32_t size;
+    bool loads;
+  } cases[] = {{0x7FFFFFFF, false}, {0x7FFFFF80, false}, {0x10000000, false}, {41, false}, {40, true}, {17, true}};
+  for (const Case& c : cases) {
+    std::string raw = stream(c.size);
+    for (bool onDisk : {false, true}) {
+      CMemFile memory(reinterpret_cast<BYTE*>(raw.data()), static_cast<UINT>(raw.size()));
+      CFile disk;
+      if (onDisk) {
+        CByteBuffer content;
+        Fill(content, raw);
+        ASSERT_EQ(content.WriteFile(path.c_str(), -1, 0), 1);
+        ASSERT_TRUE(disk.Open(path.c_str(), CFile::modeRead));
+      }
+      CArchive ar(onDisk ? static_cast<CFile*>(&disk) : &memory, CArchive::load, 16);
+      CByteBuffer b;
+      int cause = CArchiveException::none;
+      try {
+        b.Serialize(ar);
+      } catch (CArchiveException* e) {
+        cause = e->m_cause;
+        e->Delete();
+      }
+      if (c.loads) {
+        EXPECT_EQ(cause, CArchiveException::none) << c.size;
+        EXPECT_EQ(Bytes(b), std::string(c.size, 'q'));
+      } else {
+        EXPECT_EQ(cause, CArchiveException::endOfFile) << std::hex << c.size << (onDisk ? " on disk" : " in memory");
+        EXPECT_TRUE(b.IsEmpty());
+      }
+    }
+  }
+}

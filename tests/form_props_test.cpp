@@ -254,15 +254,27 @@ TEST(FormProps, DamagedArchivesAreRefused) {
     const char* what;
     Bytes bytes;
   };
-  auto withTail = [](int32_t pictureLength, int32_t captionLength) {
+  // The byte data and the caption with the given lengths and no bytes behind them.
+  auto withSizes = [](int32_t picture, int32_t icon, int32_t music, int32_t caption) {
     ArchiveWriter w = VersionZeroScalars(6);
     w.Int(1).Int(0).Int(0).Int(0).Int(0).Data("");
-    w.Int(pictureLength).Data("").Data("");
-    w.Int(captionLength).Data("");
+    w.Int(picture).Int(icon).Int(music);
+    w.Int(caption).Data("");
     return w.bytes;
   };
+  auto withTail = [&](int32_t pictureLength, int32_t captionLength) {
+    return withSizes(pictureLength, 0, 0, captionLength);
+  };
+  // Sizes are checked against the bytes left before any block is asked for
+  // (byte_buffer_test shows the cause); here each is refused.
   const Case cases[] = {
       {"huge picture length", withTail(0x7FFFFFF0, 0)},
+      {"picture of 2 GB less a little", withTail(0x7FFFFF80, 0)},
+      {"picture of 256 MB", withTail(0x10000000, 0)},
+      {"picture one byte past the rest", withTail(17, 0)},
+      {"huge icon length", withSizes(0, 0x7FFFFFF0, 0, 0)},
+      {"icon of 64 MB", withSizes(0, 0x04000000, 0, 0)},
+      {"huge music length", withSizes(0, 0, 0x7FFFFFF0, 0)},
       {"huge caption length", withTail(0, 0x7FFFFFF0)},
       {"caption longer than the rest", withTail(0, 9)},
   };

@@ -13,6 +13,8 @@
 #include "child_process.h"
 #include "description.h"
 #include "image_builder.h"
+#include "image_check.h"
+#include "image_fixtures.h"
 #include "template_writer.h"
 #include "temp_dir.h"
 
@@ -683,6 +685,74 @@ TEST(KorunProgram, RefusesBadImageFilesWithAMessage) {
     ASSERT_TRUE(r.started);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
+// What the loader walks is checked before the runtime sees the file; the
+// runtime itself trusts images (they come from the compiler).
+TEST(KorunProgram, RefusesDamagedHeadersAndSectionChains) {
+  const Image good = kotest::EverySectionImage();
+  ASSERT_EQ(korun::CheckImage(good.bytes.data(), good.bytes.size()), "");
+  const ImageLayout& l = good.layout;
+  const uint32_t last = Chain(good.bytes).back();
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> damage;
+    const char* message;
+  } cases[] = {
+      {"only its header, the chain at offset 0",
+       [](Bytes& b) {
+         b.assign(88, 0);
+         Put32(b, 0x24, 88);
+       },
+       "section chain runs in a loop"},
+      {"only its header, entry at 0",
+       [](Bytes& b) {
+         b.resize(88);
+         Put32(b, 0x24, 88);
+         Put32(b, 0x3C, 0);
+       },
+       "section header lies outside the image"},
+      {"chain back to the first section", [&](Bytes& b) { Put32(b, last + 4, W(b, 0x54)); }, "runs in a loop"},
+      {"section on itself", [&](Bytes& b) { Put32(b, last + 4, last); }, "runs in a loop"},
+      {"section header past the end", [&](Bytes& b) { Put32(b, last + 4, static_cast<uint32_t>(b.size()) - 8); },
+       "section header lies outside"},
+      {"entry past the end", [](Bytes& b) { Put32(b, 0x3C, static_cast<uint32_t>(b.size())); }, "entry lies outside"},
+      {"code section header past the end", [](Bytes& b) { Put32(b, 0x4C, 0x7FFFFFFF); }, "section header lies outside"},
+      {"section data past the end", [&](Bytes& b) { Put32(b, l.code.header + 0x2C, static_cast<uint32_t>(b.size())); },
+       "data outside the image"},
+      {"negative stored length", [&](Bytes& b) { Put32(b, l.code.header + 0x28, 0xFFFFFFFF); }, "negative size"},
+      {"relocation count past the end", [&](Bytes& b) { Put32(b, last + 0x30, 0x3FFFFFFF); },
+       "relocations outside"},
+      {"relocated word past the data", [&](Bytes& b) { Put32(b, l.find("grown")->header + 0x38, 61u << 3 | 3); },
+       "relocates a word outside"},
+      {"helper section too short", [&](Bytes& b) { Put32(b, l.helper.header + 0x2C, static_cast<uint32_t>(b.size()) - 8); },
+       "data outside the image"},
+      {"DLL-command count past the end", [](Bytes& b) { Put32(b, 0x38, 0x10000000); }, "DLL-command table lies outside"},
+      {"DLL-command text outside the constants", [](Bytes& b) { Put32(b, 0x58, 0x00FFFFFF); },
+       "names a text outside the constant section"},
+      {"@reloc1 list longer than its data", [&](Bytes& b) { Put32(b, l.reloc1.data, 0x40000000); },
+       "list longer than its data"},
+      {"@reloc1 word outside the code", [&](Bytes& b) { Put32(b, l.reloc1.data + 4, 0x00100000); },
+       "code word outside the code"},
+      {"import count past its data", [&](Bytes& b) { Put32(b, l.imports.data, 0x7FFFFFFF); }, "more words than its data"},
+      {"import word outside the image", [&](Bytes& b) { Put32(b, l.imports.data + 4, 0xFFFFFF00); },
+       "word outside the image"},
+      {"import names without an end", [&](Bytes& b) {
+         std::memset(b.data() + l.imports.data + 8, 'x', l.imports.initLength - 8);
+       }, "names that do not end"},
+  };
+  kotest::TempDir dir;
+  for (const Case& c : cases) {
+    Bytes damaged = good.bytes;
+    c.damage(damaged);
+    EXPECT_NE(korun::CheckImage(damaged.data(), damaged.size()).find(c.message), std::string::npos) << c.what;
+    WriteImageFile(dir.Path("damaged.img"), damaged);
+    auto r = Korun(Bin("korun.exe"), "\"" + dir.Path("damaged.img") + "\"");
+    EXPECT_EQ(r.exitCode, 3u) << c.what << "\n" << r.output;
+    EXPECT_NE(r.output.find("the image file " + dir.Path("damaged.img") + " is damaged: "), std::string::npos)
+        << c.what << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.what << "\n" << r.output;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "scenario.h"
@@ -173,6 +174,8 @@ void IdWords(ImageBuilder& b, uint32_t windowSerial) {
   b.reloc1().ids.push_back(code.movImm(Reg::eax, UnitId(8)));
   b.reloc1().ids.push_back(code.movImm(Reg::eax, UnitId(99)));
   code.ret();
+  // Room for the templates' handler offsets (0x10 to 0x30): handlers must lie in the code.
+  while (code.offset() < 0x40) code.int3();
 }
 
 uint32_t CodeWordAt(uint8_t* image, const Image& img, int n) {
@@ -242,6 +245,43 @@ SCENARIO(Loader, IdSerialsAndRenumberingOfLaterImages) {
   Image img3 = third.build();
   theApp.LoadImage(Place(img3), 0, nullptr);
   EXPECT_EQ(theApp.m_nextIdSerial, 901u);
+}
+
+// Handler words come from the template archive: one outside the code section
+// would be called as an address when its event fires, so it is no handler.
+SCENARIO(Loader, HandlersOutsideTheCodeSectionAreNone) {
+  ImageBuilder b;
+  X86Emitter& code = b.code();
+  for (int i = 0; i < 0x20; ++i) code.int3();
+  code.ret();
+  const uint32_t codeSize = code.offset();
+  const uint32_t words[] = {0, codeSize - 1, codeSize, codeSize + 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFE};
+  TemplateWriter t;
+  WindowTemplate& w = t.addWindow(WindowId(1));
+  UnitRecordSpec own;
+  for (int e = 0; e < static_cast<int>(std::size(words)); ++e) own.events.push_back({e, static_cast<int32_t>(words[e])});
+  w.records.addUnit(WindowRecordId(2), own);
+  for (int i = 0; i < static_cast<int>(std::size(words)); ++i) {
+    MenuItemSpec item;
+    item.handler = static_cast<int32_t>(words[i]);
+    w.records.addMenuItem(MenuItemId(3 + i), item);
+  }
+  b.setTemplates(t.bytes());
+  b.entry = CodeAt(codeSize - 1);
+  Image img = b.build();
+  uint8_t* image = Place(img);
+  theApp.LoadImage(image, 0, nullptr);
+  ASSERT_EQ(theApp.m_windows.GetCount(), 1);
+  CUnitRecordList& units = theApp.m_windows.RecordAt(0)->units;
+  uint8_t* codeBase = image + img.layout.code.data;
+  UnitRecordView view(units.GetAt(0));
+  for (int i = 0; i < static_cast<int>(std::size(words)); ++i) {
+    uint32_t expected = words[i] < codeSize ? Addr(codeBase + words[i]) : 0;
+    EXPECT_EQ(ReadWord(view.EventHandlerSlot(i)), expected) << "event handler " << std::hex << words[i];
+    int length = 0;
+    uint8_t* item = units.GetAt(1 + i, &length);
+    EXPECT_EQ(ReadWord(MenuItemView(item, length).handler), expected) << "menu handler " << std::hex << words[i];
+  }
 }
 
 SCENARIO(Loader, DllCommandsOfALaterImageMoveByTheBase) {

@@ -101,6 +101,26 @@ TEST(ShapeBoxProps, DefaultsNewerVersionsAndBrokenArchives) {
     EXPECT_EQ(LoadUnitProps(&p, full.data(), static_cast<int>(cut)), 0) << "cut at " << cut;
 }
 
+// A line width from a template is held to what painting can do in bounded
+// time (a width of millions kept it busy for minutes); below 0 is 0, as the
+// setter stores it.
+TEST(ShapeBoxProps, LoadedLineWidthsAreBounded) {
+  struct Case {
+    uint32_t stored;
+    int32_t loaded;
+  } cases[] = {{9, 9},           {0, 0},
+               {kMaxLineWidth, kMaxLineWidth},  {kMaxLineWidth + 1, kMaxLineWidth},
+               {5000000, kMaxLineWidth},        {0x7FFFFFFF, kMaxLineWidth},
+               {0xFFFFFFFF, 0},                 {0x80000000, 0}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = Words({1, 0, 0, 0, 1, c.stored, 0, 0});
+    CShapeBoxProps p;
+    ASSERT_EQ(LoadUnitProps(&p, bytes.data(), static_cast<int>(bytes.size())), 1) << c.stored;
+    EXPECT_EQ(p.m_lineWidth, c.loaded) << c.stored;
+    EXPECT_EQ(Save(p), Words({1, 0, 0, 0, 1, static_cast<uint32_t>(c.loaded), 0, 0})) << c.stored;
+  }
+}
+
 TEST(ShapeBoxUnit, SettersClampAndGettersAnswerTheRecord) {
   Host host;
   CShapeBoxUnit* unit = Create(host.window, CShapeBoxProps());

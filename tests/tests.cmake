@@ -15,7 +15,7 @@ kovert_test(framework_gui_test SOURCES framework_gui_test.cpp LIBS framework_gui
 
 kovert_test(loader_test SCENARIOS SOURCES loader_test.cpp LIBS kruntime kobuild)
 
-kovert_test(image_builder_test SOURCES image_builder_test.cpp LIBS kobuild)
+kovert_test(image_builder_test SOURCES image_builder_test.cpp LIBS kobuild korun_check)
 # It runs the programs it tests, and korun needs the runtime beside it.
 add_dependencies(image_builder_test kobuild_cli korun korun_no_init_stub kovert)
 

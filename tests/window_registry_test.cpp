@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive.h"
@@ -41,18 +42,29 @@ Bytes Stored(T& object) {
   return ContentsOf(file);
 }
 
-// Loads bytes into object; false when the archive threw.
+// Loads bytes into object; the cause of the archive exception thrown, none
+// when it loaded (-1 for any other exception).
 template <class T>
-bool Load(T& object, Bytes bytes) {
+int LoadCause(T& object, Bytes bytes) {
   try {
     CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load);
     object.Serialize(ar);
+  } catch (CArchiveException* e) {
+    int cause = e->m_cause;
+    e->Delete();
+    return cause;
   } catch (CException* e) {
     e->Delete();
-    return false;
+    return -1;
   }
-  return true;
+  return CArchiveException::none;
+}
+
+// Loads bytes into object; false when the archive threw.
+template <class T>
+bool Load(T& object, Bytes bytes) {
+  return LoadCause(object, std::move(bytes)) == CArchiveException::none;
 }
 
 uint32_t WordOf(const Bytes& b, size_t at) {
@@ -400,12 +412,23 @@ TEST(WindowRegistry, DamagedStreamsThrow) {
   const size_t records = buffer + 8 * 5;
   const size_t ownRecord = records + 4;  // behind record 0's length word
 
+  // Sizes past the stream's end are endOfFile: they are refused before any
+  // block is asked for (a block the heap refused would be genericException).
+  constexpr int kAny = -2;
+  constexpr int kEnd = CArchiveException::endOfFile;
+  const size_t text1 = 4 + 16 + 8;
   struct Case {
     const char* what;
     std::function<void(Bytes&)> damage;
+    int cause = kAny;
   } cases[] = {
       {"id table not a multiple of 8", [](Bytes& b) { PutWord(b, 0, 12); }},
-      {"id table longer than the stream", [](Bytes& b) { PutWord(b, 0, 0x7FFFFFF0); }},
+      {"id table longer than the stream", [](Bytes& b) { PutWord(b, 0, 0x7FFFFFF0); }, kEnd},
+      {"id table of 2 GB less a little", [](Bytes& b) { PutWord(b, 0, 0x7FFFFF80); }, kEnd},
+      {"id table of 256 MB", [](Bytes& b) { PutWord(b, 0, 0x10000000); }, kEnd},
+      {"window text longer than the stream", [&](Bytes& b) { PutWord(b, text1, 0x7FFFFFF0); }, kEnd},
+      {"window text one byte past the stream", [&](Bytes& b) { PutWord(b, text1, static_cast<uint32_t>(b.size() - text1 - 3)); }, kEnd},
+      {"record buffer of 2 GB", [&](Bytes& b) { PutWord(b, list + 4, 0x7FFFFFF8); }, kEnd},
       {"negative record count", [&](Bytes& b) { PutWord(b, list, 0xFFFFFFFF); }},
       {"more records than the buffer holds", [&](Bytes& b) { PutWord(b, list, 1000); }},
       {"fewer records than the buffer holds", [&](Bytes& b) { PutWord(b, list, 4); }},
@@ -433,7 +456,11 @@ TEST(WindowRegistry, DamagedStreamsThrow) {
     Bytes damaged = good;
     c.damage(damaged);
     CWindowRegistry registry(&theApp);
-    EXPECT_FALSE(Load(registry, damaged)) << c.what;
+    int cause = LoadCause(registry, damaged);
+    EXPECT_NE(cause, CArchiveException::none) << c.what;
+    if (c.cause != kAny) {
+      EXPECT_EQ(cause, c.cause) << c.what;
+    }
   }
   // A menu item must end exactly with its run-time slots.
   {

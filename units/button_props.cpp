@@ -21,7 +21,7 @@ int CButtonProps::Serialize(CArchive& ar) {
     ExchangeWord(ar, m_hAlign);
     ExchangeWord(ar, m_vAlign);
     m_picture.Serialize(ar);
-    m_font.Serialize(ar);
+    SerializeFontData(m_font, ar);
     SerializeText(m_caption, ar);
   });
 }

@@ -18,7 +18,7 @@ int CGroupBoxProps::Serialize(CArchive& ar) {
     ExchangeWord(ar, m_alignment);
     ExchangeWord(ar, m_textColour);
     ExchangeWord(ar, m_backColour);
-    m_font.Serialize(ar);
+    SerializeFontData(m_font, ar);
     SerializeText(m_caption, ar);
   });
 }

@@ -20,7 +20,7 @@ int CShapeBoxProps::Serialize(CArchive& ar) {
     ExchangeWord(ar, m_shape);
     ExchangeWord(ar, m_outline3d);
     ExchangeWord(ar, m_lineStyle);
-    ExchangeWord(ar, m_lineWidth);
+    ExchangeBoundedWord(ar, m_lineWidth, 0, kMaxLineWidth);
     ExchangeWord(ar, m_lineColour);
     ExchangeWord(ar, m_fillColour);
   });

@@ -32,6 +32,10 @@ enum ShapeKind : int {
 };
 
 constexpr int kShapeBoxPropsVersion = 1;
+// The widest line a loaded record keeps: no wider than a unit may be (its
+// size is bounded by the same figure), so painting stays bounded; a width
+// below 0 is 0, as the setter stores it.
+constexpr int32_t kMaxLineWidth = 32627;
 
 class CShapeBoxProps : public CUnitProps {
 public:

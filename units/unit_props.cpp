@@ -10,6 +10,7 @@
 #include "exceptions.h"
 #include "mem_file.h"
 #include "shared_file.h"
+#include "unit_support.h"
 
 int CUnitProps::Serialize(CArchive& ar) {
   if (ar.IsLoading()) Reset();
@@ -86,6 +87,17 @@ void SerializeText(CString& text, CArchive& ar) {
   }
   // The text ends at its first NUL.
   text = CString(read.c_str(), static_cast<int>(strnlen(read.c_str(), read.size())));
+}
+
+void SerializeFontData(CByteBuffer& font, CArchive& ar) {
+  font.Serialize(ar);
+  if (ar.IsStoring() || font.GetSize() != kFontDataSize) return;
+  LOGFONTA logFont;
+  std::memcpy(&logFont, font.GetData(), sizeof logFont);
+  auto bound = [](LONG v) { return v < -kMaxFontPixels ? -kMaxFontPixels : v > kMaxFontPixels ? kMaxFontPixels : v; };
+  logFont.lfHeight = bound(logFont.lfHeight);
+  logFont.lfWidth = bound(logFont.lfWidth);
+  std::memcpy(font.GetData(), &logFont, sizeof logFont);
 }
 
 void SerializeTextArray(CStringArray& texts, CArchive& ar) {

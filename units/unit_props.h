@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "archive.h"
+#include "byte_buffer.h"
 #include "exceptions.h"
 #include "collections.h"
 #include "cstring.h"
@@ -33,6 +34,14 @@ void ExchangeWord(CArchive& ar, T& field) {
     ar >> v;
     field = static_cast<T>(v);
   }
+}
+
+// The same for a word that must stay within lowest..highest to be usable:
+// loading clamps a value from outside data into that range.
+template <class T>
+void ExchangeBoundedWord(CArchive& ar, T& field, T lowest, T highest) {
+  ExchangeWord(ar, field);
+  if (ar.IsLoading()) field = field < lowest ? lowest : field > highest ? highest : field;
 }
 
 // The frame of every property record's Serialize: storing writes `current`
@@ -69,6 +78,13 @@ HGLOBAL SaveUnitProps(CUnitProps* props, int* size);
 // int32 length, then the characters without NUL; loading stops the text at
 // its first NUL. Archive errors leave as archive exceptions.
 void SerializeText(CString& text, CArchive& ar);
+// Font data (a CByteBuffer) through the archive. Loading bounds the height
+// and width of 60-byte font data to kMaxFontPixels either way: the system
+// would otherwise spend minutes painting a damaged template's text.
+void SerializeFontData(CByteBuffer& font, CArchive& ar);
+// About four times the height of a large screen: any font a unit can show
+// whole, and glyphs GDI still draws in a moment.
+constexpr LONG kMaxFontPixels = 1000;
 // The element count in the archive's count form, then every element as SerializeText.
 void SerializeTextArray(CStringArray& texts, CArchive& ar);
 // The converter sees every element in order (text, 0, user).

@@ -25,3 +25,10 @@ endforeach()
 
 kovert_mutation_driver(fuzz_database SOURCES ${KOVERT_MUTATION_DIR}/fuzz_database.cpp LIBS kruntime CASES 400)
 kovert_mutation_driver(fuzz_pictures SOURCES ${KOVERT_MUTATION_DIR}/fuzz_pictures.cpp LIBS kruntime kpicture_fixtures CASES 5000)
+# Window templates and unit property records; program images through korun's check.
+# (gtest only for the test headers the seeds are built with.)
+kovert_mutation_driver(fuzz_templates SOURCES ${KOVERT_MUTATION_DIR}/fuzz_templates.cpp
+                       LIBS kruntime kobuild gtest CASES 20000)
+kovert_mutation_driver(fuzz_images SOURCES ${KOVERT_MUTATION_DIR}/fuzz_images.cpp
+                       LIBS kruntime kobuild korun_check gtest CASES 100000)
+add_dependencies(fuzz_images examples)

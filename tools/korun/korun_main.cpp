@@ -10,10 +10,9 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-constexpr DWORD kHeaderSize = 0x58;
-constexpr DWORD kImageSizeField = 0x24;
+#include "image_check.h"
 
+namespace {
 // Exit codes of the launcher itself.
 constexpr int kUsage = 2;
 constexpr int kBadImage = 3;
@@ -44,9 +43,9 @@ void* ReadImage(const std::string& path, int& failure) {
     return nullptr;
   }
   const auto length = static_cast<DWORD>(size.QuadPart);
-  if (length < kHeaderSize) {
+  if (length < korun::kImageHeaderSize) {
     CloseHandle(file);
-    failure = Fail(kBadImage, "the image file " + path + " is shorter than an image header (88 bytes)");
+    failure = Fail(kBadImage, "the image file " + path + " " + korun::CheckImage(nullptr, length));
     return nullptr;
   }
   void* image = VirtualAlloc(nullptr, length, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
@@ -65,15 +64,11 @@ void* ReadImage(const std::string& path, int& failure) {
     failure = Fail(kBadImage, "cannot read the image file " + path, ok ? 0 : error);
     return nullptr;
   }
-  const auto* bytes = static_cast<const uint8_t*>(image);
-  const uint32_t declared = static_cast<uint32_t>(bytes[kImageSizeField]) | static_cast<uint32_t>(bytes[kImageSizeField + 1]) << 8 |
-                            static_cast<uint32_t>(bytes[kImageSizeField + 2]) << 16 |
-                            static_cast<uint32_t>(bytes[kImageSizeField + 3]) << 24;
-  if (declared < kHeaderSize || declared > length) {
+  // The runtime trusts what it is handed; this file is whatever the user named.
+  const std::string damage = korun::CheckImage(static_cast<const uint8_t*>(image), length);
+  if (!damage.empty()) {
     VirtualFree(image, 0, MEM_RELEASE);
-    failure = Fail(kBadImage, "the image file " + path + " is damaged: its header gives a length of " +
-                                  std::to_string(static_cast<int32_t>(declared)) + " bytes, the file holds " +
-                                  std::to_string(length));
+    failure = Fail(kBadImage, "the image file " + path + " " + damage);
     return nullptr;
   }
   return image;
