@@ -135,7 +135,8 @@ TEST(ShapeBoxUnit, SettersClampAndGettersAnswerTheRecord) {
   } cases[] = {
       {SHAPE_SHAPE, 9, 7},      {SHAPE_SHAPE, -1, 0},       {SHAPE_SHAPE, 4, 4},        {SHAPE_OUTLINE_3D, 3, 2},
       {SHAPE_OUTLINE_3D, -7, 0}, {SHAPE_LINE_STYLE, 6, 5},  {SHAPE_LINE_STYLE, 2, 2},   {SHAPE_LINE_WIDTH, -3, 0},
-      {SHAPE_LINE_WIDTH, 400, 400}, {SHAPE_BACK_COLOUR, static_cast<int32_t>(COLOUR_DEFAULT), static_cast<int32_t>(COLOUR_DEFAULT)},
+      {SHAPE_LINE_WIDTH, 5000000, kMaxLineWidth}, {SHAPE_LINE_WIDTH, 400, 400},
+      {SHAPE_BACK_COLOUR, static_cast<int32_t>(COLOUR_DEFAULT), static_cast<int32_t>(COLOUR_DEFAULT)},
       {SHAPE_LINE_COLOUR, 0x123456, 0x123456}, {SHAPE_FILL_COLOUR, 0x00FF00, 0x00FF00},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,6 @@
 // The shape box window: creation, its property table and painting.
 #include "shape_box_unit.h"
 
-#include <climits>
-
 #include "unit_property_table.h"
 #include "unit_window_classes.h"
 
@@ -21,8 +19,9 @@ constexpr Row kShapeBoxProperties[] = {
     Prop<CShapeBoxUnit, PROP_TYPE_CHOICE, &CShapeBoxProps::m_shape>().Highest(SHAPE_VLINE).Then(&Repaint),
     Prop<CShapeBoxUnit, PROP_TYPE_CHOICE, &CShapeBoxProps::m_outline3d>().Highest(2).Then(&Repaint),
     Prop<CShapeBoxUnit, PROP_TYPE_CHOICE, &CShapeBoxProps::m_lineStyle>().Highest(5).Then(&Repaint),
-    // A negative width is 0.
-    Prop<CShapeBoxUnit, PROP_TYPE_INT, &CShapeBoxProps::m_lineWidth>().Highest(INT_MAX).Then(&Repaint),
+    // A negative width is 0; a wider one than any unit can be is held to the
+    // same bound as a loaded record, so painting stays bounded.
+    Prop<CShapeBoxUnit, PROP_TYPE_INT, &CShapeBoxProps::m_lineWidth>().Highest(kMaxLineWidth).Then(&Repaint),
     Prop<CShapeBoxUnit, PROP_TYPE_COLOR, &CShapeBoxProps::m_lineColour>().Then(&Repaint),
     Prop<CShapeBoxUnit, PROP_TYPE_COLOR_OR_NONE, &CShapeBoxProps::m_fillColour>().Then(&Repaint),
 };
