@@ -122,29 +122,6 @@ std::vector<size_t> Fields(const std::vector<std::vector<uint8_t>>& seeds) {
   return {fields.begin(), fields.end()};
 }
 
-// A copy of `bytes` that ends right before a no-access page, as the
-// runner's own copies do.
-class GuardedBytes {
-public:
-  explicit GuardedBytes(const std::vector<uint8_t>& bytes) {
-    const size_t page = 4096, span = (bytes.size() + page - 1) / page * page;
-    m_base = static_cast<uint8_t*>(VirtualAlloc(nullptr, span + page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    if (!m_base) mutation::Fail("no memory for a guarded copy");
-    DWORD old = 0;
-    VirtualProtect(m_base + span, page, PAGE_NOACCESS, &old);
-    m_data = m_base + span - bytes.size();
-    std::memcpy(m_data, bytes.data(), bytes.size());
-  }
-  ~GuardedBytes() { VirtualFree(m_base, 0, MEM_RELEASE); }
-  GuardedBytes(const GuardedBytes&) = delete;
-  GuardedBytes& operator=(const GuardedBytes&) = delete;
-  const uint8_t* Data() const { return m_data; }
-
-private:
-  uint8_t* m_base = nullptr;
-  uint8_t* m_data = nullptr;
-};
-
 // What the drawing code relies on in a picture that loaded.
 void CheckPicture(const Picture* p) {
   if (p->kind == PIC_ICON || p->kind == PIC_CURSOR) {
@@ -215,7 +192,7 @@ int main(int argc, char** argv) {
     if (IsPng(data, size) && Be32(data + 29) != crc32(0, data + 12, 17)) {
       std::vector<uint8_t> fixed(data, data + size);
       PutBe32(&fixed[29], static_cast<uint32_t>(crc32(0, data + 12, 17)));
-      GuardedBytes copy(fixed);
+      mutation::GuardedCopy copy(fixed);
       RunPicture(canvas, copy.Data(), length);
       return;
     }

@@ -182,37 +182,6 @@ void HookAllocators() {
   }
 }
 
-// --- the guarded copy ---
-// The bytes of a case placed so that the byte after the last one is the
-// first of a no-access page.
-class GuardedCopy {
-public:
-  GuardedCopy(const std::vector<uint8_t>& bytes) {
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    size_t page = info.dwPageSize;
-    size_t span = (bytes.size() + page - 1) / page * page;
-    m_total = span + page;
-    m_base = static_cast<uint8_t*>(realVirtualAlloc(nullptr, m_total, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    if (!m_base) return;
-    DWORD old = 0;
-    VirtualProtect(m_base + span, page, PAGE_NOACCESS, &old);
-    m_data = m_base + span - bytes.size();
-    if (!bytes.empty()) std::memcpy(m_data, bytes.data(), bytes.size());
-  }
-  ~GuardedCopy() {
-    if (m_base) VirtualFree(m_base, 0, MEM_RELEASE);
-  }
-  GuardedCopy(const GuardedCopy&) = delete;
-  GuardedCopy& operator=(const GuardedCopy&) = delete;
-  const uint8_t* Data() const { return m_data; }
-
-private:
-  uint8_t* m_base = nullptr;
-  uint8_t* m_data = nullptr;
-  size_t m_total = 0;
-};
-
 void StartOnce() {
   static bool started = false;
   if (started) return;
@@ -224,6 +193,21 @@ void StartOnce() {
 }
 
 }  // namespace
+
+GuardedCopy::GuardedCopy(const std::vector<uint8_t>& bytes) {
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  size_t page = info.dwPageSize;
+  size_t span = (bytes.size() + page - 1) / page * page;
+  m_base = static_cast<uint8_t*>(VirtualAlloc(nullptr, span + page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (!m_base) Fail("no memory for a guarded copy");
+  DWORD old = 0;
+  VirtualProtect(m_base + span, page, PAGE_NOACCESS, &old);
+  m_data = m_base + span - bytes.size();
+  if (!bytes.empty()) std::memcpy(m_data, bytes.data(), bytes.size());
+}
+
+GuardedCopy::~GuardedCopy() { VirtualFree(m_base, 0, MEM_RELEASE); }
 
 Options ParseOptions(int argc, char** argv, int defaultCases) {
   Options options;

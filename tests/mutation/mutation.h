@@ -48,6 +48,21 @@ private:
   std::string m_last;
 };
 
+// A copy of bytes that ends right before a no-access page (how Run hands
+// every case to its body), for a driver that changes a case before using it.
+class GuardedCopy {
+public:
+  explicit GuardedCopy(const std::vector<uint8_t>& bytes);
+  ~GuardedCopy();
+  GuardedCopy(const GuardedCopy&) = delete;
+  GuardedCopy& operator=(const GuardedCopy&) = delete;
+  const uint8_t* Data() const { return m_data; }
+
+private:
+  uint8_t* m_base = nullptr;
+  uint8_t* m_data = nullptr;
+};
+
 using CaseFn = std::function<void(const uint8_t* data, size_t size)>;
 
 // Runs the family; answers the number of cases run. Every seed input is run
