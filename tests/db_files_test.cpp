@@ -9,6 +9,7 @@
 
 #include "cipher_file.h"
 #include "db_aux_store.h"
+#include "raw_files.h"
 #include "db_errors.h"
 #include "db_locks.h"
 #include "md5.h"
@@ -29,26 +30,8 @@ std::string Hex(const void* data, size_t n) {
 }
 std::string Hex(const Bytes& b) { return Hex(b.data(), b.size()); }
 
-Bytes ReadRaw(const std::string& path) {
-  Bytes out;
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return out;
-  out.resize(GetFileSize(h, nullptr));
-  DWORD got = 0;
-  if (!out.empty()) ReadFile(h, out.data(), DWORD(out.size()), &got, nullptr);
-  out.resize(got);
-  CloseHandle(h);
-  return out;
-}
-
-void WriteRaw(const std::string& path, const Bytes& bytes) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, 0,
-                         nullptr);
-  DWORD put = 0;
-  if (!bytes.empty()) WriteFile(h, bytes.data(), DWORD(bytes.size()), &put, nullptr);
-  CloseHandle(h);
-}
+Bytes ReadRaw(const std::string& path) { return ReadRawFile(path); }
+void WriteRaw(const std::string& path, const Bytes& bytes) { WriteRawFile(path, bytes); }
 
 Bytes Pattern(int n, int seed = 1) {
   Bytes b(n);

@@ -23,6 +23,7 @@
 #include "index_file.h"
 #include "index_format.h"
 #include "mutation.h"
+#include "raw_files.h"
 #include "temp_dir.h"
 
 namespace {
@@ -38,25 +39,10 @@ struct FileSet {
   std::array<Bytes, kFiles> files;
 };
 
-Bytes ReadAll(const std::string& path) {
-  Bytes bytes;
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return bytes;
-  bytes.resize(GetFileSize(h, nullptr));
-  DWORD got = 0;
-  if (!bytes.empty()) ReadFile(h, bytes.data(), DWORD(bytes.size()), &got, nullptr);
-  bytes.resize(got);
-  CloseHandle(h);
-  return bytes;
-}
+Bytes ReadAll(const std::string& path) { return ReadRawFile(path); }
 
 void WriteAll(const std::string& path, const Bytes& bytes) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) mutation::Fail("cannot write " + path);
-  DWORD put = 0;
-  if (!bytes.empty()) WriteFile(h, bytes.data(), DWORD(bytes.size()), &put, nullptr);
-  CloseHandle(h);
+  if (!WriteRawFile(path, bytes)) mutation::Fail("cannot write " + path);
 }
 
 const DbFieldDef kFields[] = {
