@@ -4,6 +4,13 @@
 add_test(NAME exports COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_exports.sh
          $<TARGET_FILE:kovert> $<TARGET_PROPERTY:kovert,EXPECTED_EXPORTS_FILE>)
 
+# The shipped modules carry their debug information in a file beside them.
+find_program(KOVERT_OBJDUMP ${KOVERT_TRIPLE}-objdump REQUIRED)
+foreach(module kovert korun)
+  add_test(NAME release_${module} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_release.sh
+           $<TARGET_FILE:${module}> ${KOVERT_OBJDUMP})
+endforeach()
+
 # Includes and library symbols point down the layers only.
 add_test(NAME layers COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_layers.sh ${PROJECT_SOURCE_DIR}
          ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY} ${CMAKE_NM})
