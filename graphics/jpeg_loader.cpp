@@ -16,6 +16,11 @@ extern "C" {
 #include <jpeglib.h>
 }
 
+// Colour rows are written by the library in their final channel order.
+#ifndef JCS_EXTENSIONS
+#error "libjpeg-turbo with its extended colour spaces (JCS_EXT_BGR) is needed"
+#endif
+
 int CFileByteSource::Read(void* buffer, int count) {
   if (!m_file || count <= 0) return 0;
   try {
@@ -96,16 +101,6 @@ void SetJpegByteSource(j_decompress_ptr cinfo, CByteSource* source) {
   src->pub.bytes_in_buffer = 0;
 }
 
-void CopyJpegRowRgb(const JSAMPLE* samples, uint8_t* row, int width) { std::memcpy(row, samples, width * 3); }
-
-void CopyJpegRowBgr(const JSAMPLE* samples, uint8_t* row, int width) {
-  for (int x = 0; x < width; ++x, row += 3, samples += 3) {
-    row[0] = samples[2];
-    row[1] = samples[1];
-    row[2] = samples[0];
-  }
-}
-
 void CopyJpegRowGrey(const JSAMPLE* samples, uint8_t* row, int width) {
   for (int x = 0; x < width; ++x, row += 3) row[0] = row[1] = row[2] = samples[x];
 }
@@ -122,7 +117,7 @@ uint8_t* DecodeJpeg(CByteSource* source, int* width, int* height, void* (*alloc)
 namespace {
 // pictureOrder: each row goes straight to its place in the picture's layout
 // (blue, green, red, bottom row first), which saves the swap and flip passes
-// over the whole block.
+// over the whole block. Colour rows are written there by the library itself.
 uint8_t* DecodeJpegRows(CByteSource* source, int* width, int* height, void* (*alloc)(int), bool pictureOrder) {
   *width = *height = 0;
   jpeg_decompress_struct cinfo;
@@ -151,6 +146,7 @@ uint8_t* DecodeJpegRows(CByteSource* source, int* width, int* height, void* (*al
     jpeg_destroy_decompress(&cinfo);
     return nullptr;
   }
+  if (pictureOrder && cinfo.out_color_space == JCS_RGB) cinfo.out_color_space = JCS_EXT_BGR;
   jpeg_start_decompress(&cinfo);
   const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
   const int size = BoundedBlockSize(w, h, 3);
@@ -164,16 +160,15 @@ uint8_t* DecodeJpegRows(CByteSource* source, int* width, int* height, void* (*al
   if (components != 1 && components != 3) std::memset(block, 0, size);
   *width = w;
   *height = h;
+  // Grey and CMYK rows are read into this scratch row.
   JSAMPARRAY samples = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                  static_cast<JDIMENSION>(w * components), 1);
   while (cinfo.output_scanline < cinfo.output_height) {
-    jpeg_read_scanlines(&cinfo, samples, 1);
-    const int line = static_cast<int>(cinfo.output_scanline) - 1;
+    const int line = static_cast<int>(cinfo.output_scanline);
     uint8_t* row = block + static_cast<size_t>(pictureOrder ? h - 1 - line : line) * w * 3;
-    if (components == 3)
-      (pictureOrder ? CopyJpegRowBgr : CopyJpegRowRgb)(samples[0], row, w);
-    else if (components == 1)
-      CopyJpegRowGrey(samples[0], row, w);
+    JSAMPROW target = components == 3 ? row : samples[0];
+    jpeg_read_scanlines(&cinfo, &target, 1);
+    if (components == 1) CopyJpegRowGrey(samples[0], row, w);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);

@@ -24,7 +24,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 
 need=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-      mingw-w64-i686-dev libz-mingw-w64-dev cmake make dpkg-dev python3
+      mingw-w64-i686-dev libz-mingw-w64-dev cmake make nasm dpkg-dev python3
       wine wine32:i386 xvfb x11-apps imagemagick fonts-wqy-microhei googletest)
 missing=()
 for p in "${need[@]}"; do
@@ -52,7 +52,11 @@ if [ ! -f "$prefix/lib/libpng16.a" ]; then
    make -s -j"$(nproc)" libpng16.la >/dev/null && make -s install-libLTLIBRARIES install-nodist_pkgincludeHEADERS install-pkgincludeHEADERS install-data-local >/dev/null 2>&1 || make -s install >/dev/null)
 fi
 
-if [ ! -f "$prefix/lib/libjpeg.a" ]; then
+# The marker names the build flavour, so that a library built another way
+# (without its SIMD code, by an older set-up) is built again.
+jpeg_flavour="simd nasm win32"
+if [ ! -f "$prefix/lib/libjpeg.a" ] || [ "$(cat "$prefix/lib/libjpeg.flavour" 2>/dev/null)" != "$jpeg_flavour" ]; then
+  rm -rf "$deps/jpeg-build" "$prefix/lib/libjpeg.a" "$prefix/lib/libjpeg.flavour"
   (cd "$deps/src" && rm -rf libjpeg-turbo-* && apt-get source -q libjpeg-turbo/bookworm >/dev/null)
   d=$(ls -d "$deps"/src/libjpeg-turbo-*/ | head -1)
   cat >"$deps/mingw-toolchain.cmake" <<TC
@@ -63,11 +67,20 @@ set(CMAKE_RC_COMPILER $host-windres)
 TC
   cmake -S "$d" -B "$deps/jpeg-build" -DCMAKE_TOOLCHAIN_FILE="$deps/mingw-toolchain.cmake" \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=0 -DENABLE_STATIC=1 \
-        -DWITH_SIMD=0 -DWITH_TURBOJPEG=0 -DWITH_JPEG7=0 -DWITH_JPEG8=0 >/dev/null
+        -DWITH_SIMD=1 -DREQUIRE_SIMD=1 -DCMAKE_ASM_NASM_COMPILER=nasm -DCMAKE_ASM_NASM_OBJECT_FORMAT=win32 \
+        -DWITH_TURBOJPEG=0 -DWITH_JPEG7=0 -DWITH_JPEG8=0 >/dev/null
   cmake --build "$deps/jpeg-build" -j"$(nproc)" --target jpeg-static >/dev/null
+  # The SIMD routines must really be in the library, not the C fallbacks only.
+  jpeg_symbols=$($host-nm "$deps/jpeg-build/libjpeg.a")
+  if ! grep -q ' T _jsimd_ycc_rgb_convert_sse2$' <<<"$jpeg_symbols" ||
+     ! grep -q ' T _jsimd_idct_islow_avx2$' <<<"$jpeg_symbols"; then
+    echo "setup: libjpeg-turbo was built without its SIMD code" >&2
+    exit 1
+  fi
   mkdir -p "$prefix/lib" "$prefix/include"
   cp "$deps/jpeg-build/libjpeg.a" "$prefix/lib/"
   cp "$deps/jpeg-build/jconfig.h" "$d/jpeglib.h" "$d/jmorecfg.h" "$d/jerror.h" "$prefix/include/"
+  echo "$jpeg_flavour" >"$prefix/lib/libjpeg.flavour"
 fi
 
 # SQLite, for the database benchmark only: the amalgamation is generated from
