@@ -31,6 +31,16 @@ inline bool MatchAt(const uint8_t* p, const uint8_t* sought, int n, bool ignoreC
   return true;
 }
 
+// MatchAt on a text that may end (at its NUL) within n bytes: stops at the
+// first difference, which the NUL always is.
+inline bool MatchInText(const uint8_t* p, const uint8_t* sought, int n, bool ignoreCase) {
+  if (ignoreCase) return MatchAt(p, sought, n, true);
+  for (int i = 0; i < n; ++i) {
+    if (p[i] != sought[i]) return false;
+  }
+  return true;
+}
+
 // Whether `at` begins a character, given that `from` (at or before it) does.
 bool IsCharStart(const uint8_t* from, const uint8_t* at);
 
@@ -39,5 +49,8 @@ bool IsCharStart(const uint8_t* from, const uint8_t* at);
 // ignoreCase single-byte letters match without case.
 const uint8_t* FindForward(const uint8_t* from, const uint8_t* end, const uint8_t* sought, int n,
                            bool ignoreCase);
+
+// FindForward to the text's NUL, which it finds on the way.
+const uint8_t* FindInText(const uint8_t* from, const uint8_t* sought, int n, bool ignoreCase);
 
 }  // namespace textcmd

@@ -10,80 +10,35 @@
 #include "helper_table.h"
 #include "runtime_values.h"
 #include "text_find.h"
+#include "text_scan.h"
 
 using namespace cmdargs;
 using namespace textcmd;
 
-namespace textcmd {
-
-// Whether `at` begins a character, given that `from` (at or before it) does.
-// A byte below 0x80 is whole or a trail byte, so a character always begins
-// after it; the bytes of 0x80 and above before `at` then pair up, and `at`
-// begins a character when they are even in number.
-bool IsCharStart(const uint8_t* from, const uint8_t* at) {
-  const uint8_t* q = at;
-  while (q > from && q[-1] >= 0x80) --q;
-  return ((at - q) & 1) == 0;
-}
-
-// The first candidate at or after `from` (a character start) that matches,
-// or null. Exact searches find the first byte with memchr and check that the
-// hit begins a character.
-const uint8_t* FindForward(const uint8_t* from, const uint8_t* end, const uint8_t* sought, int n,
-                           bool ignoreCase) {
-  const uint8_t* p = from;
-  if (ignoreCase) {
-    while (end - p >= n) {
-      if (MatchAt(p, sought, n, true)) return p;
-      int step = CharStep(p, end);
-      if (step == 0) return nullptr;
-      p += step;
-    }
-    return nullptr;
-  }
-  while (end - p >= n) {
-    auto* hit = static_cast<const uint8_t*>(std::memchr(p, sought[0], (end - p) - n + 1));
-    if (!hit) return nullptr;
-    if (!IsCharStart(p, hit)) {
-      p = hit + 1;  // hit was a trail byte
-      continue;
-    }
-    if (std::memcmp(hit, sought, n) == 0) return hit;
-    p = hit + (hit[0] >= 0x80 ? 2 : 1);
-  }
-  return nullptr;
-}
-
-}  // namespace textcmd
-
 namespace {
 
-int Length(const char* text) { return static_cast<int>(std::strlen(text)); }
+int Length(const char* text) { return static_cast<int>(TextLength(reinterpret_cast<const uint8_t*>(text))); }
+int Length(const uint8_t* text) { return static_cast<int>(TextLength(text)); }
 
-// 1-based position of the first (last) occurrence, -1 when none.
-int FindText(int argc, const ValueSlot* args, bool reverse) {
-  auto* text = reinterpret_cast<const uint8_t*>(ArgText(argc, args, 0));
-  auto* sought = reinterpret_cast<const uint8_t*>(ArgText(argc, args, 1));
-  int len = Length(reinterpret_cast<const char*>(text));
-  int n = Length(reinterpret_cast<const char*>(sought));
-  bool ignoreCase = ArgInt(argc, args, 3) == 1;
-  int first = 0, last = len;
-  if (!reverse) {
-    if (ArgGiven(argc, args, 2)) first = ArgInt(argc, args, 2) - 1;
-    if (first < 0) first = 0;
-    if (first > len) first = len;
-  } else if (ArgGiven(argc, args, 2)) {
-    int limit = ArgInt(argc, args, 2) - 1;
-    if (limit < 0) limit = 0;
-    if (limit < last) last = limit;
-  }
-  if (first >= last) return -1;
+// 1-based position of the first occurrence, -1 when none. The text is
+// walked once: its end is found on the way, not measured first.
+int FindFirst(const uint8_t* text, const uint8_t* sought, int first, bool ignoreCase) {
+  const uint8_t* from = SkipInText(text, first);
+  if (*from == 0) return -1;  // the start lies at or past the end
+  int n = Length(sought);
+  if (n == 0) return 1;
+  const uint8_t* hit = FindInText(from, sought, n, ignoreCase);
+  return hit ? static_cast<int>(hit - text) + 1 : -1;
+}
+
+// 1-based position of the last occurrence that lies before the limit.
+int FindLast(const uint8_t* text, const uint8_t* sought, int limit, bool ignoreCase) {
+  int len = Length(text);
+  int n = Length(sought);
+  int last = limit < len ? limit : len;
+  if (last <= 0) return -1;
   if (n == 0) return 1;
   const uint8_t* end = text + last;
-  if (!reverse) {
-    const uint8_t* hit = FindForward(text + first, end, sought, n, ignoreCase);
-    return hit ? static_cast<int>(hit - text) + 1 : -1;
-  }
   int found = -1;
   for (const uint8_t* p = text; end - p >= n;) {
     const uint8_t* hit = FindForward(p, end, sought, n, ignoreCase);
@@ -94,6 +49,15 @@ int FindText(int argc, const ValueSlot* args, bool reverse) {
     p = hit + step;
   }
   return found;
+}
+
+int FindText(int argc, const ValueSlot* args, bool reverse) {
+  auto* text = reinterpret_cast<const uint8_t*>(ArgText(argc, args, 0));
+  auto* sought = reinterpret_cast<const uint8_t*>(ArgText(argc, args, 1));
+  bool ignoreCase = ArgInt(argc, args, 3) == 1;
+  int position = ArgGiven(argc, args, 2) ? ArgInt(argc, args, 2) - 1 : (reverse ? INT32_MAX : 0);
+  if (position < 0) position = 0;
+  return reverse ? FindLast(text, sought, position, ignoreCase) : FindFirst(text, sought, position, ignoreCase);
 }
 
 }  // namespace
@@ -143,8 +107,8 @@ extern "C" void __cdecl CmdRpSubText(ValueSlot* result, int argc, ValueSlot* arg
   int start = ArgInt(argc, args, 3, 1) - 1;
   int count = ArgInt(argc, args, 4, -1);
   bool ignoreCase = ArgInt(argc, args, 5) == 0;
-  int len = Length(reinterpret_cast<const char*>(text));
-  int n = Length(reinterpret_cast<const char*>(sought));
+  int len = Length(text);
+  int n = Length(sought);
   int r = Length(replacement);
   if (start < 0) start = 0;
   if (len == 0 || n == 0 || start >= len || count == 0) {

@@ -8,6 +8,7 @@
 #include "helper_table.h"
 #include "runtime_values.h"
 #include "text_find.h"
+#include "text_scan.h"
 
 using namespace cmdargs;
 using textcmd::FindForward;
@@ -32,7 +33,7 @@ extern "C" void __cdecl CmdSplit(ValueSlot* result, int argc, ValueSlot* args) {
   int max = ArgInt(argc, args, 2, -1);
   if (ArgGiven(argc, args, 2) && max < 0) max = 0;
   std::vector<char*> pieces;
-  int len = static_cast<int>(std::strlen(reinterpret_cast<const char*>(text)));
+  int len = static_cast<int>(textcmd::TextLength(text));
   int n = static_cast<int>(std::strlen(delimiter));
   if (len == 0 || max == 0) {
     SetResultArray(result, MakeTextArray(pieces));

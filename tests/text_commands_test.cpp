@@ -3,13 +3,16 @@
 // 癆 = B0 41 ('A'), 癮 = B0 61 ('a'), 乗 = 81 5C ('\').
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "value_slot.h"
 #include "command_slots.h"
+#include "text_scan.h"
+#include "value_slot.h"
 
 namespace {
 using namespace kotest::slots;
@@ -39,6 +42,32 @@ enum { kLen = 76, kLeft, kRight, kMid, kChr, kAsc, kInStr, kInStrRev, kUCase, kL
        kToTime, kVal };
 enum { kLTrim = 91, kRTrim, kTrim, kTrimAll, kReplaceText, kRpSubText, kSpace, kString, kStrComp, kSplit };
 enum { kToByte = 629, kToShort, kToInt, kToLong, kToFloat };
+
+// The searching, replacing, splitting and trimming tests run on the SSE2 path
+// and on the byte loop alike.
+using textcmd::ScanPath;
+class OnBothPaths : public ::testing::TestWithParam<ScanPath> {
+ protected:
+  void SetUp() override {
+    saved_ = textcmd::CurrentScanPath();
+    textcmd::SetScanPath(GetParam());
+  }
+  void TearDown() override { textcmd::SetScanPath(saved_); }
+
+ private:
+  ScanPath saved_{};
+};
+const auto kBothPaths = ::testing::Values(ScanPath::Sse2, ScanPath::Bytes);
+std::string PathName(const ::testing::TestParamInfo<ScanPath>& info) {
+  return info.param == ScanPath::Sse2 ? "Sse2" : "Bytes";
+}
+#define ON_BOTH_PATHS(suite)                \
+  class suite : public OnBothPaths {};      \
+  INSTANTIATE_TEST_SUITE_P(, suite, kBothPaths, PathName)
+ON_BOTH_PATHS(TextSearch);
+ON_BOTH_PATHS(TextTrim);
+ON_BOTH_PATHS(TextReplace);
+ON_BOTH_PATHS(TextSplit);
 
 TEST(TextCut, CountsBytesAndClamps) {
   EXPECT_EQ(IntOf(Call(kLen, {Text("a\xB0\x41")})), 3);
@@ -75,7 +104,7 @@ struct FindCase {
   int forward, reverse;
 };
 
-TEST(TextSearch, FindTable) {
+TEST_P(TextSearch, FindTable) {
   const FindCase cases[] = {
       {"abcabc", "c", 0, 0, 3, 6},
       {"abcabc", "c", 4, 0, 6, 3},
@@ -111,7 +140,7 @@ TEST(TextSearch, FindTable) {
   }
 }
 
-TEST(TextSearch, LongTextWithManyTrailByteDecoys) {
+TEST_P(TextSearch, LongTextWithManyTrailByteDecoys) {
   std::string text;
   for (int i = 0; i < 1000; ++i) text += "\x81\x5C" "\xB0\x61";
   std::string hay = text + "\\a" + text;
@@ -143,7 +172,7 @@ struct TrimCase {
   const char* all;
 };
 
-TEST(TextTrim, Table) {
+TEST_P(TextTrim, Table) {
   const TrimCase cases[] = {
       {" \xA1\xA1 a b\xA1\xA1 ", "a b\xA1\xA1 ", " \xA1\xA1 a b", "a b", "ab"},
       {"\ta\t", "\ta\t", "\ta\t", "\ta\t", "\ta\t"},
@@ -165,7 +194,7 @@ TEST(TextTrim, Table) {
   EXPECT_TRUE(IsNullText(Call(kTrim, {Text(nullptr)})));
 }
 
-TEST(TextReplace, ReplaceTextByBytes) {
+TEST_P(TextReplace, ReplaceTextByBytes) {
   EXPECT_EQ(TextOf(Call(kReplaceText, {Text("abcdef"), Int(2), Int(3), Text("XY")})), "aXYef");
   EXPECT_EQ(TextOf(Call(kReplaceText, {Text("abcdef"), Int(2), Int(3)})), "aef");
   EXPECT_EQ(TextOf(Call(kReplaceText, {Text("abc"), Int(-5), Int(1), Text("X")})), "Xbc");
@@ -182,7 +211,7 @@ struct ReplaceCase {
   const char* expected;
 };
 
-TEST(TextReplace, RpSubTextTable) {
+TEST_P(TextReplace, RpSubTextTable) {
   const ReplaceCase cases[] = {
       {"aAa", "a", Text("x"), kOmitted, kOmitted, kOmitted, "xxx"},
       {"aAa", "a", Text("x"), kOmitted, kOmitted, Bool(true), "xAx"},
@@ -240,7 +269,7 @@ TEST(TextCompare, StrComp) {
   }
 }
 
-TEST(TextSplit, Table) {
+TEST_P(TextSplit, Table) {
   using V = std::vector<std::string>;
   EXPECT_EQ(Pieces(Call(kSplit, {Text("a,,b")})), (V{"a", "<null>", "b"}));
   EXPECT_EQ(Pieces(Call(kSplit, {Text("a,b,")})), (V{"a", "b"}));
@@ -257,6 +286,76 @@ TEST(TextSplit, Table) {
   // The delimiter is not found inside a double-byte character.
   EXPECT_EQ(Pieces(Call(kSplit, {Text("\x81\x5C\\x"), Text("\\")})), (V{"\x81\x5C", "x"}));
   EXPECT_EQ(Pieces(Call(kSplit, {Text("\xB0\x61" "a\xB0\x61"), Text("a")})), (V{"\xB0\x61", "\xB0\x61"}));
+}
+
+// What every scanning command answers for one text, on the given path.
+std::vector<std::string> Answers(ScanPath path, const char* text, const char* sought, int start) {
+  ScanPath saved = textcmd::CurrentScanPath();
+  textcmd::SetScanPath(path);
+  std::vector<std::string> out;
+  auto add = [&out](const ValueSlot& r) { out.push_back(IsNullText(r) ? "<null>" : TextOf(r)); };
+  for (int ignoreCase : {0, 1}) {
+    out.push_back(std::to_string(IntOf(Call(kInStr, {Text(text), Text(sought), kOmitted, Int(ignoreCase)}))));
+    out.push_back(std::to_string(IntOf(Call(kInStr, {Text(text), Text(sought), Int(start), Int(ignoreCase)}))));
+    out.push_back(std::to_string(IntOf(Call(kInStrRev, {Text(text), Text(sought), kOmitted, Int(ignoreCase)}))));
+    out.push_back(std::to_string(IntOf(Call(kInStrRev, {Text(text), Text(sought), Int(start), Int(ignoreCase)}))));
+    add(Call(kRpSubText, {Text(text), Text(sought), Text("<>"), Int(start), kOmitted, Bool(ignoreCase == 0)}));
+  }
+  for (const std::string& piece : Pieces(Call(kSplit, {Text(text), Text(sought)}))) out.push_back(piece);
+  for (int trim : {kLTrim, kRTrim, kTrim, kTrimAll}) add(Call(trim, {Text(text)}));
+  textcmd::SetScanPath(saved);
+  return out;
+}
+
+// Random texts of up to some hundreds of bytes, at every alignment, built
+// from characters whose trail bytes look like the sought bytes, blanks and
+// blank-like pairs, and runs of double-byte characters longer than a block:
+// the SSE2 path answers what the byte loop answers.
+TEST(TextScanPaths, AgreeOnRandomMixedText) {
+  const char* tokens[] = {"a", "A", "b", "ab", ",", " ", "  ", "\xA1\xA1", "\xA1\xA2", "\xB0\x61", "\xB0\x41",
+                          "\x81\x5C", "\\", "\xB0\x20", "\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1",
+                          "\xD6\xD0\xCE\xC4\xB2\xE2\xCA\xD4\xCA\xFD\xBE\xDD\xD6\xD0\xCE\xC4\xB0\x61\xB0\x61", "x"};
+  const char* sought[] = {"a", "A", "ab", "aB", "\xB0\x61", "\x61\xB0", " ", "\\", ",", "\xA1\xA1", "\xCA\xD4", "\xA1"};
+  uint32_t seed = 2024;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int round = 0; round < 600; ++round) {
+    std::string text;
+    for (uint32_t k = next(80); k > 0; --k) text += tokens[next(std::size(tokens))];
+    if (next(4) == 0) text += "\xB0";  // a lead byte with no trail byte
+    std::vector<char> storage(round % 16, 'q');
+    storage.insert(storage.end(), text.begin(), text.end() + 1);
+    const char* placed = storage.data() + round % 16;
+    const char* s = sought[next(std::size(sought))];
+    int start = static_cast<int>(next(static_cast<uint32_t>(text.size()) + 2));
+    SCOPED_TRACE("round " + std::to_string(round) + ", sought " + s + ", start " + std::to_string(start));
+    ASSERT_EQ(Answers(ScanPath::Sse2, placed, s, start), Answers(ScanPath::Bytes, placed, s, start));
+  }
+}
+
+// The SSE2 scans read whole aligned blocks, and a block is never read past
+// the one that holds the NUL: a text ending on the last byte of its page,
+// before a page that cannot be read, is scanned without a fault.
+TEST(TextScanPaths, ReadNothingPastTheTextsPage) {
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  const DWORD page = info.dwPageSize;
+  auto* pages = static_cast<char*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  ASSERT_NE(pages, nullptr);
+  DWORD old;
+  ASSERT_TRUE(VirtualProtect(pages + page, page, PAGE_NOACCESS, &old));
+  const char pattern[] = "\xB0\x61z \xA1\xA1";
+  for (int length : {1, 15, 16, 17, 63, 64, 65, 130, 1000}) {
+    char* text = pages + page - length - 1;
+    for (int i = 0; i < length; ++i) text[i] = pattern[i % (sizeof pattern - 1)];
+    text[length] = 0;
+    SCOPED_TRACE(length);
+    EXPECT_EQ(Answers(ScanPath::Sse2, text, "Q", 1), Answers(ScanPath::Bytes, text, "Q", 1));
+    EXPECT_EQ(Answers(ScanPath::Sse2, text, "\xA1\xA1", 2), Answers(ScanPath::Bytes, text, "\xA1\xA1", 2));
+  }
+  VirtualFree(pages, 0, MEM_RELEASE);
 }
 
 TEST(TextConvert, IntegerTargets) {
