@@ -21,7 +21,6 @@ constexpr int kCommand = 663;  // p2int: copies four bytes from an address
 constexpr uint32_t kCalls = 20000000;
 constexpr int kRounds = 15;
 constexpr uint32_t kWord = 0x04030201;
-const char kCoreSpec[] = "kovert\r88d0254de8924c6ba1da26f2fef16ae4\r5\r7\r系统核心支持库";
 
 // What the program leaves in its zero-filled section.
 struct LoopRecord {
@@ -43,7 +42,7 @@ Image LoopImage() {
   ImageBuilder b;
   b.setHelperSection(56);
   b.setZeroSection(sizeof(LoopRecord));
-  b.addLibrary(kCoreSpec);
+  b.addLibrary(kobuild::kCoreLibrarySpec);
   int clock = b.addDllCommand("kernel32.dll", "QueryPerformanceCounter");
   uint32_t word = b.addConstBytes(std::vector<uint8_t>{1, 2, 3, 4});
   X86Emitter& code = b.code();
