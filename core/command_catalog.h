@@ -1,7 +1,7 @@
 // What the runtime knows of each command number besides its CommandFn: the
 // name, the implementation and whether it is written yet. The catalog and
-// CoreCommandTable are generated together from commands.tbl; the catalog is
-// the core's, the table is built with the commands and handed down.
+// the table's rows are generated together from commands.tbl; the catalog is
+// the core's, the rows are built with the commands and copied down.
 #pragma once
 #include "value_slot.h"
 
@@ -18,7 +18,6 @@ extern const CommandInfo CoreCommandCatalog[kCoreCommandCount];
 // slot whose implementation is not written yet.
 [[noreturn]] void ReportMissingCommand(int number);
 
-// The command layer's table of every command by number; the core library's
-// description and the helper table call through it. Called once, from the
-// table's own static initialiser.
-void RegisterCoreCommandTable(CommandFn* table);
+// Copies the command layer's rows, every command by number, into
+// CoreCommandTable. Called once, from the rows' own static initialiser.
+void RegisterCoreCommandTable(const CommandFn (&rows)[kCoreCommandCount]);

@@ -1,5 +1,7 @@
 // The core library's own self-description: this runtime is library 1 of
 // every program, and binds itself while the first image loads.
+#include <algorithm>
+
 #include "command_catalog.h"
 #include "core_data_types.h"
 #include "library_info.h"
@@ -22,6 +24,10 @@ int __stdcall CoreLibraryNotify(int code, int p1, int p2) {
 
 int __stdcall ReturnZero(int) { return 0; }
 
+// The core holds the table, so that the HelperTable reaches a slot at a fixed
+// address; the command layer fills it at start-up.
+constinit CommandFn CoreCommandTable[kCoreCommandCount] = {};
+
 // Constant data: it is complete before any code of this library runs.
 constinit LibraryInfo CoreLibraryInfo = {
     .format = kLibraryInfoFormat,
@@ -41,7 +47,7 @@ constinit LibraryInfo CoreLibraryInfo = {
     .typeCount = kCoreTypeCount,
     .types = CoreDataTypes,
     .unused5C = {},
-    .commandTable = nullptr,  // the command layer's table, handed down at start-up
+    .commandTable = CoreCommandTable,
     .unusedRoutine = &ReturnZero,
     .unused74 = 0,
     .notify = &CoreLibraryNotify,
@@ -50,7 +56,9 @@ constinit LibraryInfo CoreLibraryInfo = {
 
 LibraryInfo* CoreLibraryInfoRecord() { return &CoreLibraryInfo; }
 
-void RegisterCoreCommandTable(CommandFn* table) { CoreLibraryInfo.commandTable = table; }
+void RegisterCoreCommandTable(const CommandFn (&rows)[kCoreCommandCount]) {
+  std::copy(std::begin(rows), std::end(rows), CoreCommandTable);
+}
 
 // The core library describes itself like every support library.
 extern "C" LibraryInfo* __stdcall GetNewInf() { return &CoreLibraryInfo; }

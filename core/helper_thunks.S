@@ -51,11 +51,11 @@ _HelperCallLibraryCommand:
   jmp CallCommandSlot
 
 # Entry 3: EBX = command number * 4, stack as entry 2, through the core
-# library's table.
+# library's table, which lives at a fixed address (entry 0 of the library
+# tables points at it too).
 .globl _HelperCallCoreCommand
 _HelperCallCoreCommand:
-  mov ecx, dword ptr [_LibraryCommandTables]
-  add ebx, dword ptr [ecx]
+  add ebx, OFFSET _CoreCommandTable
   # fall through
 
 # EBX = address of the command's slot; [esp] = compiled caller's return,

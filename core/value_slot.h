@@ -33,6 +33,7 @@ static_assert(offsetof(ValueSlot, type) == 8);
 using CommandFn = void(__cdecl*)(ValueSlot* result, int argc, ValueSlot* args);
 
 constexpr int kCoreCommandCount = 688;
-// Every command by number. It is built with the command layer, which hands it
-// to the core library's description at start-up (RegisterCoreCommandTable).
+// Every command by number, at a fixed address: the core library's description
+// and the HelperTable's command entries point at it. The command layer's rows
+// are copied in at start-up (RegisterCoreCommandTable).
 extern CommandFn CoreCommandTable[kCoreCommandCount];

@@ -6,7 +6,7 @@ Usage: gen_command_table.py commands.tbl other_exports.tbl out-folder
 From the command list (one line per command number) and the list of the
 library's other exports it writes, into out-folder:
   command_catalog.cpp   CoreCommandCatalog (the core's: names and states)
-  command_table.cpp     CoreCommandTable, which registers itself with the core
+  command_table.cpp     the rows of CoreCommandTable, copied into the core at start-up
   command_functions.h   a declaration of every implementation
   command_entries.S     one ko_ entry point per implemented, named command
   kovert.def            every export of kovert.dll
@@ -112,9 +112,9 @@ def command_table_cpp(commands):
            "namespace {",
            "// The body of every slot whose implementation is not written yet.",
            "template <int Number>",
-           "void __cdecl NotImplemented(ValueSlot*, int, ValueSlot*) { ReportMissingCommand(Number); }",
-           "}  // namespace", "",
-           "CommandFn CoreCommandTable[kCoreCommandCount] = {"]
+           "void __cdecl NotImplemented(ValueSlot*, int, ValueSlot*) { ReportMissingCommand(Number); }", "",
+           "// Every command by number; the core's CoreCommandTable is filled from these.",
+           "constexpr CommandFn kRows[kCoreCommandCount] = {"]
     for c in commands:
         if c.state == "empty":
             entry = "nullptr"
@@ -124,10 +124,9 @@ def command_table_cpp(commands):
             entry = f"&NotImplemented<{c.number}>"
         out.append(f"    {entry},  // {c.number} {c.name or ''}".rstrip())
     out += ["};", "",
-            "namespace {",
-            "// The implementations live above the core: the table hands itself down.",
+            "// The implementations live above the core: the rows are copied down.",
             "struct CommandTableRegistration {",
-            "  CommandTableRegistration() { RegisterCoreCommandTable(CoreCommandTable); }",
+            "  CommandTableRegistration() { RegisterCoreCommandTable(kRows); }",
             "} registration;",
             "}  // namespace"]
     return "\n".join(out) + "\n"
