@@ -14,13 +14,7 @@ constexpr int kRebuildEvictPages = 3;
 
 template <class Body>
 int GuardIo(Body&& body) {
-  try {
-    return body();
-  } catch (CException* e) {
-    return ExceptionToDbError(e, DBERR_KEY_ACCESS);
-  } catch (...) {
-    return DBERR_KEY_ACCESS;
-  }
+  return RunDbAccess(DBERR_KEY_ACCESS, body);
 }
 }  // namespace
 
