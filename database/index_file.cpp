@@ -179,9 +179,9 @@ void CDbIndexFile::EndOutermost(bool held) {
 }
 
 int CDbIndexFile::EndAccess(bool commit) {
-  if (m_brackets <= 0 || !m_file) return 0;
+  if (m_brackets <= 0) return 0;
   CIndexPages& p = *m_pages;
-  if (p.depth <= p.BaseDepth()) {
+  if (!m_file || p.depth <= p.BaseDepth()) {
     m_brackets = 0;  // the hold was given up under the accessor
     return 0;
   }

@@ -218,6 +218,7 @@ int CIndexPages::Trim(CFile& file) {
 }
 
 void CIndexPages::Hold() {
+  if (m_held || depth > 0) return;  // an operation of its own is running: it keeps its locks
   Clear();
   failed = false;
   rebuild = false;

@@ -64,7 +64,8 @@ public:
   // failure stops it and is the answer (what was not written stays dirty).
   int WriteOut(CFile& file);
 
-  // Holding (the table layer): Hold keeps the cache from now on; Release
+  // Holding (the table layer): Hold keeps the cache from now on (not while
+  // an unheld operation runs); Release
   // writes it out (write = true) and forgets it either way; WriteBack writes
   // it out and keeps holding; Settle writes it out and empties it, before the
   // file is written directly (a rebuild).
