@@ -2,19 +2,23 @@
 // run, on the same kind of table (an int key with an index on it and a
 // 12-byte text).
 //
-// Both sides write every record through to the operating system as it is
-// appended, and neither forces it to the disk: the engine writes each record,
-// count and index page with plain file writes at once and flushes only when
-// asked. SQLite therefore runs each insert as its own transaction
-// (autocommit) with synchronous=OFF (no sync at commit) and journal_mode=OFF
-// (the engine keeps no journal either). The engine's database is opened
-// shared (deny none), so it takes its record, count and index locks like
-// SQLite takes its file locks. Under Wine every lock and unlock is a round
-// trip to the server, and these round trips are most of both sides' time.
+// The engine runs twice: shared (deny none: every append takes its count,
+// record and index locks, and is in the files, visible to other processes,
+// when it returns) and opened exclusive (no locks; each record and the count
+// are written through at once, the index pages are held and written when
+// the table is closed, which the append time includes). SQLite runs as its
+// users run it: with its defaults (journal DELETE, synchronous FULL) and
+// 1,000 inserts a transaction; in WAL mode with synchronous=NORMAL and 1,000
+// inserts a transaction; and committing each insert with the journal and the
+// syncs off (autocommit), the one setting in which each row is visible to
+// other processes as soon as it is inserted, as the shared engine's records
+// are. Each SQLite lookup is a statement of its own. Under Wine every lock
+// and unlock is a round trip to the server.
 //
-// Usage: db_bench.exe [records [seeks [runs [engine|sqlite]]]]; each phase is
-// timed per run and the best run is printed, then time engine / time SQLite (below 1 means
-// the engine is faster).
+// Usage: db_bench.exe [records [seeks [runs [engine|sqlite]]]]; the sides run
+// interleaved in each run, each phase's best run is printed, and the last
+// lines are the ratios time engine / time SQLite (below 1: the engine is
+// faster).
 #include <windows.h>
 
 #include <algorithm>
@@ -67,12 +71,33 @@ void Fail(const char* what, int code) {
   std::exit(1);
 }
 
-Times RunEngine(const std::string& dir, int n, const std::vector<int32_t>& keys) {
+struct Result {
+  const char* name;
+  Times best{1e30, 1e30};
+};
+
+// The record bytes of one row: the prefix (filled in by the append), the key
+// and the text at their fields' offsets.
+std::vector<uint8_t> RecordOf(const CDbTable& t, int32_t key) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(t.GetRecordLength()), 0);
+  const std::string name = NameOf(key);
+  std::memcpy(bytes.data() + t.GetFieldDesc(0)->offset, &key, 4);
+  std::memcpy(bytes.data() + t.GetFieldDesc(1)->offset, name.data(), std::min<size_t>(name.size(), 12));
+  return bytes;
+}
+
+int OpenEngine(CDbTable& t, const std::string& path, int shareMode, bool withIndex) {
+  CStringArray indexes;
+  indexes.Add("bykey");
+  return t.Open(path.c_str(), nullptr, 0, shareMode, nullptr, withIndex ? &indexes : nullptr);
+}
+
+Times RunEngine(const std::string& dir, int shareMode, int n, const std::vector<int32_t>& keys) {
   const DbFieldDef fields[] = {{"id", DBF_INT, 0}, {"name", DBF_TEXT, 12}};
   const std::string path = dir + "\\bench.vdb";
   if (int rc = CreateDatabase(path.c_str(), 2, fields)) Fail("CreateDatabase", rc);
   CDbTable t;
-  if (int rc = t.Open(path.c_str(), nullptr, 0, DBSHARE_DENY_NONE, nullptr, nullptr)) Fail("Open", rc);
+  if (int rc = OpenEngine(t, path, shareMode, false)) Fail("Open", rc);
   CStringArray keyFields;
   keyFields.Add("id");
   if (int rc = t.CreateIndex("bykey", keyFields, 0, 0, 8)) Fail("CreateIndex", rc);
@@ -80,20 +105,14 @@ Times RunEngine(const std::string& dir, int n, const std::vector<int32_t>& keys)
   Times times;
   double start = Now();
   for (int i = 0; i < n; ++i) {
-    const int32_t key = KeyOf(i, n);
-    const std::string name = NameOf(key);
-    if (int rc = t.AppendBlank()) Fail("AppendBlank", rc);
-    // The fields are written under one record lock, as SQLite writes the row
-    // in one statement; the writes' own record locks then only count up.
-    const int record = t.m_currentRecord;
-    if (int rc = t.LockRecord(record, 1)) Fail("LockRecord", rc);
-    if (int rc = t.WriteField(0, &key, 4)) Fail("WriteField id", rc);
-    if (int rc = t.WriteField(1, name.c_str(), static_cast<int>(name.size()))) Fail("WriteField name", rc);
-    if (int rc = t.LockRecord(record, 0)) Fail("UnlockRecord", rc);
+    const std::vector<uint8_t> record = RecordOf(t, KeyOf(i, n));
+    if (int rc = t.AppendRecord(record.data())) Fail("AppendRecord", rc);
   }
-  times.append = Now() - start;
   if (t.GetRecordCount() != n) Fail("record count", t.GetRecordCount());
+  t.Close();  // what the table still holds reaches the files
+  times.append = Now() - start;
 
+  if (int rc = OpenEngine(t, path, shareMode, true)) Fail("Open again", rc);
   start = Now();
   CByteBuffer text;
   for (int32_t key : keys) {
@@ -117,25 +136,28 @@ void Check(sqlite3* db, int rc, const char* what) {
   }
 }
 
-Times RunSqlite(const std::string& dir, int n, const std::vector<int32_t>& keys) {
+void Exec(sqlite3* db, const char* sql) { Check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), sql); }
+
+// pragmas: the settings; batch: inserts a transaction (1: autocommit).
+Times RunSqlite(const std::string& dir, const char* pragmas, int batch, int n, const std::vector<int32_t>& keys) {
   const std::string path = dir + "\\bench.sqlite";
   sqlite3* db = nullptr;
   Check(db, sqlite3_open(path.c_str(), &db), "open");
-  Check(db, sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr), "pragma");
-  Check(db, sqlite3_exec(db, "CREATE TABLE t(id INTEGER, name TEXT); CREATE INDEX t_id ON t(id);", nullptr, nullptr,
-                         nullptr),
-        "create");
+  if (pragmas[0]) Exec(db, pragmas);
+  Exec(db, "CREATE TABLE t(id INTEGER, name TEXT); CREATE INDEX t_id ON t(id);");
   Times times;
   sqlite3_stmt* insert = nullptr;
   Check(db, sqlite3_prepare_v2(db, "INSERT INTO t(id, name) VALUES(?, ?)", -1, &insert, nullptr), "prepare insert");
   double start = Now();
   for (int i = 0; i < n; ++i) {
+    if (batch > 1 && i % batch == 0) Exec(db, "BEGIN");
     const int32_t key = KeyOf(i, n);
     const std::string name = NameOf(key);
     sqlite3_bind_int(insert, 1, key);
     sqlite3_bind_text(insert, 2, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
     Check(db, sqlite3_step(insert), "insert");
     sqlite3_reset(insert);
+    if (batch > 1 && (i % batch == batch - 1 || i == n - 1)) Exec(db, "COMMIT");
   }
   times.append = Now() - start;
   sqlite3_finalize(insert);
@@ -155,6 +177,15 @@ Times RunSqlite(const std::string& dir, int n, const std::vector<int32_t>& keys)
   sqlite3_close(db);
   return times;
 }
+
+void Keep(Result& r, const Times& t, int run) {
+  r.best.append = std::min(r.best.append, t.append);
+  r.best.seek = std::min(r.best.seek, t.seek);
+  std::printf("run %d %-18s append %8.2f s  seek %7.2f s\n", run, r.name, t.append, t.seek);
+  std::fflush(stdout);
+}
+
+double Ratio(double ours, double reference) { return reference > 0 ? ours / reference : 0.0; }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,30 +193,39 @@ int main(int argc, char** argv) {
   const int seeks = argc > 2 ? std::atoi(argv[2]) : 100000;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 1;
   const std::string only = argc > 4 ? argv[4] : "";  // one side alone, for profiling
-  if (n < 1 || seeks < 0 || runs < 1) return 2;
+  if (n < 1 || seeks < 1 || runs < 1) return 2;
   const std::vector<int32_t> keys = SeekKeys(n, seeks);
-  Times engine{1e30, 1e30}, lite{1e30, 1e30};
-  for (int r = 0; r < runs; ++r) {
-    // Each run on fresh files, removed afterwards.
-    if (only != "sqlite") {
+  Result shared{"engine shared"}, exclusive{"engine exclusive"}, defaults{"sqlite defaults"}, wal{"sqlite wal"},
+      autocommit{"sqlite autocommit"};
+  for (int r = 1; r <= runs; ++r) {
+    // Each side on fresh files, removed afterwards.
+    auto fresh = [](auto&& body) {
       kotest::TempDir dir;
-      Times e = RunEngine(dir.Path(), n, keys);
-      engine.append = std::min(engine.append, e.append);
-      engine.seek = std::min(engine.seek, e.seek);
-      std::printf("run %d engine: append %.2f s, seek %.2f s\n", r + 1, e.append, e.seek);
+      return body(dir.Path());
+    };
+    if (only != "sqlite") {
+      Keep(shared, fresh([&](const std::string& d) { return RunEngine(d, DBSHARE_DENY_NONE, n, keys); }), r);
+      Keep(exclusive, fresh([&](const std::string& d) { return RunEngine(d, DBSHARE_EXCLUSIVE, n, keys); }), r);
     }
     if (only != "engine") {
-      kotest::TempDir dir;
-      Times s = RunSqlite(dir.Path(), n, keys);
-      lite.append = std::min(lite.append, s.append);
-      lite.seek = std::min(lite.seek, s.seek);
-      std::printf("run %d sqlite: append %.2f s, seek %.2f s\n", r + 1, s.append, s.seek);
+      Keep(defaults, fresh([&](const std::string& d) { return RunSqlite(d, "", 1000, n, keys); }), r);
+      Keep(wal, fresh([&](const std::string& d) {
+             return RunSqlite(d, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", 1000, n, keys);
+           }), r);
+      Keep(autocommit, fresh([&](const std::string& d) {
+             return RunSqlite(d, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", 1, n, keys);
+           }), r);
     }
-    std::fflush(stdout);
   }
-  std::printf("append %d records:  engine %.2f s  sqlite %.2f s  ratio %.2f\n", n, engine.append, lite.append,
-              engine.append / lite.append);
-  std::printf("seek %d keys:       engine %.2f s  sqlite %.2f s  ratio %.2f\n", seeks, engine.seek, lite.seek,
-              lite.seek > 0 ? engine.seek / lite.seek : 0.0);
+  std::printf("best of %d run(s), %d records, %d seeks (microseconds each):\n", runs, n, seeks);
+  for (const Result* r : {&shared, &exclusive, &defaults, &wal, &autocommit})
+    if (r->best.append < 1e29)
+      std::printf("  %-18s append %8.1f us  seek %8.1f us\n", r->name, 1e6 * r->best.append / n,
+                  1e6 * r->best.seek / seeks);
+  if (!only.empty()) return 0;
+  std::printf("ratio append_exclusive_vs_wal: %.3f\n", Ratio(exclusive.best.append, wal.best.append));
+  std::printf("ratio seek_exclusive_vs_wal: %.3f\n", Ratio(exclusive.best.seek, wal.best.seek));
+  std::printf("ratio append_shared_vs_autocommit: %.3f\n", Ratio(shared.best.append, autocommit.best.append));
+  std::printf("ratio seek_shared_vs_autocommit: %.3f\n", Ratio(shared.best.seek, autocommit.best.seek));
   return 0;
 }

@@ -1,6 +1,6 @@
 #include "db_index_change.h"
 
-CDbIndexFile* CDbIndexChange::Index(int slot, CCipherFile* file, const DbIndexDesc* desc, int* code) {
+CDbIndexFile* CDbIndexChange::Index(int slot, CDbIndexStore* file, const DbIndexDesc* desc, int* code) {
   *code = 0;
   CDbIndexFile& index = m_indexes[slot];
   if (!m_begun[slot]) {

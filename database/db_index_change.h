@@ -8,8 +8,6 @@
 #include "db_index_desc.h"
 #include "index_file.h"
 
-class CCipherFile;
-
 class CDbIndexChange {
 public:
   CDbIndexChange() = default;
@@ -19,7 +17,7 @@ public:
 
   // The bracketed accessor of one index, begun on first use; null when the
   // bracket cannot begin (*code says why).
-  CDbIndexFile* Index(int slot, CCipherFile* file, const DbIndexDesc* desc, int* code);
+  CDbIndexFile* Index(int slot, CDbIndexStore* file, const DbIndexDesc* desc, int* code);
   // Writes every change; the first failure is the answer.
   int Commit();
   void Abandon();

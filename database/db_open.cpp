@@ -12,6 +12,7 @@
 #include "db_password_dlg.h"
 #include "db_table.h"
 #include "file_routines.h"
+#include "index_pages.h"
 #include "name_rule.h"
 #include "path_edit.h"
 
@@ -195,7 +196,7 @@ int CDbTable::Open(const char* path, const char* password, int readOnly, int sha
   OpenState s;
   int rc = 0;
   try {
-    s.main = std::make_unique<CCipherFile>(static_cast<const char*>(pw), 4);
+    s.main = std::make_unique<CDbMainFile>(static_cast<const char*>(pw), 4);
     rc = OpenDbFile(*s.main, mainPath, mode);
     if (rc) {
       s.main.reset();
@@ -244,10 +245,13 @@ int CDbTable::Open(const char* path, const char* password, int readOnly, int sha
     m_indexNames.Add(NameOfPath(s.indexes[i].path));
   }
   m_currentIndex = m_indexCount > 0 ? 0 : -1;
+  // Exclusive: no other process reaches the files until close.
+  if (m_lockFreeDepth > 0) HoldFiles();
   return 0;
 }
 
-static void CloseAndDelete(CCipherFile*& file) {
+template <class File>
+static void CloseAndDelete(File*& file) {
   if (file == nullptr) return;
   try {
     file->Close();
@@ -262,6 +266,8 @@ static void CloseAndDelete(CCipherFile*& file) {
 }
 
 void CDbTable::Close() {
+  // What the table holds reaches its files before anything is closed.
+  ReleaseFiles();
   if (m_file) {
     UnlockAll();
     // A bulk operation still running gives its ranges back too.
@@ -282,7 +288,7 @@ void CDbTable::Close() {
   m_locks.Free();
   CloseAndDelete(m_file);
   CloseAndDelete(m_auxFile);
-  for (CCipherFile*& f : m_indexFiles) CloseAndDelete(f);
+  for (CDbIndexStore*& f : m_indexFiles) CloseAndDelete(f);
   delete[] m_fields;
   m_fields = nullptr;
   m_fieldCount = 0;
@@ -313,9 +319,14 @@ int CDbTable::Flush() {
     });
     if (rc && !result) result = rc;
   };
+  if (int rc = m_file->WriteBack()) result = rc;
   flushOne(m_file);
   flushOne(m_auxFile);
-  for (int i = 0; i < m_indexCount; ++i) flushOne(m_indexFiles[i]);
+  for (int i = 0; i < m_indexCount; ++i) {
+    CDbIndexStore* f = m_indexFiles[i];
+    if (int rc = f->pages.WriteBack(*f); rc && !result) result = rc;
+    flushOne(f);
+  }
   return result;
 }
 

@@ -5,15 +5,17 @@
 #include <vector>
 
 #include "db_aux_store.h"
+#include "db_main_file.h"
 #include "db_table.h"
+#include "index_pages.h"
 
 struct CDbTable::OpenState {
   struct Index {
-    std::unique_ptr<CCipherFile> file;
+    std::unique_ptr<CDbIndexStore> file;
     DbIndexDesc desc;
     CString path;
   };
-  std::unique_ptr<CCipherFile> main;
+  std::unique_ptr<CDbMainFile> main;
   std::unique_ptr<CCipherFile> aux;
   std::vector<Index> indexes;
   std::vector<CCipherFile*> heldLocks;  // whole-file locks to give back on failure

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db_locks.h"
+#include "db_main_file.h"
 #include "db_table.h"
 
 namespace {
@@ -185,6 +186,17 @@ static int ApplyKeys(CCipherFile& main, CCipherFile* aux, const CCipherFile& new
 
 void SetDbRecipherWriteHook(DbRecipherWriteHook hook) { g_writeHook = hook; }
 
+// Re-enciphering writes the main file directly: what waits is written and
+// the hold let go first, and taken again after (callers are inside a bulk
+// bracket, so the file is held on either side).
+int CDbTable::RecipherMain(const CCipherFile& newKeys, const char* magic) {
+  int rc = m_file->Release() ? static_cast<int>(DBERR_PASSWORD_UPDATE) : 0;
+  if (rc == 0) rc = ApplyKeys(*m_file, m_auxFile, newKeys, magic);
+  if (rc == 0) std::memcpy(m_header.magic, magic, 4);
+  m_file->Hold();
+  return rc;
+}
+
 int CDbTable::ChangePassword(const char* password) {
   if (m_file == nullptr) return DBERR_NOT_OPEN;
   if (password && std::strcmp(password, "?") == 0) return DBERR_BAD_PASSWORD_TEXT;
@@ -192,8 +204,7 @@ int CDbTable::ChangePassword(const char* password) {
   if (rc) return rc;
   CCipherFile newKeys(password, m_file->GetStartOffset());
   const bool set = password && password[0];
-  rc = ApplyKeys(*m_file, m_auxFile, newKeys, set ? "KCDB" : "KVDB");
-  if (rc == 0) std::memcpy(m_header.magic, set ? "KCDB" : "KVDB", 4);
+  rc = RecipherMain(newKeys, set ? "KCDB" : "KVDB");
   EndBulk();
   return rc;
 }
@@ -205,8 +216,7 @@ int CDbTable::CopyPasswordFrom(const CDbTable& source) {
   CCipherFile newKeys;
   newKeys.AssignKey(*source.m_file);
   const bool set = source.m_file->IsEncrypted() != 0;
-  rc = ApplyKeys(*m_file, m_auxFile, newKeys, set ? "KCDB" : "KVDB");
-  if (rc == 0) std::memcpy(m_header.magic, set ? "KCDB" : "KVDB", 4);
+  rc = RecipherMain(newKeys, set ? "KCDB" : "KVDB");
   EndBulk();
   return rc;
 }

@@ -1,6 +1,6 @@
 // The record layer of CDbTable: the record count (always read from the file,
 // so other processes' appends are seen), the current record and moving it,
-// the record prefix (bookmark and deleted flag), and appending a blank
+// the record prefix (bookmark and deleted flag), and appending a
 // record. Every record access takes the record lock and gives it back.
 #include <cstring>
 #include <vector>
@@ -210,9 +210,20 @@ int CDbTable::InsertIndexKeys(int record, const uint8_t* recordBytes, CDbIndexCh
 
 int CDbTable::AppendBlank() {
   if (m_file == nullptr) return DBERR_NOT_OPEN;
+  std::vector<uint8_t> blank;
+  try {
+    blank.assign(static_cast<size_t>(m_header.recordLength), 0);
+  } catch (...) {
+    return DBERR_ALLOC_FAILED;
+  }
+  return AppendRecord(blank.data());
+}
+
+int CDbTable::AppendRecord(const uint8_t* record) {
+  if (m_file == nullptr) return DBERR_NOT_OPEN;
   int rc = LockOffset(kDbCountOffset, 1);
   if (rc) return rc;
-  int record = -1;
+  int locked = -1;
   rc = RunDbAccess(DBERR_RECORD_WRITE, [&] {
     int32_t words[2];
     m_file->Seek(kDbCountOffset, CFile::begin);
@@ -223,11 +234,11 @@ int CDbTable::AppendBlank() {
     if (at + m_header.recordLength > 0x7FFFFFFF) return static_cast<int>(DBERR_BAD_SEEK);
     int lock = LockRecord(count, 1);
     if (lock) return lock;
-    record = count;
+    locked = count;
     if (at > m_file->GetLength()) return static_cast<int>(DBERR_BAD_SEEK);
     CByteBuffer bytes;
     if (bytes.Alloc(m_header.recordLength) == nullptr) return static_cast<int>(DBERR_ALLOC_FAILED);
-    ZeroBytes(bytes.GetData(), bytes.GetSize());
+    std::memcpy(bytes.GetData(), record, bytes.GetSize());
     std::memcpy(bytes.GetData(), &bookmark, 4);
     // The indexes take their entries first: one that refuses refuses the
     // append, and nothing is written.
@@ -241,7 +252,7 @@ int CDbTable::AppendBlank() {
     m_currentRecord = count;
     return change.Commit();
   });
-  if (record >= 0) LockRecord(record, 0);
+  if (locked >= 0) LockRecord(locked, 0);
   LockOffset(kDbCountOffset, 0);
   return rc;
 }

@@ -6,9 +6,15 @@
 //
 // The work is split by job: db_create.cpp (CreateDatabase), db_open.cpp
 // (open, close, flush), db_table_locks.cpp (counted locks, bulk brackets),
-// db_records.cpp (count, navigation, prefix, append), db_fields.cpp (field
+// db_records.cpp (count, navigation, prefix, appends), db_fields.cpp (field
 // lookup, reading and writing), db_pack.cpp (pack and zap), db_table_index.cpp
 // (index files of the table), db_password.cpp (changing the password).
+//
+// While the lock-free depth is above 0 the table holds its files: the main
+// file's writes wait in memory (db_main_file.h) and the index files' pages
+// stay cached (index_pages.h), from open to close when opened exclusive,
+// else for a bulk bracket, which locks each index file whole once. Flush,
+// Close and the end of that bracket write them.
 #pragma once
 #include <cstdint>
 
@@ -19,9 +25,12 @@
 #include "db_errors.h"
 #include "db_format.h"
 #include "db_index_desc.h"
+#include "db_main_file.h"
 
 struct DbIndexHeader;
 class CDbIndexChange;
+class CDbIndexFile;
+class CDbIndexStore;
 
 // One field of CreateDatabase.
 struct DbFieldDef {
@@ -89,6 +98,9 @@ public:
   int IsDeleted(int* flag);
   int SetDeleted(int deleted);  // flags (1) or unflags (0) the current record
   int AppendBlank();
+  // Appends a record from its bytes (record length of them; the prefix is
+  // replaced by the new bookmark), written once with its keys.
+  int AppendRecord(const uint8_t* record);
 
   // Fields (db_fields.cpp).
   const DbFieldDesc* GetFieldDesc(int field) const;
@@ -107,7 +119,7 @@ public:
   int CreateIndex(const char* path, const CStringArray& keyFields, int keyMode, int keyOptions, int pageUnits);
   int Reindex();
   int RebuildIndex(int slot, int emptyOnly);
-  int BuildIndex(CCipherFile* file, DbIndexDesc* desc, const DbIndexHeader* header);
+  int BuildIndex(CDbIndexFile& index, const DbIndexDesc& desc, const DbIndexHeader* header);
   int SetIndex(const char* name);
   int FindIndex(const char* name) const;
 
@@ -124,7 +136,7 @@ public:
   int GetIndexCount() const { return m_indexCount; }
   int GetCurrentIndex() const { return m_currentIndex; }
   const DbIndexDesc* GetIndexDesc(int slot) const;
-  CCipherFile* GetIndexFile(int slot) const;
+  CDbIndexStore* GetIndexFile(int slot) const;
   CCipherFile* GetMainFile() const { return m_file; }
   CCipherFile* GetAuxFile() const { return m_auxFile; }
   const CString& GetFullPath() const { return m_fullPath; }
@@ -145,10 +157,15 @@ private:
   int UpdateKeyIndexes(int field, const uint8_t* oldRecord, const uint8_t* newBytes, CDbIndexChange& change);
   int PackPass(int first, int count, int32_t recordCount);
   int RelockEntries();
+  int HoldIndex(int slot);
+  int ReleaseIndexes(bool write);
+  void HoldFiles();
+  int ReleaseFiles();
+  int RecipherMain(const CCipherFile& newKeys, const char* magic);
 
 
   CByteBuffer m_ranges;  // {locked, start, end} of a running bulk operation
-  CCipherFile* m_file = nullptr;
+  CDbMainFile* m_file = nullptr;
   int m_lockFreeDepth = 0;
   CString m_fullPath;
   CString m_name;
@@ -161,7 +178,8 @@ private:
   CCipherFile* m_auxFile = nullptr;
   int m_currentIndex = -1;
   int m_indexCount = 0;
-  CCipherFile* m_indexFiles[kDbMaxIndexes] = {};
+  CDbIndexStore* m_indexFiles[kDbMaxIndexes] = {};
+  bool m_indexesLocked = false;  // by the running bulk bracket
   DbIndexDesc m_indexDescs[kDbMaxIndexes] = {};
   CStringArray m_indexNames;
 };

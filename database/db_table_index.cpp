@@ -15,6 +15,7 @@
 #include "file_routines.h"
 #include "index_file.h"
 #include "index_format.h"
+#include "index_pages.h"
 #include "ole_date_time.h"
 #include "path_edit.h"
 #include "text_walk.h"
@@ -109,7 +110,7 @@ int CDbTable::OpenIndexFiles(OpenState& s, const CStringArray& list, UINT mode) 
     if (name.GetLength() == 0) continue;
     OpenState::Index index;
     index.path = ResolveIndexPath(s.fullPath, name);
-    index.file = std::make_unique<CCipherFile>(nullptr, 0);
+    index.file = std::make_unique<CDbIndexStore>();
     if (OpenDbFile(*index.file, index.path, mode) != 0) return DBERR_INDEX_OPEN_FAILED;
     CCipherFile* file = index.file.get();
     s.indexes.push_back(std::move(index));
@@ -183,15 +184,20 @@ int CDbTable::CreateIndex(const char* path, const CStringArray& keyFields, int k
   if (rc == 0) {
     rc = RunDbAccess(DBERR_INDEX_CREATE_FAILED, [&] {
       WriteEmptyIndex(*file, header);
-      if (int built = BuildIndex(file.get(), &desc, &header)) return built;
+      {
+        CDbIndexFile index(file.get(), &desc);
+        if (int built = BuildIndex(index, desc, &header)) return built;
+      }
       file->Close();
-      file = std::make_unique<CCipherFile>(nullptr, 0);
-      if (int reopen = OpenDbFile(*file, indexPath, CFile::modeReadWrite | CFile::shareDenyNone)) return reopen;
+      auto store = std::make_unique<CDbIndexStore>();
+      if (int reopen = OpenDbFile(*store, indexPath, CFile::modeReadWrite | CFile::shareDenyNone)) return reopen;
       const int slot = m_indexCount++;
-      m_indexFiles[slot] = file.release();
+      m_indexFiles[slot] = store.release();
       m_indexDescs[slot] = desc;
       m_indexNames.Add(IndexNameOf(indexPath));
       m_currentIndex = slot;
+      // Inside a bulk bracket or opened exclusive, the new index is held like the others.
+      if (m_lockFreeDepth > 0) HoldIndex(slot);
       return 0;
     });
   }
@@ -208,13 +214,20 @@ int CDbTable::Reindex() {
 int CDbTable::RebuildIndex(int slot, int emptyOnly) {
   if (m_file == nullptr) return DBERR_NOT_OPEN;
   if (slot < 0 || slot >= m_indexCount) return DBERR_INDEX_NOT_FOUND;
-  CCipherFile* file = m_indexFiles[slot];
+  CDbIndexStore* file = m_indexFiles[slot];
   if (BeginBulk() != 0) return DBERR_LOCK_FAILED;
-  if (LockFileRegion(*file, kDbWholeFile, 1) != 0) {
+  // A held index is written out first: the rebuild writes the file directly.
+  const bool held = file->pages.IsHeld();
+  if (held) {
+    if (int rc = file->pages.Settle(*file)) {
+      EndBulk();
+      return rc;
+    }
+  } else if (LockFileRegion(*file, kDbWholeFile, 1) != 0) {
     EndBulk();
     return DBERR_LOCK_FAILED;
   }
-  bool locked = true;
+  bool locked = !held;
   int rc = RunDbAccess(DBERR_INDEX_CREATE_FAILED, [&] {
     DbIndexHeader header;
     file->Seek(0, CFile::begin);
@@ -226,16 +239,17 @@ int CDbTable::RebuildIndex(int slot, int emptyOnly) {
     header.pageSize = m_indexDescs[slot].pageSize;  // as checked at open
     WriteEmptyIndex(*file, header);
     if (emptyOnly) return 0;
+    if (locked) LockFileRegion(*file, kDbWholeFile, 0);
     locked = false;
-    LockFileRegion(*file, kDbWholeFile, 0);
-    return BuildIndex(file, &m_indexDescs[slot], &header);
+    CDbIndexFile index(file, &m_indexDescs[slot]);
+    return BuildIndex(index, m_indexDescs[slot], &header);
   });
   if (locked) LockFileRegion(*file, kDbWholeFile, 0);
   EndBulk();
   return rc;
 }
 
-int CDbTable::BuildIndex(CCipherFile* file, DbIndexDesc* desc, const DbIndexHeader* header) {
+int CDbTable::BuildIndex(CDbIndexFile& index, const DbIndexDesc& desc, const DbIndexHeader* header) {
   if (m_file == nullptr) return DBERR_NOT_OPEN;
   int32_t count = 0;
   int rc = RunDbAccess(DBERR_RECORD_COUNT, [&] {
@@ -253,7 +267,6 @@ int CDbTable::BuildIndex(CCipherFile* file, DbIndexDesc* desc, const DbIndexHead
     return DBERR_ALLOC_FAILED;
   }
   uint8_t key[kDbMaxKeySize];
-  CDbIndexFile index(file, desc);
   rc = index.BeginAccess(header);
   if (rc) return rc;
   rc = RunDbAccess(DBERR_RECORD_READ, [&] {
@@ -263,7 +276,7 @@ int CDbTable::BuildIndex(CCipherFile* file, DbIndexDesc* desc, const DbIndexHead
       if (m_file->Read(buffer.data(), static_cast<UINT>(want) * length) != static_cast<UINT>(want) * length)
         return static_cast<int>(DBERR_RECORD_READ);
       for (int i = 0; i < want; ++i) {
-        int r = BuildKey(*desc, buffer.data() + static_cast<size_t>(i) * length, key);
+        int r = BuildKey(desc, buffer.data() + static_cast<size_t>(i) * length, key);
         if (r == 0) r = index.Insert(key, at + i, 1);
         if (r) return r;
       }
@@ -293,6 +306,6 @@ const DbIndexDesc* CDbTable::GetIndexDesc(int slot) const {
   return slot >= 0 && slot < m_indexCount ? &m_indexDescs[slot] : nullptr;
 }
 
-CCipherFile* CDbTable::GetIndexFile(int slot) const {
+CDbIndexStore* CDbTable::GetIndexFile(int slot) const {
   return slot >= 0 && slot < m_indexCount ? m_indexFiles[slot] : nullptr;
 }

@@ -1,9 +1,13 @@
 // The counted locks of a CDbTable on its main file (records, the count, the
 // whole file) and the bulk brackets that lock every byte not already held.
 // While the lock-free depth is above 0 (exclusive open, or inside a bulk
-// operation) no record or count lock is taken.
+// operation) no record or count lock is taken, and the index files' pages
+// are held (no lock call per index operation; a shared table's bulk bracket
+// locks each index file whole once).
 #include "db_locks.h"
+#include "db_main_file.h"
 #include "db_table.h"
+#include "index_pages.h"
 
 namespace {
 struct LockEntry {
@@ -100,6 +104,43 @@ int CDbTable::UnlockAll() {
   return 0;
 }
 
+int CDbTable::HoldIndex(int slot) {
+  CDbIndexStore* file = m_indexFiles[slot];
+  if (m_indexesLocked)
+    if (int rc = LockFileRegion(*file, kDbWholeFile, 1)) return rc;
+  file->pages.Hold();
+  return 0;
+}
+
+// Every held index written (write = true) and given up; the first failure is
+// the answer.
+int CDbTable::ReleaseIndexes(bool write) {
+  int result = 0;
+  for (int i = 0; i < m_indexCount; ++i) {
+    CDbIndexStore* file = m_indexFiles[i];
+    if (file == nullptr || !file->pages.IsHeld()) continue;
+    int rc = file->pages.Release(*file, write);
+    if (m_indexesLocked) LockFileRegion(*file, kDbWholeFile, 0);
+    if (rc && !result) result = rc;
+  }
+  m_indexesLocked = false;
+  return result;
+}
+
+// Held from the start of lock-free work (exclusive open, outermost bulk
+// bracket) to its end.
+void CDbTable::HoldFiles() {
+  m_file->Hold();
+  for (int i = 0; i < m_indexCount; ++i) HoldIndex(i);
+}
+
+int CDbTable::ReleaseFiles() {
+  int rc = ReleaseIndexes(true);
+  if (m_file)
+    if (int main = m_file->Release(); main && !rc) rc = main;
+  return rc;
+}
+
 int CDbTable::BeginBulk() {
   if (m_file == nullptr) return DBERR_NOT_OPEN;
   if (++m_lockFreeDepth > 1) return 0;
@@ -112,8 +153,8 @@ int CDbTable::BeginBulk() {
   for (int i = 0; i < EntryCount(m_locks); ++i) {
     const int32_t at = Entries(m_locks)[i].offset;
     if (at == kDbWholeFile) {
-      m_ranges.Free();
-      return 0;
+      m_ranges.Free();  // the whole file is held already
+      break;
     }
     for (int r = 0; r < RangeCount(m_ranges); ++r) {
       LockRange range = Ranges(m_ranges)[r];
@@ -141,12 +182,21 @@ int CDbTable::BeginBulk() {
     }
     range->locked = 1;
   }
+  m_indexesLocked = true;
+  m_file->Hold();
+  for (int i = 0; i < m_indexCount; ++i) {
+    if (int rc = HoldIndex(i)) {
+      EndBulk();
+      return rc;
+    }
+  }
   return 0;
 }
 
 int CDbTable::EndBulk() {
   if (m_file == nullptr) return DBERR_NOT_OPEN;
   if (m_lockFreeDepth-- > 1) return 0;
+  const int result = ReleaseFiles();
   for (int r = 0; r < RangeCount(m_ranges); ++r) {
     const LockRange& range = Ranges(m_ranges)[r];
     if (!range.locked) continue;
@@ -156,5 +206,5 @@ int CDbTable::EndBulk() {
     });
   }
   m_ranges.Free();
-  return 0;
+  return result;
 }

@@ -64,11 +64,21 @@ CDbIndexFile::CDbIndexFile() = default;
 CDbIndexFile::CDbIndexFile(CCipherFile* file, const DbIndexDesc* desc) { Attach(file, desc); }
 
 CDbIndexFile::~CDbIndexFile() {
-  if (m_depth > 0 && m_file) LockFileRegion(*m_file, kDbWholeFile, 0);
+  while (m_brackets > 0) EndAccess(false);
 }
 
 void CDbIndexFile::Attach(CCipherFile* file, const DbIndexDesc* desc) {
   m_file = file;
+  if (auto* store = dynamic_cast<CDbIndexStore*>(file)) {
+    m_pages = &store->pages;
+  } else {
+    if (!m_ownPages) m_ownPages = std::make_unique<CIndexPages>();
+    m_pages = m_ownPages.get();
+  }
+  SetGeometry(desc);
+}
+
+void CDbIndexFile::SetGeometry(const DbIndexDesc* desc) {
   if (desc) m_desc = *desc;
   // Page geometry comes from the page and key sizes, not from the derived words.
   m_pageSize = m_desc.pageSize;
@@ -80,7 +90,7 @@ void CDbIndexFile::Attach(CCipherFile* file, const DbIndexDesc* desc) {
 
 // The descriptor and the working header must describe a tree we can walk.
 int CDbIndexFile::CheckAccess() const {
-  const DbIndexHeader& h = m_header;
+  const DbIndexHeader& h = m_pages->header;
   if (m_pageSize < kIndexMinPageSize || m_keySize < 1 || m_keySize > kIndexMaxKeySize) return DBERR_NOT_INDEX;
   if (m_desc.keyFieldCount < 1 || m_desc.keyFieldCount > kIndexMaxKeyFields) return DBERR_NOT_INDEX;
   int sum = 0;
@@ -108,131 +118,105 @@ int CDbIndexFile::CheckAccess() const {
 
 // ---- Access bracket ----
 
+// The outermost bracket of an operation: outside a hold it locks the file;
+// inside one a rebuild first writes out what the hold keeps (it writes the
+// file directly), and any other operation keeps a savepoint.
 int CDbIndexFile::BeginAccess(const DbIndexHeader* header) {
   if (!m_file) return DBERR_NOT_OPEN;
-  if (m_depth <= 0) {
-    int code = LockFileRegion(*m_file, kDbWholeFile, 1);
-    if (code) return code;
-    m_depth = 0;
-    m_failed = false;
-    m_rebuild = header != nullptr;
-    m_cutLength = -1;
+  CIndexPages& p = *m_pages;
+  const bool held = p.IsHeld();
+  if (p.depth <= p.BaseDepth()) {
+    if (!held) {
+      int code = LockFileRegion(*m_file, kDbWholeFile, 1);
+      if (code) return code;
+    } else if (header) {
+      if (int code = p.Settle(*m_file)) return code;
+    }
+    p.SetPageSize(m_pageSize);
+    p.depth = p.BaseDepth();
+    p.failed = false;
+    p.rebuild = header != nullptr;
+    if (!held) p.cutLength = -1;
+    if (held && !header) p.BeginOperation();
   }
-  m_depth++;
-  if (m_headerLoaded) return 0;
+  p.depth++;
+  m_brackets++;
+  if (p.headerLoaded) return 0;
   if (header) {
-    m_header = *header;
+    p.header = *header;
   } else {
     int code = GuardIo([&] {
       m_file->Seek(0, CFile::begin);
-      return m_file->Read(&m_header, kIndexHeaderSize) == UINT(kIndexHeaderSize) ? 0 : DBERR_KEY_ACCESS;
+      return m_file->Read(&p.header, kIndexHeaderSize) == UINT(kIndexHeaderSize) ? 0 : DBERR_KEY_ACCESS;
     });
     if (code) {
-      // Nothing was loaded: give the lock back so the caller's EndAccess is not needed.
-      if (--m_depth == 0) LockFileRegion(*m_file, kDbWholeFile, 0);
+      // Nothing was loaded: the bracket ends here, so the caller's EndAccess is not needed.
+      m_brackets--;
+      p.failed = true;
+      if (--p.depth == p.BaseDepth()) EndOutermost(held);
       return code;
     }
   }
-  m_loadedHeader = m_header;
-  m_headerLoaded = true;
+  p.loadedHeader = p.header;
+  p.headerLoaded = true;
   return 0;
 }
 
+// The end of an operation's outermost bracket (p.depth is back at the base).
+void CDbIndexFile::EndOutermost(bool held) {
+  CIndexPages& p = *m_pages;
+  if (!held) {
+    LockFileRegion(*m_file, kDbWholeFile, 0);
+    // A table's file is read again by its next bracket: other processes write it.
+    if (m_pages != m_ownPages.get()) p.Clear();
+  } else if (!p.rebuild) {
+    if (p.failed)
+      p.RollbackOperation();
+    else
+      p.CommitOperation(*m_file);
+  }
+  p.rebuild = false;
+}
+
 int CDbIndexFile::EndAccess(bool commit) {
-  if (m_depth <= 0 || !m_file) return 0;
-  if (!commit) m_failed = true;
-  if (m_depth >= 2) {
-    m_depth--;
+  if (m_brackets <= 0) return 0;
+  CIndexPages& p = *m_pages;
+  if (!m_file || p.depth <= p.BaseDepth()) {
+    m_brackets = 0;  // the hold was given up under the accessor
     return 0;
   }
+  if (!commit) p.failed = true;
+  m_brackets--;
+  if (--p.depth > p.BaseDepth()) return 0;
+  const bool held = p.IsHeld();
   int result = 0;
-  if (m_failed) {
+  if (held && !p.rebuild) {
+    // The held cache takes the operation, or gives it back.
+  } else if (p.failed) {
     // Nothing is written; what was read is read again by the next bracket.
-    m_header = m_loadedHeader;
-    m_headerLoaded = false;
-    DropCacheSlots(0, m_cacheCount);
-    m_cutLength = -1;
+    p.header = p.loadedHeader;
+    p.Clear();
   } else {
-    if (m_cutLength >= 0) {
-      result = GuardIo([&] {
-        m_file->SetLength(DWORD(m_cutLength));
-        return 0;
-      });
-      if (!result) m_cutLength = -1;
-    }
-    if (!result && m_headerLoaded && memcmp(&m_header, &m_loadedHeader, kIndexHeaderSize) != 0) {
-      result = GuardIo([&] {
-        m_file->Seek(0, CFile::begin);
-        m_file->Write(&m_header, kIndexHeaderSize);
-        return 0;
-      });
-      if (!result) m_loadedHeader = m_header;
-    }
-    for (int i = 0; i < m_cacheCount && !result; i++)
-      if (m_dirty[i]) result = WriteCachedPage(i);
+    result = p.WriteOut(*m_file);
   }
-  LockFileRegion(*m_file, kDbWholeFile, 0);
-  m_depth = 0;
+  EndOutermost(held);
   return result;
 }
 
 int CDbIndexFile::Finish(int code) {
-  if (code) m_failed = true;
+  if (code) m_pages->failed = true;
   return code;
 }
 
 // ---- Page cache ----
 
-int CDbIndexFile::WriteCachedPage(int slot) {
-  int code = GuardIo([&] {
-    m_file->Seek(m_cachedPages[slot] * m_pageSize, CFile::begin);
-    m_file->Write(&m_cache[size_t(slot) * m_pageSize], m_pageSize);
-    return 0;
-  });
-  if (!code) m_dirty[slot] = 0;
-  return code;
-}
-
-void CDbIndexFile::DropCacheSlots(int first, int count) {
-  m_cache.erase(m_cache.begin() + ptrdiff_t(first) * m_pageSize,
-                m_cache.begin() + ptrdiff_t(first + count) * m_pageSize);
-  m_cachedPages.erase(m_cachedPages.begin() + first, m_cachedPages.begin() + first + count);
-  m_dirty.erase(m_dirty.begin() + first, m_dirty.begin() + first + count);
-  m_cacheCount -= count;
-}
-
-// Room for one more page. A rebuild writes its oldest dirty pages out; any
-// other operation keeps every dirty page until its bracket ends and drops
-// clean ones only (the cache outgrows its size while all of it is dirty).
-int CDbIndexFile::FlushCache() {
-  if (m_cacheCount < kCachePages) return 0;
-  if (m_rebuild) {
-    for (int i = 0; i < kEvictPages; i++) {
-      if (!m_dirty[i]) continue;
-      int code = WriteCachedPage(i);
-      if (code) return code;
-    }
-    DropCacheSlots(0, kEvictPages);
-    return 0;
-  }
-  for (int i = 0, dropped = 0; i < m_cacheCount && dropped < kEvictPages;) {
-    if (m_dirty[i]) {
-      i++;
-      continue;
-    }
-    DropCacheSlots(i, 1);
-    dropped++;
-  }
-  return 0;
-}
+int CDbIndexFile::FlushCache() { return m_pages->MakeRoom(*m_file, kCachePages); }
 
 int CDbIndexFile::ReadPage(int page, uint8_t* buffer) {
-  if (page < 1 || page >= m_header.pageCount) return DBERR_NOT_INDEX;
-  for (int i = 0; i < m_cacheCount; i++) {
-    if (m_cachedPages[i] == page) {
-      memcpy(buffer, &m_cache[size_t(i) * m_pageSize], m_pageSize);
-      return 0;
-    }
+  if (page < 1 || page >= m_pages->header.pageCount) return DBERR_NOT_INDEX;
+  if (const uint8_t* cached = m_pages->Find(page)) {
+    memcpy(buffer, cached, m_pageSize);
+    return 0;
   }
   int code = GuardIo([&] {
     m_file->Seek(page * m_pageSize, CFile::begin);
@@ -240,10 +224,7 @@ int CDbIndexFile::ReadPage(int page, uint8_t* buffer) {
   });
   if (code) return code;
   if ((code = FlushCache()) != 0) return code;
-  m_cache.insert(m_cache.end(), buffer, buffer + m_pageSize);
-  m_cachedPages.push_back(page);
-  m_dirty.push_back(0);
-  m_cacheCount++;
+  m_pages->AddClean(page, buffer);
   return 0;
 }
 
@@ -259,27 +240,17 @@ int CDbIndexFile::ReadTreePage(int page, uint8_t* buffer) {
 }
 
 int CDbIndexFile::WritePage(int page, const uint8_t* bytes) {
-  if (page < 1 || page >= m_header.pageCount) return DBERR_NOT_INDEX;
-  for (int i = 0; i < m_cacheCount; i++) {
-    if (m_cachedPages[i] == page) {
-      memcpy(&m_cache[size_t(i) * m_pageSize], bytes, m_pageSize);
-      m_dirty[i] = 1;
-      return 0;
-    }
-  }
-  int code = FlushCache();
-  if (code) return code;
-  m_cache.insert(m_cache.end(), bytes, bytes + m_pageSize);
-  m_cachedPages.push_back(page);
-  m_dirty.push_back(1);
-  m_cacheCount++;
+  if (page < 1 || page >= m_pages->header.pageCount) return DBERR_NOT_INDEX;
+  if (m_pages->Find(page) == nullptr)
+    if (int code = FlushCache()) return code;
+  m_pages->Put(page, bytes);
   return 0;
 }
 
 // ---- Page allocation ----
 
 int CDbIndexFile::AllocPage(int* page) {
-  DbIndexHeader& h = m_header;
+  DbIndexHeader& h = m_pages->header;
   if (h.freePageCount > 0) {
     int p = h.firstFreePage;
     std::vector<uint8_t> buffer(m_pageSize);
@@ -298,7 +269,7 @@ int CDbIndexFile::AllocPage(int* page) {
 }
 
 int CDbIndexFile::FreePage(int n) {
-  DbIndexHeader& h = m_header;
+  DbIndexHeader& h = m_pages->header;
   if (n < 1 || n >= h.pageCount) return DBERR_NOT_INDEX;
   std::vector<uint8_t> buffer(m_pageSize);
   uint8_t* b = buffer.data();
@@ -345,12 +316,12 @@ int CDbIndexFile::FreePage(int n) {
     m--;
   }
   h.pageCount = std::max(m + 1, 2);
-  for (int i = m_cacheCount - 1; i >= 0; i--)
-    if (m_cachedPages[i] >= h.pageCount) DropCacheSlots(i, 1);
+  m_pages->DropFrom(h.pageCount);
   // The cut waits for the end of the bracket, like every other write; pages
   // past it are not read again (page numbers are checked against the count).
   const int64_t cut = int64_t(h.pageCount) * m_pageSize;
-  m_cutLength = m_cutLength < 0 ? cut : std::min(m_cutLength, cut);
+  int64_t& pending = m_pages->cutLength;
+  pending = pending < 0 ? cut : std::min(pending, cut);
   return 0;
 }
 
@@ -375,7 +346,7 @@ int CDbIndexFile::Find(const uint8_t* key, int* record) {
   m_path.clear();
   std::vector<uint8_t> buffer(m_pageSize);
   uint8_t* b = buffer.data();
-  int page = m_header.rootPage;
+  int page = m_pages->header.rootPage;
   for (;;) {
     if (int(m_path.size()) >= kMaxDepth) return DBERR_NOT_INDEX;
     int code = ReadTreePage(page, b);
@@ -622,7 +593,7 @@ int CDbIndexFile::InsertEntry(const uint8_t* key, int record) {
   memcpy(EntryAt(b, 0) + 4, separator.data(), m_keySize);
   SetInt(EntryAt(b, 1), newPage);
   if ((code = WritePage(root, b)) != 0) return code;
-  m_header.rootPage = root;
+  m_pages->header.rootPage = root;
   return 0;
 }
 
@@ -755,7 +726,7 @@ int CDbIndexFile::RemoveChild(int level) {
   // One key: the branch is down to one child c.
   const int c = GetInt(EntryAt(b, p == 0 ? 1 : 0));
   if (level == 0) {
-    m_header.rootPage = c;
+    m_pages->header.rootPage = c;
     return FreePage(node.page);
   }
   IndexPathNode& parent = m_path[level - 1];

@@ -6,28 +6,36 @@
 // file and the index's descriptor for one operation of its caller, call the
 // operation, destroy it. It locks the whole file from the outermost
 // BeginAccess to the matching EndAccess, loads the header once, keeps pages in
-// a first-in-first-out cache (18 clean pages at most) and writes the header
+// a cache (18 clean pages at most, see index_pages.h) and writes the header
 // (when changed), the dirty pages and a cut of the file's end only at the
 // outermost EndAccess. An operation that fails marks the bracket failed, and
 // a failed bracket writes nothing: a refused operation leaves the file as it
 // was. Only a rebuild (a bracket begun with a header) writes dirty pages early
 // to bound its cache. A caller that changes several files together brackets
 // each, runs the operations, and ends every bracket with commit = false when
-// one of them failed. It calls only the file and lock routines of the engine;
-// the table layer calls it.
+// one of them failed.
+//
+// Over a table's index file (CDbIndexStore) the accessor works on the pages
+// the file keeps, which every accessor of it shares. While the table holds
+// them (opened exclusive, or inside a bulk bracket) there is no lock call and
+// the outermost bracket is one operation of the hold: its end commits the
+// operation into the held cache, or gives back just its changes when it
+// failed. It calls only the file and lock routines of the engine; the table
+// layer calls it.
 //
 // The file is untrusted: page numbers outside the file, unknown page kinds,
 // key counts above what a page holds, branches without keys, trees deeper than
 // any real index and broken free lists all answer DBERR_NOT_INDEX.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "db_index_desc.h"
 #include "index_format.h"
+#include "index_pages.h"
 
 class CByteBuffer;
-class CCipherFile;
 
 // One page on the way from the root to a leaf. The position is an entry index
 // in a leaf (key count: past the last) and a child index in a branch.
@@ -47,10 +55,11 @@ public:
 
   CDbIndexFile(CCipherFile* file, const DbIndexDesc* desc);
   CDbIndexFile();  // for arrays: Attach later
-  ~CDbIndexFile();  // unlocks when still locked; writes nothing
+  ~CDbIndexFile();  // ends its brackets still open; writes nothing
   CDbIndexFile(const CDbIndexFile&) = delete;
   CDbIndexFile& operator=(const CDbIndexFile&) = delete;
 
+  // Over a CDbIndexStore the accessor works on the file's shared pages.
   void Attach(CCipherFile* file, const DbIndexDesc* desc);
 
   // Access bracket. With a header (a rebuild) the file's header is not read.
@@ -58,7 +67,7 @@ public:
   // commit is false.
   int BeginAccess(const DbIndexHeader* header = nullptr);
   int EndAccess(bool commit = true);
-  bool Failed() const { return m_failed; }
+  bool Failed() const { return m_pages->failed; }
 
   // The first entry in index order whose key equals `rawKey` and whose record
   // number is at least `minRecord`; *record = -1 when there is none.
@@ -82,15 +91,15 @@ public:
   int GetEntry(int* record, uint8_t* key);
 
   // The working header (valid after BeginAccess).
-  const DbIndexHeader& GetHeader() const { return m_header; }
+  const DbIndexHeader& GetHeader() const { return m_pages->header; }
 
 private:
   int ReadPage(int page, uint8_t* buffer);
   int ReadTreePage(int page, uint8_t* buffer);
   int WritePage(int page, const uint8_t* bytes);
   int FlushCache();
-  void DropCacheSlots(int first, int count);
-  int WriteCachedPage(int slot);
+  void SetGeometry(const DbIndexDesc* desc);
+  void EndOutermost(bool held);
   int Finish(int code);  // marks the bracket failed for a code
   int AllocPage(int* page);
   int FreePage(int page);
@@ -121,17 +130,8 @@ private:
   int m_entrySize = 0;
   int m_keysPerPage = 0;
   int m_half = 0;
-  int m_depth = 0;
-  bool m_headerLoaded = false;
-  bool m_failed = false;
-  bool m_rebuild = false;
-  int64_t m_cutLength = -1;  // the length FreePage cut the file to, written at the end
-  DbIndexHeader m_header = {};
-  DbIndexHeader m_loadedHeader = {};
+  int m_brackets = 0;  // brackets this accessor opened and has not ended
+  std::unique_ptr<CIndexPages> m_ownPages;  // over a plain file, made on first use
+  CIndexPages* m_pages = nullptr;
   std::vector<IndexPathNode> m_path;
-  // The cache, in cache order (oldest first).
-  int m_cacheCount = 0;
-  std::vector<int32_t> m_cachedPages;
-  std::vector<uint8_t> m_dirty;
-  std::vector<uint8_t> m_cache;
 };

@@ -2,6 +2,8 @@
 // to date through appends, field writes and packs, rebuilding and choosing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "db_test_support.h"
 #include "index_file.h"
 
@@ -114,6 +116,59 @@ TEST_F(DbIndexes, OpenedWithTheTable) {
   Names missing({"nothere"});
   EXPECT_EQ(DBERR_INDEX_OPEN_FAILED, OpenShared(u, nullptr, &missing.a));
   EXPECT_FALSE(u.IsOpen());
+}
+
+// Appending from record bytes writes the record and its keys once. Opened
+// exclusive, or inside a bulk bracket, the table holds its files: accessors
+// see the held pages at once, and the files end up with the same bytes as
+// when every call writes through.
+TEST_F(DbIndexes, HeldFilesEndAsWrittenThrough) {
+  enum Mode { kThrough, kBulk, kExclusive };
+  using Files = std::vector<std::vector<uint8_t>>;  // main, index
+  auto run = [&](Mode mode) -> Files {
+    const std::string path = dir_.Path("held" + std::to_string(mode));
+    EXPECT_EQ(0, CreateDatabase(path.c_str(), 4, kFields));
+    {
+      CDbTable t;
+      EXPECT_EQ(0, t.Open(path.c_str(), nullptr, 0, DBSHARE_DENY_NONE, nullptr, nullptr));
+      EXPECT_EQ(0, t.CreateIndex(("ix" + std::to_string(mode)).c_str(), Names({"name", "id"}), 0, 0, 1));
+    }
+    Names list({("ix" + std::to_string(mode)).c_str()});
+    CDbTable t;
+    EXPECT_EQ(0, t.Open(path.c_str(), nullptr, 0, mode == kExclusive ? DBSHARE_EXCLUSIVE : DBSHARE_DENY_NONE,
+                        nullptr, &list.a));
+    if (mode == kBulk) EXPECT_EQ(0, t.BeginBulk());
+    // Forty records: the 512-byte pages (31 entries) split into a tree.
+    std::vector<std::pair<std::string, int>> byName;  // the index order to expect
+    for (int r = 0; r < 40; ++r) {
+      const int32_t id = r * 7 % 40 + 10;
+      std::vector<uint8_t> record(kRecordLength, 0);
+      std::memset(record.data(), 0xEE, 4);  // the prefix is replaced
+      std::memcpy(record.data() + 4, &id, 4);
+      const std::string name = "n" + std::to_string(id);
+      std::memcpy(record.data() + 8, name.data(), name.size());
+      EXPECT_EQ(0, t.AppendRecord(record.data()));
+      EXPECT_EQ(r, t.m_currentRecord);
+      byName.emplace_back(r == 2 ? "n99" : name, r);
+    }
+    t.m_currentRecord = 2;
+    EXPECT_EQ(0, t.WriteField(1, "n99", 3));
+    EXPECT_EQ(0, t.AppendBlank());
+    byName.emplace_back("", 40);
+    EXPECT_EQ(24, IdAt(t, 2));
+    std::sort(byName.begin(), byName.end());
+    std::vector<int> order;
+    for (const auto& entry : byName) order.push_back(entry.second);
+    EXPECT_EQ(order, Order(t, 0)) << mode;
+    if (mode == kBulk) EXPECT_EQ(0, t.EndBulk());
+    t.Close();
+    return {ReadAll(path + ".VDB"), ReadAll(dir_.Path("ix" + std::to_string(mode) + ".VNX"))};
+  };
+  const auto through = run(kThrough);
+  ASSERT_GT(through[1].size(), 1024u);
+  EXPECT_EQ(1, Get32(through[0], kFirstRecord)) << "the first bookmark";
+  EXPECT_EQ(through, run(kBulk));
+  EXPECT_EQ(through, run(kExclusive));
 }
 
 TEST_F(DbIndexes, CreateChecks) {

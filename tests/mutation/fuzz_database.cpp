@@ -4,8 +4,11 @@
 // the set to a folder of its own, opens it read-only and writable and runs a
 // short series of operations. Besides the runner's rules (no crash, no hang,
 // no oversized allocation) it checks the engine's own: a read-only open
-// changes no file, and any call that answers an error leaves every byte of
-// the main, auxiliary and index files as they were before the call.
+// changes no file, any call that answers an error leaves every byte of the
+// main, auxiliary and index files as they were before the call, and the same
+// calls made while the table holds its files (inside one bulk bracket, and
+// opened exclusive) answer the same and leave the same bytes, so a refused
+// call inside a hold gives back just its own changes.
 //
 // A seed input is one file of one set behind a 4-byte tag (set, file); a
 // mutated tag picks another set or file, which is damage too.
@@ -14,6 +17,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,27 +208,68 @@ void ReadOps(CDbTable& t) {
   }
 }
 
-// Writing, on the case's own copy: each call is checked by `files`.
-void WriteOps(CDbTable& t, CaseFiles& files) {
-  auto step = [&](const char* op, int rc) { files.Check(rc, op, true); };
+// Writing, on the case's own copy, in two parts (records and fields; packs,
+// rebuilds and zap): each call's answer goes to `step`.
+void WriteOps(CDbTable& t, int part, const std::function<void(const char*, int)>& step) {
   const int32_t seven = 7;
   const std::string memo(700, 'q');
-  step("append", t.AppendBlank());
-  step("write int key", t.WriteField(kInt, &seven, 4));
-  step("write text key", t.WriteField(kName, "fresh", 5));
-  step("write memo", t.WriteField(kNote, memo.c_str(), int(memo.size())));
-  step("write byte set", t.WriteField(kData, memo.data(), 300));
-  t.m_currentRecord = 0;
-  step("rewrite text key", t.WriteField(kName, "name99", 6));
-  step("shorten memo", t.WriteField(kNote, "x", 1));
-  step("empty byte set", t.WriteField(kData, nullptr, 0));
-  step("flag", t.SetDeleted(1));
-  t.m_currentRecord = 2;
-  step("grow memo", t.WriteField(kNote, memo.c_str(), int(memo.size())));
+  if (part == 0) {
+    step("append", t.AppendBlank());
+    step("write int key", t.WriteField(kInt, &seven, 4));
+    step("write text key", t.WriteField(kName, "fresh", 5));
+    step("write memo", t.WriteField(kNote, memo.c_str(), int(memo.size())));
+    step("write byte set", t.WriteField(kData, memo.data(), 300));
+    t.m_currentRecord = 0;
+    step("rewrite text key", t.WriteField(kName, "name99", 6));
+    step("shorten memo", t.WriteField(kNote, "x", 1));
+    step("empty byte set", t.WriteField(kData, nullptr, 0));
+    step("flag", t.SetDeleted(1));
+    t.m_currentRecord = 2;
+    step("grow memo", t.WriteField(kNote, memo.c_str(), int(memo.size())));
+    return;
+  }
   step("pack flagged", t.Pack(-1, 0));
   step("pack range", t.Pack(1, 1));
   step("reindex", t.Reindex());
   step("zap", t.Zap());
+}
+
+// How a writable pass opens the table: every call writing through, inside
+// one bulk bracket, or opened exclusive (both hold the files).
+enum class Hold { kNone, kBulk, kExclusive };
+
+struct Pass {
+  std::vector<int> codes;
+  std::array<std::array<Bytes, kFiles>, 2> after;  // the files after each part
+};
+
+// Each part on a table opened for it and closed after it. With `check`,
+// every refused call must have left the files as they were.
+Pass WritablePass(CaseFiles& files, const FileSet& s, const CStringArray* list, Hold hold, bool check) {
+  Pass pass;
+  auto step = [&](const char* op, int code) {
+    if (check) files.Check(code, op, true);
+    pass.codes.push_back(code);
+  };
+  for (int part = 0; part < 2; ++part) {
+    {
+      CDbTable t;
+      const int share = hold == Hold::kExclusive ? DBSHARE_EXCLUSIVE : DBSHARE_DENY_NONE;
+      const int rc = t.Open(files.Path(0).c_str(), s.password, 0, share, nullptr, list);
+      step("writable open", rc);
+      if (rc == 0) {
+        if (part == 0) {
+          ReadOps(t);
+          if (check) files.Unchanged("reading");
+        }
+        if (hold == Hold::kBulk && t.BeginBulk() != 0) mutation::Fail("bulk bracket refused");
+        WriteOps(t, part, step);
+        if (hold == Hold::kBulk && t.EndBulk() != 0) mutation::Fail("the bulk bracket's end failed");
+      }
+    }
+    for (int k = 0; k < kFiles; ++k) pass.after[part][k] = ReadAll(files.Path(k));
+  }
+  return pass;
 }
 
 std::vector<FileSet> g_sets;
@@ -255,15 +300,30 @@ void RunCase(const uint8_t* data, size_t size) {
   }
   files.Unchanged("a read-only open and its reads");
 
-  // Writable: a refused open repairs nothing; then every refused call is checked.
+  // Writable: a refused open repairs nothing; then every refused call is
+  // checked, and the holding passes must answer and write the same.
   for (const CStringArray* list : lists) {
-    CDbTable t;
-    int rc = t.Open(path.c_str(), s.password, 0, DBSHARE_DENY_NONE, nullptr, list);
+    int rc;
+    {
+      CDbTable t;
+      rc = t.Open(path.c_str(), s.password, 0, DBSHARE_DENY_NONE, nullptr, list);
+    }
     files.Check(rc, "writable open", true);
     if (rc) continue;
-    ReadOps(t);
-    files.Unchanged("reading");
-    WriteOps(t, files);
+    std::array<Bytes, kFiles> repaired;
+    for (int k = 0; k < kFiles; ++k) repaired[k] = ReadAll(files.Path(k));
+    const Pass through = WritablePass(files, s, list, Hold::kNone, true);
+    for (const Hold hold : {Hold::kBulk, Hold::kExclusive}) {
+      const char* how = hold == Hold::kBulk ? "inside a bulk bracket" : "opened exclusive";
+      files.Write(repaired);
+      const Pass held = WritablePass(files, s, list, hold, false);
+      if (held.codes != through.codes) mutation::Fail(std::string("calls answered otherwise ") + how);
+      for (int part = 0; part < 2; ++part)
+        for (int k = 0; k < kFiles; ++k)
+          if (held.after[part][k] != through.after[part][k])
+            mutation::Fail(std::string(how) + " left other bytes in " + kFileNames[k] + " after part " +
+                           std::to_string(part));
+    }
     break;
   }
 }
