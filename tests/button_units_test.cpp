@@ -175,7 +175,7 @@ TEST(ButtonProps, ArchiveLayoutRoundTripAndRefusals) {
 // Font data from a template gets a height and width GDI draws in bounded
 // time: a damaged -54286 would block painting for minutes. Values in range
 // and the bytes around them stay as stored.
-TEST(UnitFontData, LoadedSizesAreBoundedInEveryRecordThatHoldsAFont) {
+TEST(UnitFontData, SizesAreBoundedWhenLoadedOrSet) {
   struct Case {
     LONG stored;
     LONG loaded;
@@ -205,6 +205,11 @@ TEST(UnitFontData, LoadedSizesAreBoundedInEveryRecordThatHoldsAFont) {
     CButtonProps b;
     ASSERT_EQ(LoadUnitProps(&b, button.bytes.data(), static_cast<int>(button.bytes.size())), 1);
     check(b.m_font, "button");
+    // A font the program sets is held to the same bounds.
+    CButtonUnit unit;
+    PropertyValue set{reinterpret_cast<uint32_t>(bytes.data()), 60};
+    EXPECT_EQ(ButtonSetProperty(&unit, BUTTON_FONT, &set, nullptr), 0);
+    check(unit.m_props.m_font, "button font set");
   }
   // Data that is no 60-byte font stays as it is (the unit then uses the default font).
   Layout odd;

@@ -14,7 +14,8 @@
 //   TwoWords      both words (an 8-byte field)
 //   Text          a copy of the text; answered as the record's own text
 //   Bytes, Cursor the bytes; answered as pointer and length (null when empty)
-//   Font          as Bytes, then the unit's font is made again and given to the window
+//   Font          as Bytes (its size bounded as when a record loads), then the
+//                 unit's font is made again and given to the window
 // Texts and font faces are the ones UNIT_CONVERT_TEXTS converts, in table order.
 #pragma once
 #include <windows.h>
@@ -164,6 +165,7 @@ int __stdcall UnitSetPropertyEntry(void* object, int index, const PropertyValue*
     case PropertyKind::Cursor: ReplaceBytes(*static_cast<CByteBuffer*>(field), value); break;
     case PropertyKind::Font:
       ReplaceBytes(*static_cast<CByteBuffer*>(field), value);
+      BoundFontData(*static_cast<CByteBuffer*>(field));
       ApplyUnitFont(live, &unit->m_font, *static_cast<CByteBuffer*>(field));
       break;
     default: break;

@@ -91,12 +91,15 @@ void SerializeText(CString& text, CArchive& ar) {
 
 void SerializeFontData(CByteBuffer& font, CArchive& ar) {
   font.Serialize(ar);
-  if (ar.IsStoring() || font.GetSize() != kFontDataSize) return;
+  if (ar.IsLoading()) BoundFontData(font);
+}
+
+void BoundFontData(CByteBuffer& font) {
+  if (font.GetSize() != kFontDataSize || !font.GetData()) return;
   LOGFONTA logFont;
   std::memcpy(&logFont, font.GetData(), sizeof logFont);
-  auto bound = [](LONG v) { return v < -kMaxFontPixels ? -kMaxFontPixels : v > kMaxFontPixels ? kMaxFontPixels : v; };
-  logFont.lfHeight = bound(logFont.lfHeight);
-  logFont.lfWidth = bound(logFont.lfWidth);
+  logFont.lfHeight = std::clamp(logFont.lfHeight, -kMaxFontPixels, kMaxFontPixels);
+  logFont.lfWidth = std::clamp(logFont.lfWidth, -kMaxFontPixels, kMaxFontPixels);
   std::memcpy(font.GetData(), &logFont, sizeof logFont);
 }
 

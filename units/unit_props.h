@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include <algorithm>
+
 #include "archive.h"
 #include "byte_buffer.h"
 #include "exceptions.h"
@@ -41,7 +43,7 @@ void ExchangeWord(CArchive& ar, T& field) {
 template <class T>
 void ExchangeBoundedWord(CArchive& ar, T& field, T lowest, T highest) {
   ExchangeWord(ar, field);
-  if (ar.IsLoading()) field = field < lowest ? lowest : field > highest ? highest : field;
+  if (ar.IsLoading()) field = std::clamp(field, lowest, highest);
 }
 
 // The frame of every property record's Serialize: storing writes `current`
@@ -78,10 +80,12 @@ HGLOBAL SaveUnitProps(CUnitProps* props, int* size);
 // int32 length, then the characters without NUL; loading stops the text at
 // its first NUL. Archive errors leave as archive exceptions.
 void SerializeText(CString& text, CArchive& ar);
-// Font data (a CByteBuffer) through the archive. Loading bounds the height
-// and width of 60-byte font data to kMaxFontPixels either way: the system
-// would otherwise spend minutes painting a damaged template's text.
+// Font data (a CByteBuffer) through the archive; loading bounds it (BoundFontData).
 void SerializeFontData(CByteBuffer& font, CArchive& ar);
+// Bounds the height and width of 60-byte font data to kMaxFontPixels either
+// way (other data is left alone): the system would otherwise spend minutes
+// painting the text of a damaged template or of a size set by a program.
+void BoundFontData(CByteBuffer& font);
 // About four times the height of a large screen: any font a unit can show
 // whole, and glyphs GDI still draws in a moment.
 constexpr LONG kMaxFontPixels = 1000;
