@@ -79,3 +79,10 @@ add_dependencies(shutdown_test kotestlib)
 add_dependencies(shutdown_test korun kovert)
 kovert_test(form_keyboard_test SCENARIOS SOURCES form_keyboard_test.cpp LIBS kruntime kobuild)
 kovert_test(db_two_process_test SCENARIOS SOURCES db_two_process_test.cpp LIBS kruntime)
+# The program, environment and array commands; the probe is the program
+# they start and whose command line they split.
+add_executable(process_probe fixtures/process_probe.cpp)
+target_include_directories(process_probe PRIVATE ${PROJECT_SOURCE_DIR}/core)
+kovert_test(program_commands_test SCENARIOS SOURCES program_commands_test.cpp array_commands_test.cpp LIBS kruntime kobuild)
+add_dependencies(program_commands_test process_probe kovert)
+set_tests_properties(program_commands_test PROPERTIES RESOURCE_LOCK desktop)
