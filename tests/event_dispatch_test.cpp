@@ -153,14 +153,11 @@ SCENARIO(EventDispatch, TypedArgumentsByTheirTypes) {
 }
 
 namespace {
-void ExpectFatal(const kotest::FatalRun& run, const char* text) {
-  EXPECT_EQ(run.result.exitCode, 0xFFFFFFFFu);
-  EXPECT_NE(run.box.text.find(text), std::string::npos) << run.box.text;
-}
+using kotest::ExpectFatalBox;
 }  // namespace
 
 FATAL_SCENARIO(EventDispatch, UnknownWindowIsFatal, true,
-               [](const kotest::FatalRun& run) { ExpectFatal(run, "未找到引发事件的窗口"); }) {
+               [](const kotest::FatalRun& run) { ExpectFatalBox(run, "未找到引发事件的窗口"); }) {
   LoadProgram();
   UnitEvent e = Event(kA, 0);
   e.windowId = WindowId(99);
@@ -168,14 +165,14 @@ FATAL_SCENARIO(EventDispatch, UnknownWindowIsFatal, true,
 }
 
 FATAL_SCENARIO(EventDispatch, UnknownUnitIsFatal, true,
-               [](const kotest::FatalRun& run) { ExpectFatal(run, "未找到引发事件的窗口组件"); }) {
+               [](const kotest::FatalRun& run) { ExpectFatalBox(run, "未找到引发事件的窗口组件"); }) {
   LoadProgram();
   UnitEvent e = Event(UnitId(9), 0);
   Raise(e);
 }
 
 FATAL_SCENARIO(EventDispatch, RecordOfAValueTypeIsFatal, true,
-               [](const kotest::FatalRun& run) { ExpectFatal(run, "引发事件的窗口组件无效"); }) {
+               [](const kotest::FatalRun& run) { ExpectFatalBox(run, "引发事件的窗口组件无效"); }) {
   LoadProgram();
   UnitEvent e = Event(kBad, 0, {1, 2});
   Raise(e);

@@ -9,6 +9,7 @@
 
 #include "builder_names.h"
 #include "event_names.h"
+#include "form_windows.h"
 #include "program_code.h"
 #include "menu_builder.h"
 #include "request_codes.h"
@@ -119,20 +120,8 @@ Image FormProgram() {
   return b.build();
 }
 
-HWND WaitForWindow(const char* caption, int ms) {
-  for (int waited = 0; waited < ms; waited += 20) {
-    HWND h = FindWindowA("QZWindow", caption);
-    if (h && IsWindowVisible(h)) return h;
-    Sleep(20);
-  }
-  return nullptr;
-}
-
-std::string TextOf(HWND h) {
-  char text[64] = {};
-  GetWindowTextA(h, text, sizeof text);
-  return text;
-}
+using kotest::TextOf;
+using kotest::WaitForWindow;
 }  // namespace
 
 SCENARIO(FormProgram, RunsEventsMenusAndPropertiesUntilTheFormCloses) {

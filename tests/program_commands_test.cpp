@@ -17,6 +17,7 @@
 #include "command_line_split.h"
 #include "command_slots.h"
 #include "core_data_types.h"
+#include "form_windows.h"
 #include "helper_table.h"
 #include "program_code.h"
 #include "runtime_app.h"
@@ -306,25 +307,7 @@ void LoadTemplates() {
   theApp.LoadImage(Place(b.build()), 0, nullptr);
 }
 
-HWND WaitForForm(const char* caption, int ms) {
-  for (int waited = 0; waited < ms; waited += 20) {
-    HWND h = FindWindowA("QZWindow", caption);
-    if (h && IsWindowVisible(h)) return h;
-    Sleep(20);
-  }
-  return nullptr;
-}
-
-std::string TextOf(HWND h) {
-  char text[64] = {};
-  GetWindowTextA(h, text, sizeof text);
-  return text;
-}
-
-void ExpectFatalBox(const kotest::FatalRun& run, const char* text) {
-  EXPECT_EQ(run.result.exitCode, 0xFFFFFFFFu) << run.result.output;
-  EXPECT_NE(run.box.text.find(text), std::string::npos) << run.box.text;
-}
+using kotest::ExpectFatalBox;
 }  // namespace
 
 SCENARIO(ProgramCommands, LoadWinCreatesTheWindowAndGetHWndNamesItsWindows) {
@@ -338,7 +321,7 @@ SCENARIO(ProgramCommands, LoadWinCreatesTheWindowAndGetHWndNamesItsWindows) {
   HWND button = reinterpret_cast<HWND>(AsInt(Call(kGetHWnd, {WindowRef(kSecond, kButton, CORE_BUTTON)})));
   ASSERT_TRUE(IsWindow(button));
   EXPECT_TRUE(IsChild(second, button));
-  EXPECT_EQ(TextOf(button), "确定");
+  EXPECT_EQ(kotest::TextOf(button), "确定");
 
   // An owner given by reference: the window is loaded under it.
   EXPECT_EQ(AsInt(Call(kLoadWin, {Int(kOwned), WindowRef(kMain), Bool(false)})), 1);
@@ -357,7 +340,7 @@ SCENARIO(ProgramCommands, AModalLoadWinReturnsWhenTheWindowCloses) {
   ASSERT_EQ(AsInt(Call(kLoadWin, {Int(kMain)})), 1);
   bool shown = false;
   std::thread closer([&] {
-    HWND modal = WaitForForm("模态", 10000);
+    HWND modal = kotest::WaitForWindow("模态", 10000);
     shown = modal != nullptr;
     if (modal) PostMessageA(modal, WM_CLOSE, 0, 0);
   });

@@ -182,26 +182,23 @@ TEST(PropertyFonts, SubFieldsWrittenAndRead) {
 }
 
 namespace {
-void ExpectFatal(const kotest::FatalRun& run, const char* text) {
-  EXPECT_EQ(run.result.exitCode, 0xFFFFFFFFu);
-  EXPECT_NE(run.box.text.find(text), std::string::npos) << run.box.text;
-}
+using kotest::ExpectFatalBox;
 }  // namespace
 
 FATAL_SCENARIO(PropertyAccess, ReadingAnOwnPropertyOfAnUnloadedWindowIsFatal, true,
-               [](const kotest::FatalRun& run) { ExpectFatal(run, "读取组件属性时发现指定窗口尚未载入"); }) {
+               [](const kotest::FatalRun& run) { ExpectFatalBox(run, "读取组件属性时发现指定窗口尚未载入"); }) {
   LoadProgram();
   Get(kCommonPropertyCount + FORM_CAPTION);
 }
 
 FATAL_SCENARIO(PropertyAccess, WritingAnOwnPropertyOfAnUnloadedWindowIsFatal, true,
-               [](const kotest::FatalRun& run) { ExpectFatal(run, "修改组件属性时发现指定窗口尚未载入"); }) {
+               [](const kotest::FatalRun& run) { ExpectFatalBox(run, "修改组件属性时发现指定窗口尚未载入"); }) {
   LoadProgram();
   Set(kCommonPropertyCount + FORM_BORDER_STYLE, 1);
 }
 
 FATAL_SCENARIO(PropertyAccess, AnUnregisteredWindowIsFatal, true,
-               [](const kotest::FatalRun& run) { ExpectFatal(run, "未载入欲访问窗口组件所在的窗口"); }) {
+               [](const kotest::FatalRun& run) { ExpectFatalBox(run, "未载入欲访问窗口组件所在的窗口"); }) {
   LoadProgram();
   theApp.GetUnitProperty(WindowId(77), 0, PROP_LEFT, 0);
 }

@@ -33,6 +33,12 @@ inline FatalRun RunFatalScenario(const char* name, bool expectBox) {
   }, &ctx);
   return run;
 }
+
+// The child ended through a fatal runtime error whose box shows text.
+inline void ExpectFatalBox(const FatalRun& run, const char* text) {
+  EXPECT_EQ(run.result.exitCode, 0xFFFFFFFFu) << run.result.output;
+  EXPECT_NE(run.box.text.find(text), std::string::npos) << run.box.text;
+}
 }  // namespace kotest
 
 #define SCENARIO(suite, name)                                     \

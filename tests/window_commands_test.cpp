@@ -301,10 +301,7 @@ RECT RectInParent(HWND h) {
   return r;
 }
 
-void ExpectFatalBox(const kotest::FatalRun& run, const char* text) {
-  EXPECT_EQ(run.result.exitCode, 0xFFFFFFFFu) << run.result.output;
-  EXPECT_NE(run.box.text.find(text), std::string::npos) << run.box.text;
-}
+using kotest::ExpectFatalBox;
 }  // namespace
 
 TEST(WindowCommands, NumbersAndReservedCommands) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "child_process.h"
+#include "form_windows.h"
 #include "screenshot.h"
 
 namespace {
@@ -20,11 +21,7 @@ struct Seen {
   std::string blueCaption, redCaption;
 };
 
-std::string TextOf(HWND h) {
-  char text[64] = {};
-  GetWindowTextA(h, text, sizeof text);
-  return text;
-}
+using kotest::TextOf;
 
 // The colour at the middle of a window, read from the screen.
 COLORREF ColourAtMiddle(HWND h) {
