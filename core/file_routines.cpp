@@ -68,31 +68,6 @@ void ListDirectory(std::vector<CString>& paths, std::vector<uint8_t>& isDirector
   FindClose(h);
 }
 
-void DeleteDirectoryContents(const char* directory) {
-  std::vector<CString> paths;
-  std::vector<uint8_t> isDirectory;
-  ListDirectory(paths, isDirectory, directory);
-  for (size_t i = 0; i < paths.size(); ++i) {
-    if (isDirectory[i]) {
-      DeleteDirectoryContents(paths[i]);
-      RemoveDirectoryA(paths[i]);
-    } else {
-      DeleteFileA(paths[i]);
-    }
-  }
-}
-
-int RemoveDirectoryTree(const char* path) {
-  if (!path) return 0;
-  while (*path == ' ') ++path;
-  size_t n = std::strlen(path);
-  if (n == 0) return 0;
-  // A drive root ("C:" or "C:\") is never removed.
-  if (n >= 2 && path[1] == ':' && (n == 2 || (n == 3 && path[2] == '\\'))) return 0;
-  DeleteDirectoryContents(path);
-  return RemoveDirectoryA(path);
-}
-
 int IsWaveData(const void* bytes, int length) {
   auto* p = static_cast<const char*>(bytes);
   return length > 11 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WAVE", 4) == 0 ? 1 : 0;

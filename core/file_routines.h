@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "byte_buffer.h"
+#include "directory_tree.h"
 #include "cstring.h"
 
 class CFile;
@@ -19,8 +20,6 @@ int WriteOrZeroFill(CFile& file, const void* data, int n);
 int IsShareConflict(const CFileException* e);
 void ShareConflictBackoff();
 void ListDirectory(std::vector<CString>& paths, std::vector<uint8_t>& isDirectory, const char* directory);
-void DeleteDirectoryContents(const char* directory);
-int RemoveDirectoryTree(const char* path);
 int IsWaveData(const void* bytes, int length);
 
 int DrainPipe(HANDLE pipe, CByteBuffer& buffer);

@@ -1,5 +1,7 @@
 #include "path_edit.h"
 
+#include <cstring>
+
 #include "text_walk.h"
 
 namespace {
@@ -37,4 +39,9 @@ void AddDefaultExtension(CString& path, const char* extension) {
   } else if (point == path.GetLength() - 1) {
     path += extension;
   }
+}
+
+bool EndsWithBackslash(const char* path) {
+  int n = path ? static_cast<int>(std::strlen(path)) : 0;
+  return n > 0 && FindLastCharInText(path, '\\') == n - 1;
 }

@@ -13,3 +13,6 @@ void StripExtension(CString& path);
 // Adds the extension only when the file name has none; a trailing point
 // counts as an empty extension that is filled in.
 void AddDefaultExtension(CString& path, const char* extension);
+// True when the last character is a backslash (not the trail byte of a
+// two-byte character).
+bool EndsWithBackslash(const char* path);

@@ -86,3 +86,17 @@ target_include_directories(process_probe PRIVATE ${PROJECT_SOURCE_DIR}/core)
 kovert_test(program_commands_test SCENARIOS SOURCES program_commands_test.cpp array_commands_test.cpp LIBS kruntime kobuild)
 add_dependencies(program_commands_test process_probe kovert)
 set_tests_properties(program_commands_test PROPERTIES RESOURCE_LOCK desktop)
+
+# Files and directories by name; in UTC+8, so that file times show their
+# conversion to local time.
+kovert_test(file_commands_test SOURCES file_commands_test.cpp LIBS kruntime)
+set_property(TEST file_commands_test APPEND PROPERTY ENVIRONMENT "TZ=Asia/Shanghai")
+# Drives X: and Y: (two volumes) mapped into the Wine prefix for the disk commands.
+add_test(NAME map_test_drives COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/drive_mapping.sh setup
+         ${CMAKE_BINARY_DIR}/../wineprefix)
+add_test(NAME unmap_test_drives COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/drive_mapping.sh cleanup
+         ${CMAKE_BINARY_DIR}/../wineprefix)
+set_tests_properties(map_test_drives PROPERTIES FIXTURES_SETUP test_drives)
+set_tests_properties(unmap_test_drives PROPERTIES FIXTURES_CLEANUP test_drives)
+kovert_test(disk_commands_test SOURCES disk_commands_test.cpp LIBS kruntime)
+set_tests_properties(disk_commands_test PROPERTIES FIXTURES_REQUIRED test_drives)
