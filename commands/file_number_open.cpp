@@ -4,6 +4,7 @@
 
 #include "cipher_file.h"
 #include "command_functions.h"
+#include "file_number_disk.h"
 #include "file_numbers.h"
 #include "mem_file.h"
 #include "request_codes.h"
@@ -43,7 +44,11 @@ int OpenFile(int argc, const ValueSlot* args, const char* password, int startOff
   if (!*name || mode < 1 || mode > 6 || share < 1 || share > 4) return 0;
   UINT flags = kOpenModes[mode - 1] | kShareModes[share - 1] | CFile::typeBinary;
   bool enciphered = password && *password;
-  std::unique_ptr<CFile> file(enciphered ? new CCipherFile(password, startOffset) : new CFile);
+  std::unique_ptr<CFile> file;
+  if (enciphered)
+    file = std::make_unique<CCipherFile>(password, startOffset);
+  else
+    file = std::make_unique<CNumberedDiskFile>();
   if (!file->Open(name, flags)) return 0;
   return Register(file.release(), enciphered ? kCipherFile : kDiskFile);
 }

@@ -403,6 +403,71 @@ TEST_F(FileNumbers, InsertAndRemoveMoreThanABlock) {
   }
 }
 
+// ---- the disk file under each share mode ----
+
+// The same edits on a memory file and on disk files opened under every share
+// mode (read-ahead, gathered writes and plain transfers) give the same answers
+// and the same bytes. The data cross the 64 KiB block several times.
+std::string RunEdits(const FileNo& f) {
+  std::string log;
+  auto note = [&](const ValueSlot& r) { log += std::to_string(AsInt(r)) + ","; };
+  for (int i = 0; i < 3000; ++i) note(f.Do(kWriteLine, {Int(i), Text("\xD6\xD0\xCE\xC4 line")}));
+  note(f.Do(kSeekToBegin));
+  for (int i = 0; i < 3; ++i) log += f.Line() + "|";
+  f.Seek(40000);
+  note(f.Do(kInsText, {Text("inserted")}));
+  log += BytesOf(f.Do(kReadBin, {Int(20)})) + "|";
+  f.Seek(70000);
+  note(f.Do(kRemoveData, {Int(100)}));
+  note(f.Do(kLof));
+  note(f.Do(kWrite, {Int(42), Text("tail")}));
+  f.Seek(AsInt(f.Do(kLof)) - 9);
+  int32_t number = 0;
+  char* text = nullptr;
+  note(f.Do(kRead, {Ref(TYPE_INT, &number), Ref(TYPE_TEXT, &text)}));
+  log += std::to_string(number) + (text ? text : "") + "|";
+  HelperFree(text);
+  note(f.Do(kFEof));
+  f.Seek(10);
+  log += f.Line() + "|" + std::to_string(f.Loc());
+  return log;
+}
+
+TEST_F(FileNumbers, DiskFilesUnderEveryShareModeAgreeWithAMemoryFile) {
+  FileNo memory = MemFileWith("");
+  const std::string want = RunEdits(memory), wantBytes = memory.All();
+  for (int share = 1; share <= 4; ++share) {
+    SCOPED_TRACE(share);
+    std::string path = dir.Path("share" + std::to_string(share) + ".txt");
+    FileNo f = OpenDisk(path, kModeReadWriteAlways, share);
+    ASSERT_NE(f.n, 0);
+    EXPECT_EQ(RunEdits(f), want);
+    Call(kClose, {Int(f.n)});
+    EXPECT_EQ(ReadDisk(path), wantBytes);
+  }
+}
+
+// What others see: writes reach the file at once unless nobody else may open
+// it, and while others may write, every read comes from the file.
+TEST_F(FileNumbers, OtherOpenersSeeWritesAndAreSeen) {
+  std::string path = dir.Path("seen.txt");
+  FileNo f = OpenDisk(path, kModeReadWriteAlways, 3);
+  f.Do(kWriteText, {Text("abc")});
+  EXPECT_EQ(ReadDisk(path), "abc");
+  Call(kClose, {Int(f.n)});
+
+  FileNo g = OpenDisk(path, kModeReadWrite, 1);
+  EXPECT_EQ(AsText(g.Do(kReadText, {Int(1)})), "a");
+  HANDLE other = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             0, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  DWORD put = 0;
+  WriteFile(other, "XYZW", 4, &put, nullptr);
+  CloseHandle(other);
+  EXPECT_EQ(AsText(g.Do(kReadText)), "YZW");
+  EXPECT_EQ(AsInt(g.Do(kLof)), 4);
+}
+
 // ---- opening, kinds, seeking ----
 
 TEST_F(FileNumbers, OpenRefusesBadArgumentsWithoutTouchingTheDisk) {
