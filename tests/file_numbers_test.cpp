@@ -447,6 +447,20 @@ TEST_F(FileNumbers, DiskFilesUnderEveryShareModeAgreeWithAMemoryFile) {
   }
 }
 
+TEST_F(FileNumbers, AFileOpenForReadingRefusesWritesUnderEveryShareMode) {
+  std::string path = dir.Path("read-only.txt");
+  WriteDisk(path, "abc");
+  for (int share = 1; share <= 4; ++share) {
+    FileNo f = OpenDisk(path, kModeRead, share);
+    f.Seek(1);
+    EXPECT_FALSE(True(f.Do(kWriteText, {Text("x")}))) << share;
+    EXPECT_FALSE(True(f.Do(kInsBin, {Set("y")}))) << share;
+    EXPECT_EQ(f.Loc(), 1);
+    Call(kClose, {Int(f.n)});
+    EXPECT_EQ(ReadDisk(path), "abc");
+  }
+}
+
 // What others see: writes reach the file at once unless nobody else may open
 // it, and while others may write, every read comes from the file.
 TEST_F(FileNumbers, OtherOpenersSeeWritesAndAreSeen) {
