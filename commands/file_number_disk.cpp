@@ -16,10 +16,11 @@ CNumberedDiskFile::~CNumberedDiskFile() {
 BOOL CNumberedDiskFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
   if (!CFile::Open(fileName, openFlags, error)) return FALSE;
   UINT share = openFlags & 0x70;
+  bool alone = share == shareExclusive || share == shareCompat;
+  m_readAhead = alone || share == shareDenyWrite;
   // Gathered writes must be able to reach the file later: only a file open
   // for writing gathers them.
-  m_gatherWrites = (share == shareExclusive || share == shareCompat) && (openFlags & 3) != modeRead;
-  m_readAhead = m_gatherWrites || share == shareDenyWrite;
+  m_gatherWrites = alone && (openFlags & 3) != modeRead;
   m_position = 0;
   m_handleAt = 0;
   m_block.clear();
