@@ -447,6 +447,28 @@ TEST_F(FileNumbers, DiskFilesUnderEveryShareModeAgreeWithAMemoryFile) {
   }
 }
 
+// Reading only: the lines, a jump back and a read across the 64 KiB block.
+std::string RunReads(const FileNo& f) {
+  std::string log;
+  while (!True(f.Do(kFEof))) log += f.Line() + "|";
+  f.Seek(65530);
+  log += BytesOf(f.Do(kReadBin, {Int(12)})) + "|" + AsText(f.Do(kReadText, {Int(70000)})).substr(0, 20);
+  return log + std::to_string(f.Loc());
+}
+
+TEST_F(FileNumbers, ReadingUnderEveryShareModeAgreesWithAMemoryFile) {
+  std::string text;
+  for (int i = 0; text.size() < 150000; ++i) text += std::to_string(i) + " \xB0\x61 line\r\n";
+  const std::string want = RunReads(MemFileWith(text));
+  std::string path = dir.Path("lines.txt");
+  WriteDisk(path, text);
+  for (int share = 1; share <= 4; ++share) {
+    FileNo f = OpenDisk(path, kModeRead, share);
+    EXPECT_EQ(RunReads(f), want) << share;
+    Call(kClose, {Int(f.n)});
+  }
+}
+
 TEST_F(FileNumbers, AFileOpenForReadingRefusesWritesUnderEveryShareMode) {
   std::string path = dir.Path("read-only.txt");
   WriteDisk(path, "abc");
