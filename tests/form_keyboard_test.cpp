@@ -484,15 +484,23 @@ SCENARIO(FormKeyboard, MouseAndWheelEventsOfUnitsAndTheForm) {
 }
 
 namespace {
-// Warping the pointer reaches the display later: wait until it is there.
+// Warping the pointer reaches the display later, and a motion event from
+// before the warp can still move it back: warp again until it has stayed
+// there for a few looks in a row.
 void MovePointer(int x, int y) {
   SetCursorPos(x, y);
-  for (int waited = 0; waited < 1000; waited += 10) {
-    POINT at;
-    GetCursorPos(&at);
-    if (at.x == x && at.y == y) return;
+  int steady = 0;
+  for (int waited = 0; waited < 5000 && steady < 5; waited += 10) {
     Sleep(10);
     theApp.PumpPendingMessages();
+    POINT at;
+    GetCursorPos(&at);
+    if (at.x == x && at.y == y) {
+      ++steady;
+    } else {
+      steady = 0;
+      SetCursorPos(x, y);
+    }
   }
 }
 }  // namespace
