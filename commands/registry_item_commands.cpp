@@ -73,8 +73,7 @@ extern "C" void __cdecl CmdGetBinRegItem(ValueSlot* result, int argc, ValueSlot*
 }
 
 extern "C" void __cdecl CmdSaveRegItem(ValueSlot* result, int argc, ValueSlot* args) {
-  std::optional<ValueAddress> at = ItemAddress(argc, args);
-  SetResultBool(result, at && registry::SaveValue(*at, ArgSlot(argc, args, 2)));
+  SetResultBool(result, registry::SaveValue(ItemAddress(argc, args), ArgSlot(argc, args, 2)));
 }
 
 extern "C" void __cdecl CmdDeleteRegItem(ValueSlot* result, int argc, ValueSlot* args) {

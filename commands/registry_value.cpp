@@ -105,7 +105,8 @@ void AnswerValue(const std::optional<ValueAddress>& at, ValueKind kind, ValueSlo
   if (!at || !ReadInto(*at, kind, result)) AnswerDefault(kind, result, argc, args, defaultIndex);
 }
 
-bool SaveValue(const ValueAddress& at, const ValueSlot& value) {
+bool SaveValue(const std::optional<ValueAddress>& at, const ValueSlot& value) {
+  if (!at) return false;
   int32_t number = 0;
   RegistryData data{};
   if (IsNumberType(value.type)) {
@@ -122,8 +123,8 @@ bool SaveValue(const ValueAddress& at, const ValueSlot& value) {
     return false;
   }
   Key key;
-  if (!key.Open(at.root, at.keyPath, KEY_WRITE) && !key.Create(at.root, at.keyPath)) return false;
-  return RegSetValueExA(key.get(), at.valueName.c_str(), 0, data.type, data.bytes, data.size) == ERROR_SUCCESS;
+  if (!key.Open(at->root, at->keyPath, KEY_WRITE) && !key.Create(at->root, at->keyPath)) return false;
+  return RegSetValueExA(key.get(), at->valueName.c_str(), 0, data.type, data.bytes, data.size) == ERROR_SUCCESS;
 }
 
 bool NamesNoKey(const char* name) { return name[std::strspn(name, "\\")] == '\0'; }

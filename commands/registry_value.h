@@ -54,9 +54,10 @@ void AnswerValue(const std::optional<ValueAddress>& at, ValueKind kind, ValueSlo
                  int defaultIndex);
 
 // Writes a number as REG_DWORD, a text as REG_SZ with its NUL, a byte set as
-// REG_BINARY, creating the key when needed. False for any other type or when
-// the key cannot be opened or created or the write fails.
-bool SaveValue(const ValueAddress& at, const ValueSlot& value);
+// REG_BINARY, creating the key when needed. False when there is no address,
+// for any other type, or when the key cannot be opened or created or the
+// write fails.
+bool SaveValue(const std::optional<ValueAddress>& at, const ValueSlot& value);
 
 // Whether a name addresses no key of its own: empty, or backslashes only.
 // Such a name below a key is the key itself, so no deletion may take it.

@@ -2,8 +2,8 @@
 // "Software\<program>\<section>", named by the value name.
 //
 // The names come from the program and may be anything: an empty program
-// name would put the settings, and a deletion, on "Software" itself, so it
-// is refused (the default, or false) by every command.
+// name (or one of backslashes only) would put the settings, and a deletion,
+// on "Software" itself, so every command refuses it (the default, or false).
 #include <optional>
 #include <string>
 
@@ -64,8 +64,7 @@ extern "C" void __cdecl CmdGetBinSetting(ValueSlot* result, int argc, ValueSlot*
 }
 
 extern "C" void __cdecl CmdSaveSetting(ValueSlot* result, int argc, ValueSlot* args) {
-  std::optional<ValueAddress> at = SettingAddress(argc, args);
-  SetResultBool(result, at && registry::SaveValue(*at, ArgSlot(argc, args, 3)));
+  SetResultBool(result, registry::SaveValue(SettingAddress(argc, args), ArgSlot(argc, args, 3)));
 }
 
 extern "C" void __cdecl CmdDeleteSetting(ValueSlot* result, int argc, ValueSlot* args) {
