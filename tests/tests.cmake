@@ -101,3 +101,9 @@ set_tests_properties(unmap_test_drives PROPERTIES FIXTURES_CLEANUP test_drives)
 kovert_test(disk_commands_test SOURCES disk_commands_test.cpp LIBS kruntime)
 set_tests_properties(disk_commands_test PROPERTIES FIXTURES_REQUIRED test_drives)
 kovert_test(file_numbers_test SCENARIOS SOURCES file_numbers_test.cpp LIBS kruntime)
+# The clipboard, screen, settings and registry-item commands; the registry
+# tests run Wine's reg.exe and regedit as children, the clipboard tests a
+# child of their own that shares the desktop's clipboard.
+kovert_test(clipboard_commands_test SCENARIOS SOURCES clipboard_commands_test.cpp LIBS kruntime)
+set_tests_properties(clipboard_commands_test PROPERTIES RESOURCE_LOCK desktop)
+kovert_test(registry_commands_test SCENARIOS SOURCES registry_commands_test.cpp LIBS kruntime kobuild)
