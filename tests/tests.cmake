@@ -101,3 +101,9 @@ set_tests_properties(unmap_test_drives PROPERTIES FIXTURES_CLEANUP test_drives)
 kovert_test(disk_commands_test SOURCES disk_commands_test.cpp LIBS kruntime)
 set_tests_properties(disk_commands_test PROPERTIES FIXTURES_REQUIRED test_drives)
 kovert_test(file_numbers_test SCENARIOS SOURCES file_numbers_test.cpp LIBS kruntime)
+# The system and utility commands; the probe is the program whose version
+# and standard streams they read.
+add_executable(system_probe fixtures/system_probe.cpp fixtures/system_probe.rc)
+target_include_directories(system_probe PRIVATE ${PROJECT_SOURCE_DIR}/core)
+kovert_test(system_commands_test SOURCES system_commands_test.cpp disk_identity_test.cpp LIBS kruntime)
+add_dependencies(system_commands_test system_probe kovert)
