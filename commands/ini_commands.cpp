@@ -9,7 +9,7 @@
 
 #include "command_args.h"
 #include "command_functions.h"
-#include "helper_table.h"
+#include "text_array.h"
 
 using namespace cmdargs;
 
@@ -24,16 +24,6 @@ constexpr DWORD kSectionNamesBufferSize = 204800;
 const char* SkipLeadingBlanks(const char* text) {
   while (*text && static_cast<uint8_t>(*text) <= 32) ++text;
   return text;
-}
-
-// A one-dimensional array of new texts, owned by the caller.
-int32_t* NewTextArray(const std::vector<char*>& texts) {
-  int count = static_cast<int>(texts.size());
-  auto* array = static_cast<int32_t*>(HelperAlloc(8 + 4 * count));
-  array[0] = 1;
-  array[1] = count;
-  if (count) std::memcpy(array + 2, texts.data(), 4 * count);
-  return array;
 }
 
 }  // namespace
