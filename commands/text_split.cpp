@@ -5,27 +5,13 @@
 
 #include "command_args.h"
 #include "command_functions.h"
-#include "helper_table.h"
 #include "runtime_values.h"
+#include "text_array.h"
 #include "text_find.h"
 #include "text_scan.h"
 
 using namespace cmdargs;
 using textcmd::FindForward;
-
-namespace {
-
-// One-dimensional array value: dimension count, size, then the elements.
-void* MakeTextArray(const std::vector<char*>& pieces) {
-  int count = static_cast<int>(pieces.size());
-  auto* block = static_cast<int32_t*>(HelperAlloc(8 + 4 * count));
-  block[0] = 1;
-  block[1] = count;
-  if (count) std::memcpy(block + 2, pieces.data(), 4 * count);
-  return block;
-}
-
-}  // namespace
 
 extern "C" void __cdecl CmdSplit(ValueSlot* result, int argc, ValueSlot* args) {
   auto* text = reinterpret_cast<const uint8_t*>(ArgText(argc, args, 0));
@@ -36,12 +22,12 @@ extern "C" void __cdecl CmdSplit(ValueSlot* result, int argc, ValueSlot* args) {
   int len = static_cast<int>(textcmd::TextLength(text));
   int n = static_cast<int>(std::strlen(delimiter));
   if (len == 0 || max == 0) {
-    SetResultArray(result, MakeTextArray(pieces));
+    SetResultArray(result, NewTextArray(pieces));
     return;
   }
   if (n == 0) {
     pieces.push_back(AllocText(reinterpret_cast<const char*>(text)));
-    SetResultArray(result, MakeTextArray(pieces));
+    SetResultArray(result, NewTextArray(pieces));
     return;
   }
   const uint8_t* end = text + len;
@@ -58,5 +44,5 @@ extern "C" void __cdecl CmdSplit(ValueSlot* result, int argc, ValueSlot* args) {
   }
   if (!limitReached && piece < end)
     pieces.push_back(AllocTextN(reinterpret_cast<const char*>(piece), static_cast<int>(end - piece)));
-  SetResultArray(result, MakeTextArray(pieces));
+  SetResultArray(result, NewTextArray(pieces));
 }

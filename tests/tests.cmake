@@ -107,3 +107,9 @@ kovert_test(file_numbers_test SCENARIOS SOURCES file_numbers_test.cpp LIBS krunt
 kovert_test(clipboard_commands_test SCENARIOS SOURCES clipboard_commands_test.cpp LIBS kruntime)
 set_tests_properties(clipboard_commands_test PROPERTIES RESOURCE_LOCK desktop)
 kovert_test(registry_commands_test SCENARIOS SOURCES registry_commands_test.cpp LIBS kruntime kobuild)
+# The system and utility commands; the probe is the program whose version
+# and standard streams they read.
+add_executable(system_probe fixtures/system_probe.cpp fixtures/system_probe.rc)
+target_include_directories(system_probe PRIVATE ${PROJECT_SOURCE_DIR}/core)
+kovert_test(system_commands_test SOURCES system_commands_test.cpp disk_identity_test.cpp LIBS kruntime)
+add_dependencies(system_commands_test system_probe kovert)
