@@ -101,3 +101,10 @@ set_tests_properties(unmap_test_drives PROPERTIES FIXTURES_CLEANUP test_drives)
 kovert_test(disk_commands_test SOURCES disk_commands_test.cpp LIBS kruntime)
 set_tests_properties(disk_commands_test PROPERTIES FIXTURES_REQUIRED test_drives)
 kovert_test(file_numbers_test SCENARIOS SOURCES file_numbers_test.cpp LIBS kruntime)
+# The runtime and window utility commands; the console probe is the program
+# they run, the shape and icon pictures come from the picture fixtures.
+add_executable(console_probe fixtures/console_probe.cpp)
+kovert_test(utility_commands_test SCENARIOS SOURCES utility_commands_test.cpp LIBS kruntime kobuild)
+target_compile_definitions(utility_commands_test PRIVATE KOVERT_PICTURE_FIXTURES="Z:${KOVERT_PICTURE_DIR}")
+add_dependencies(utility_commands_test console_probe picture_fixtures)
+set_tests_properties(utility_commands_test PROPERTIES RESOURCE_LOCK desktop)
