@@ -24,6 +24,7 @@
 #include "scenario.h"
 #include "screenshot.h"
 #include "temp_dir.h"
+#include "unit_pixels.h"
 #include "unit_common.h"
 #include "unit_properties.h"
 #include "win_form_unit.h"
@@ -111,21 +112,13 @@ kobuild::Image FormImage() {
   return b.build();
 }
 
-void PumpMessages() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
-
 // Loads the image and creates the form with its button; the form object.
 CWinFormUnit* LoadForm() {
   theApp.LoadImage(Place(FormImage()), 0, nullptr);
   WindowRecord* window = nullptr;
   EXPECT_TRUE(theApp.m_windows.Find(kWindow, &window, nullptr));
   EXPECT_EQ(theApp.CreateWindowAndUnits(window, 0, nullptr), 1);
-  PumpMessages();
+  kotest::PumpPaints();
   return FormFromObject(theApp.FindLiveUnit(kWindow, 0, false));
 }
 
@@ -157,7 +150,9 @@ HWND OtherTopLevel() {
                          nullptr, nullptr, nullptr);
 }
 
-using kotest::ExpectFatalBox;
+void ExpectMissingUnitBox(const kotest::FatalRun& run) {
+  kotest::ExpectFatalBox(run, "指定窗口或窗口组件不存在或尚未载入");
+}
 }  // namespace
 
 // ---- console programs ----
@@ -303,9 +298,9 @@ SCENARIO(FormUtilities, ShapeFromAPictureLeavesTheTransparentPixelsOut) {
 
   // On the screen the form shows only inside the L.
   RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_FRAME);
-  PumpMessages();
+  kotest::PumpPaints();
   Sleep(300);
-  PumpMessages();
+  kotest::PumpPaints();
   EXPECT_TRUE(kotest::SaveScreenshot(w, "set_shape_pic.bmp"));
   RECT r;
   GetWindowRect(w, &r);
@@ -329,16 +324,12 @@ SCENARIO(FormUtilities, ShapeFromAPictureLeavesTheTransparentPixelsOut) {
   EXPECT_TRUE(InRegion(w, 80, 20));
 }
 
-FATAL_SCENARIO(FormUtilities, ActivatingAMissingUnitEndsTheProgram, true, [](const kotest::FatalRun& run) {
-  ExpectFatalBox(run, "指定窗口或窗口组件不存在或尚未载入");
-}) {
+FATAL_SCENARIO(FormUtilities, ActivatingAMissingUnitEndsTheProgram, true, ExpectMissingUnitBox) {
   LoadForm();
   Call(kActivateWnd, {Button(kMissing)});
 }
 
-FATAL_SCENARIO(FormUtilities, ShapingAMissingWindowEndsTheProgram, true, [](const kotest::FatalRun& run) {
-  ExpectFatalBox(run, "指定窗口或窗口组件不存在或尚未载入");
-}) {
+FATAL_SCENARIO(FormUtilities, ShapingAMissingWindowEndsTheProgram, true, ExpectMissingUnitBox) {
   LoadForm();
   Call(kSetShapePic, {Ref(WindowId(50), 0, CORE_WINDOW), Text(kotest::PictureFixture("shape.bmp").c_str())});
 }
