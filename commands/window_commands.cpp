@@ -1,6 +1,6 @@
 // Commands on any window or unit: existence, the running event's unit,
-// destroying, focus, client size, repainting, moving, stacking, parenting
-// and window messages. The form-specific parts go through CWinFormUnit.
+// destroying, focus, activation, client size, repainting, moving, stacking,
+// parenting and window messages. The form-specific parts go through CWinFormUnit.
 #include <windows.h>
 
 #include <cstdint>
@@ -126,6 +126,10 @@ extern "C" void __cdecl CmdDestroy(ValueSlot*, int argc, ValueSlot* args) {
 }
 
 extern "C" void __cdecl CmdSetFocus(ValueSlot*, int argc, ValueSlot* args) { SetFocus(Resolve(argc, args).window); }
+
+extern "C" void __cdecl CmdActivateWnd(ValueSlot*, int argc, ValueSlot* args) {
+  SetActiveWindow(Resolve(argc, args).window);
+}
 
 extern "C" void __cdecl CmdIsHaveFocus(ValueSlot* result, int argc, ValueSlot* args) {
   HWND window = Resolve(argc, args).window;

@@ -95,8 +95,11 @@ struct Pipe {
   }
   bool Create(SECURITY_ATTRIBUTES& sa) {
     if (!CreatePipe(&read, &write, &sa, 0)) return false;
-    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);  // the child gets only the write end
-    return true;
+    // The child gets only the write end. A read end it held, or handed on to
+    // a program of its own, would keep the pipe open after this side closes
+    // its end: a writer left behind would then block on a full pipe instead
+    // of failing.
+    return SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0) != 0;
   }
   void CloseWrite() {
     if (write) CloseHandle(write);
@@ -134,14 +137,15 @@ int RunConsoleProgram(const char* commandLine, CString* output, CString* errors,
   err.CloseWrite();
   CByteBuffer outBytes, errBytes;
   bool outOpen = out.read != nullptr, errOpen = err.read != nullptr, ended = false;
-  while (outOpen || errOpen || !ended) {
+  // A pipe write completes only once its bytes are in the pipe, so the drain
+  // after the program has ended reads all it wrote. The pipes are not waited
+  // on to close: a program it started may hold the write ends for as long
+  // as it runs.
+  for (;;) {
     if (outOpen && !DrainPipe(out.read, outBytes)) outOpen = false;
     if (errOpen && !DrainPipe(err.read, errBytes)) errOpen = false;
-    if (!ended) {
-      ended = WaitForSingleObject(pi.hProcess, 100) == WAIT_OBJECT_0;
-    } else if (outOpen || errOpen) {
-      Sleep(1);
-    }
+    if (ended) break;
+    ended = WaitForSingleObject(pi.hProcess, 100) == WAIT_OBJECT_0;
   }
   if (output) *output = TextOf(outBytes);
   if (errors) {

@@ -113,3 +113,10 @@ add_executable(system_probe fixtures/system_probe.cpp fixtures/system_probe.rc)
 target_include_directories(system_probe PRIVATE ${PROJECT_SOURCE_DIR}/core)
 kovert_test(system_commands_test SOURCES system_commands_test.cpp disk_identity_test.cpp LIBS kruntime)
 add_dependencies(system_commands_test system_probe kovert)
+# The runtime and window utility commands; the console probe is the program
+# they run, the shape and icon pictures come from the picture fixtures.
+add_executable(console_probe fixtures/console_probe.cpp)
+kovert_test(utility_commands_test SCENARIOS SOURCES utility_commands_test.cpp LIBS kruntime kobuild)
+target_compile_definitions(utility_commands_test PRIVATE KOVERT_PICTURE_FIXTURES="Z:${KOVERT_PICTURE_DIR}")
+add_dependencies(utility_commands_test console_probe picture_fixtures)
+set_tests_properties(utility_commands_test PROPERTIES RESOURCE_LOCK desktop)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "afxwin.h"
+#include "icon_files.h"
 #include "notification_reflection.h"
 #include "request_codes.h"
 #include "runtime_app.h"
@@ -54,48 +55,6 @@ Bytes Save(CUnitProps& props) {
 
 HWND Plain(const char* cls = "STATIC", DWORD style = WS_OVERLAPPED, DWORD ex = 0) {
   return CreateWindowExA(ex, cls, "", style, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
-}
-
-// An icon file of one 32-bit image per size given.
-Bytes MakeIcon(std::vector<int> sizes) {
-  Bytes file(6 + 16 * sizes.size());
-  file[2] = 1;
-  file[4] = static_cast<uint8_t>(sizes.size());
-  for (size_t i = 0; i < sizes.size(); ++i) {
-    int n = sizes[i];
-    int maskRow = ((n + 31) / 32) * 4;
-    Bytes image(40 + n * n * 4 + maskRow * n, 0);
-    BITMAPINFOHEADER h{};
-    h.biSize = 40;
-    h.biWidth = n;
-    h.biHeight = 2 * n;
-    h.biPlanes = 1;
-    h.biBitCount = 32;
-    std::memcpy(image.data(), &h, 40);
-    for (int p = 0; p < n * n; ++p) image[40 + 4 * p + 3] = 0xFF;
-    uint8_t* entry = file.data() + 6 + 16 * i;
-    entry[0] = static_cast<uint8_t>(n);
-    entry[1] = static_cast<uint8_t>(n);
-    entry[2] = 16;  // the reader matches sizes only among entries that give a colour count
-    entry[4] = 1;
-    entry[6] = 32;
-    uint32_t size = static_cast<uint32_t>(image.size());
-    uint32_t offset = static_cast<uint32_t>(file.size());
-    std::memcpy(entry + 8, &size, 4);
-    std::memcpy(entry + 12, &offset, 4);
-    file.insert(file.end(), image.begin(), image.end());
-  }
-  return file;
-}
-
-int IconWidth(HICON icon) {
-  ICONINFO info{};
-  if (!GetIconInfo(icon, &info)) return 0;
-  BITMAP bm{};
-  GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
-  if (info.hbmColor) DeleteObject(info.hbmColor);
-  if (info.hbmMask) DeleteObject(info.hbmMask);
-  return bm.bmWidth;
 }
 
 std::vector<UnitEvent> g_events;
@@ -212,13 +171,13 @@ TEST(UnitSupport, FontsFromFontData) {
 }
 
 TEST(UnitSupport, IconsFromIconFileBytes) {
-  Bytes file = MakeIcon({16, 32});
+  Bytes file = kotest::MakeIcon({16, 32});
   HICON large = LoadIconFromBytes(file.data(), static_cast<int>(file.size()), 1);
   HICON small = LoadIconFromBytes(file.data(), static_cast<int>(file.size()), 0);
   ASSERT_NE(large, nullptr);
   ASSERT_NE(small, nullptr);
-  EXPECT_EQ(IconWidth(large), 32);
-  EXPECT_EQ(IconWidth(small), 16);
+  EXPECT_EQ(kotest::IconWidth(large), 32);
+  EXPECT_EQ(kotest::IconWidth(small), 16);
   DestroyIcon(large);
   DestroyIcon(small);
   EXPECT_EQ(LoadIconFromBytes(nullptr, 10, 1), nullptr);
