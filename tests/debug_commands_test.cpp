@@ -153,16 +153,7 @@ protected:
   void TearDown() override { RequestFunction = nullptr; }
 };
 
-ValueSlot Set(const std::string& bytes) {
-  static std::vector<std::vector<uint8_t>> keep;
-  if (bytes.empty()) return Of<const uint8_t*>(TYPE_BYTES, nullptr);
-  std::vector<uint8_t> block(8 + bytes.size());
-  int32_t head[2] = {1, static_cast<int32_t>(bytes.size())};
-  std::memcpy(block.data(), head, 8);
-  std::memcpy(block.data() + 8, bytes.data(), bytes.size());
-  keep.push_back(std::move(block));
-  return Of<const uint8_t*>(TYPE_BYTES, keep.back().data());
-}
+ValueSlot Set(const std::string& bytes) { return Of(TYPE_BYTES, AllocByteSet(bytes.data(), static_cast<int>(bytes.size()))); }
 
 TEST_F(SoundCommands, FileAndByteSetReachThePlayer) {
   kotest::TempDir dir;

@@ -16,6 +16,7 @@
 
 #include "command_slots.h"
 #include "core_data_types.h"
+#include "form_windows.h"
 #include "helper_table.h"
 #include "message_box.h"
 #include "raw_files.h"
@@ -122,7 +123,7 @@ TEST(MsgBox, TextsButtonsOwnersAndModality) {
       HWND box = kotest::WaitForThreadDialog(thread);
       if (!box) return;
       seen.found = true;
-      seen.caption = kotest::WindowText(box);
+      seen.caption = kotest::TextOf(box);
       EnumChildWindows(box, kotest::detail::LongestStatic, reinterpret_cast<LPARAM>(&seen.text));
       seen.topmost = (GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
       seen.probeEnabled = IsWindowEnabled(probe.Handle()) != 0;
@@ -176,10 +177,10 @@ void AnswerInput(DWORD thread, const std::string& typed, const std::string& past
   HWND box = kotest::WaitForThreadDialog(thread);
   if (!box) return;
   seen->found = true;
-  seen->caption = kotest::WindowText(box);
+  seen->caption = kotest::TextOf(box);
   HWND prompt = GetDlgItem(box, 1128);
   seen->hasPrompt = prompt != nullptr;
-  if (prompt) seen->prompt = kotest::WindowText(prompt);
+  if (prompt) seen->prompt = kotest::TextOf(prompt);
   HWND line = GetDlgItem(box, 1001), password = GetDlgItem(box, 1002);
   bool lineShown = IsWindowVisible(line), passwordShown = IsWindowVisible(password);
   HWND edit = passwordShown ? password : line;
@@ -195,7 +196,7 @@ void AnswerInput(DWORD thread, const std::string& typed, const std::string& past
     PutOnClipboard(pasted);
     SendMessageA(edit, WM_PASTE, 0, 0);
   }
-  seen->edited = kotest::WindowText(edit);
+  seen->edited = kotest::TextOf(edit);
   if (screenshot) {
     RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Sleep(300);
@@ -351,8 +352,8 @@ void AnswerFileDialog(DWORD thread, const char* names, FileSeen* seen) {
   HWND box = kotest::WaitForThreadDialog(thread, 20000);
   if (!box) return;
   seen->found = true;
-  seen->caption = kotest::WindowText(box);
-  if (HWND kinds = GetDlgItem(box, cmb1)) seen->kind = kotest::WindowText(kinds);
+  seen->caption = kotest::TextOf(box);
+  if (HWND kinds = GetDlgItem(box, cmb1)) seen->kind = kotest::TextOf(kinds);
   if (!names) {
     PostMessageA(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
     return;

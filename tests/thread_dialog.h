@@ -4,8 +4,6 @@
 #pragma once
 #include <windows.h>
 
-#include <string>
-
 namespace kotest {
 namespace detail {
 inline BOOL CALLBACK VisibleDialog(HWND window, LPARAM out) {
@@ -26,12 +24,5 @@ inline HWND WaitForThreadDialog(DWORD threadId, DWORD timeoutMs = 10000) {
     Sleep(50);
   }
   return nullptr;
-}
-
-// The window's text as the runtime's code page writes it.
-inline std::string WindowText(HWND window) {
-  char text[1024] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
 }
 }  // namespace kotest
