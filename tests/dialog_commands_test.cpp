@@ -382,6 +382,8 @@ TEST(OpenManyFileDialog, TwoFilesOneFileAndCancel) {
   char folder[MAX_PATH];
   ASSERT_TRUE(GetLongPathNameA(dir.Path().c_str(), folder, MAX_PATH));
   std::string in = std::string(folder) + "\\";
+  char before[MAX_PATH];  // the keep-directory flag (1 in the first case) leaves it
+  GetCurrentDirectoryA(MAX_PATH, before);
   struct Case {
     const char* name;
     std::vector<ValueSlot> args;
@@ -389,13 +391,15 @@ TEST(OpenManyFileDialog, TwoFilesOneFileAndCancel) {
     const char* caption;
     const char* kind;
     std::vector<std::string> chosen;
+    const char* directoryAfter;  // the current directory after a choice; null: not looked at
   } cases[] = {
       {"two files, second filter", {Text("选两个"), Text("所有文件(*.*)|*.*|文本文件(*.txt)|*.txt \r\n"), Int(1),
-        Text(folder), Int(1)}, "\"a.txt\" \"b.txt\"", "选两个", "文本文件(*.txt)", {in + "a.txt", in + "b.txt"}},
+        Text(folder), Int(1)}, "\"a.txt\" \"b.txt\"", "选两个", "文本文件(*.txt)", {in + "a.txt", in + "b.txt"},
+       before},
       // The filter's name ends in a character whose second byte is "|".
       {"one file, default title", {Omitted(), Text("数据\x81\x7C(*.dat)|*.dat||"), Int(-3), Text(folder)}, "c.dat",
-       "请输入欲打开的文件：", "数据\x81\x7C(*.dat)", {in + "c.dat"}},
-      {"cancel", {Omitted(), Omitted(), Omitted(), Text(folder)}, nullptr, "请输入欲打开的文件：", "", {}},
+       "请输入欲打开的文件：", "数据\x81\x7C(*.dat)", {in + "c.dat"}, folder},
+      {"cancel", {Omitted(), Omitted(), Omitted(), Text(folder)}, nullptr, "请输入欲打开的文件：", "", {}, nullptr},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -406,6 +410,10 @@ TEST(OpenManyFileDialog, TwoFilesOneFileAndCancel) {
     EXPECT_EQ(seen.caption, c.caption);
     EXPECT_EQ(seen.kind, c.kind);
     EXPECT_EQ(TextsOf(result), c.chosen);
+    char cwd[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, cwd);
+    if (c.directoryAfter) EXPECT_EQ(std::string(cwd), c.directoryAfter);
+    SetCurrentDirectoryA(before);
   }
 }
 }  // namespace
