@@ -10,33 +10,13 @@
 #include "command_args.h"
 #include "command_functions.h"
 #include "conversions.h"
-#include "number_format.h"
+#include "value_text.h"
 
 using namespace cmdargs;
 
 namespace {
 
-constexpr int kValueTextSize = 100;
 constexpr int kConsoleLineChars = 2049;
-
-// The text of one value as the console shows it; null for the types that are
-// not written (byte sets, arrays, units ...).
-const char* ValueText(const ValueSlot& value, char (&buffer)[kValueTextSize]) {
-  switch (value.type) {
-    case TYPE_TEXT: {
-      const char* text = SlotValue<const char*>(value);
-      return text ? text : "";
-    }
-    case TYPE_BOOL:
-      BoolToText(SlotValue<int32_t>(value), buffer);
-      return buffer;
-    case TYPE_DATETIME:
-      DateTimeToText(SlotValue<double>(value), buffer);
-      return buffer;
-    default:
-      return FormatNumberValue(&value, buffer) < 0 ? nullptr : buffer;
-  }
-}
 
 // Keys without echo until a carriage return, which stays, or a full buffer.
 void ReadKeys(char* buffer) {
@@ -59,7 +39,7 @@ extern "C" void __cdecl CmdFputs(ValueSlot*, int argc, ValueSlot* args) {
   FILE* stream = ArgInt(argc, args, 0, 1) == 2 ? stderr : stdout;
   char buffer[kValueTextSize];
   for (int i = 1; i < argc; ++i)
-    if (const char* text = ValueText(args[i], buffer)) std::fprintf(stream, "%s", text);
+    if (const char* text = ValueTextOf(args[i], buffer)) std::fprintf(stream, "%s", text);
 }
 
 // Mode 1 (the default) reads a line, any other mode keys. The line end and

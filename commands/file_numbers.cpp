@@ -2,6 +2,7 @@
 
 #include "conversions.h"
 #include "number_format.h"
+#include "value_text.h"
 #include "request_codes.h"
 #include "runtime_values.h"
 
@@ -29,22 +30,10 @@ void Append(CByteBuffer& out, const void* bytes, int length) {
 }
 
 int AppendValueText(CByteBuffer& out, const ValueSlot& value) {
-  // The texts of numbers, truth values and dates are short: one buffer holds any.
-  char buffer[100];
-  int length = -1;
-  switch (value.type) {
-    case TYPE_TEXT: {
-      const char* text = cmdargs::SlotValue<const char*>(value);
-      length = text ? TextLength(text) : 0;
-      if (length > 0) Append(out, text, length);
-      return length;
-    }
-    case TYPE_BOOL: length = BoolToText(cmdargs::SlotValue<int32_t>(value), buffer) - 1; break;
-    case TYPE_DATETIME: length = DateTimeToText(cmdargs::SlotValue<double>(value), buffer); break;
-    default: length = FormatNumberValue(&value, buffer); break;
-  }
-  if (length <= 0) return 0;
-  Append(out, buffer, length);
+  char buffer[kValueTextSize];
+  const char* text = ValueTextOf(value, buffer);
+  int length = text ? TextLength(text) : 0;
+  if (length > 0) Append(out, text, length);
   return length;
 }
 

@@ -120,3 +120,6 @@ kovert_test(utility_commands_test SCENARIOS SOURCES utility_commands_test.cpp LI
 target_compile_definitions(utility_commands_test PRIVATE KOVERT_PICTURE_FIXTURES="Z:${KOVERT_PICTURE_DIR}")
 add_dependencies(utility_commands_test console_probe picture_fixtures)
 set_tests_properties(utility_commands_test PROPERTIES RESOURCE_LOCK desktop)
+kovert_test(dialog_commands_test SOURCES dialog_commands_test.cpp LIBS kruntime)
+set_tests_properties(dialog_commands_test PROPERTIES RESOURCE_LOCK desktop)
+kovert_test(debug_commands_test SCENARIOS SOURCES debug_commands_test.cpp LIBS kruntime)
