@@ -1,24 +1,18 @@
 // Binding the Windows DLL functions a program declares as DLL commands: on
 // the first call, cached afterwards; a one-call redirection can be set by a
-// command. Not yet done: registering controls and type libraries.
+// command.
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "dll_function.h"
 #include "helper_services.h"
 #include "runtime_app.h"
 #include "runtime_error.h"
 
 namespace {
 const char* const kSystemDlls[] = {"Kernel32.dll", "Gdi32.dll", "User32.dll", "Advapi32.dll", "Mpr.dll", "Shell32.dll"};
-
-// "#123" names an ordinal (taken modulo 65536), anything else an export.
-FARPROC LookUp(HMODULE module, const char* name) {
-  if (name[0] == '#') return GetProcAddress(module, MAKEINTRESOURCEA(std::atoi(name + 1) & 0xFFFF));
-  return GetProcAddress(module, name);
-}
 
 [[noreturn]] void ReportMissing(const char* dll, const char* function) {
   char text[600];
@@ -30,6 +24,17 @@ FARPROC LookUp(HMODULE module, const char* name) {
 }
 }  // namespace
 
+WORD DllOrdinalOf(const char* text) {
+  WORD ordinal = 0;
+  for (const char* p = text + 1; *p >= '0' && *p <= '9'; ++p) ordinal = static_cast<WORD>(ordinal * 10 + (*p - '0'));
+  return ordinal;
+}
+
+FARPROC FindDllFunction(HMODULE module, const char* name) {
+  if (name[0] == '#') return GetProcAddress(module, MAKEINTRESOURCEA(DllOrdinalOf(name)));
+  return GetProcAddress(module, name);
+}
+
 void CRuntimeApp::ResetDirectDllCall() {
   m_directDllModule = nullptr;
   m_directDllFunc.Empty();
@@ -38,7 +43,7 @@ void CRuntimeApp::ResetDirectDllCall() {
 uint32_t CRuntimeApp::BindDllCommand(int index) {
   if (m_directDllModule) {
     CString name = m_directDllFunc.IsEmpty() ? CString(m_dllFuncNames[index]) : m_directDllFunc;
-    FARPROC address = LookUp(m_directDllModule, name);
+    FARPROC address = FindDllFunction(m_directDllModule, name);
     if (!address) ReportMissing(nullptr, name);
     ResetDirectDllCall();
     return reinterpret_cast<uint32_t>(address);
@@ -52,7 +57,7 @@ uint32_t CRuntimeApp::BindDllCommand(int index) {
     for (const char* system : kSystemDlls) {
       module = LoadLibraryA(system);
       if (!module) continue;
-      if ((address = LookUp(module, function))) break;
+      if ((address = FindDllFunction(module, function))) break;
       FreeLibrary(module);
       module = nullptr;
     }
@@ -65,7 +70,7 @@ uint32_t CRuntimeApp::BindDllCommand(int index) {
       if (!module) module = LoadLibraryA(m_runtimeDir + dll);
       if (!module) module = LoadLibraryA(dll);
     }
-    if (module) address = LookUp(module, function);
+    if (module) address = FindDllFunction(module, function);
   }
   if (!address) {
     if (module) FreeLibrary(module);

@@ -2,9 +2,9 @@
 // runtime and is bound while the image loads; every other library waits in
 // its slot until its first use, then is loaded as an ordinary DLL (its
 // "GetNewInf" export) or, for controls and type libraries, started through
-// the wrapper modules "ocx.run" and "com.run" ("InitCtl2").
-// Not yet done: registering a control for the run before the wrapper's
-// second try (the stand-in below answers "not registered").
+// the wrapper modules "ocx.run" and "com.run" ("InitCtl2"). A component
+// named by its own file ("@" forms) that the wrapper cannot start is
+// registered for the run and tried once more.
 #include <windows.h>
 
 #include <cstring>
@@ -51,11 +51,6 @@ HMODULE LoadFirst(std::initializer_list<CString> paths, CString* lastTried) {
   }
   return nullptr;
 }
-
-// Stands in for registering a control or type library for the time the
-// program runs; until that exists nothing is registered, so the wrapper is
-// not asked a second time.
-int RegisterControlForRun(const CString& guid, const CString& file) { return 0; }
 
 // What the file field says about how the library is started.
 struct LibraryForm {
@@ -188,7 +183,7 @@ int CRuntimeApp::BindLibrary(const char* spec, int index, int force) {
       CString control = guid;
       if (!extra.IsEmpty()) control += "#" + extra;
       const char* error = initCtl2(control, &info, &wrapperData);
-      if (error && form.namedDirectly && RegisterControlForRun(guid, form.file))
+      if (error && form.namedDirectly && RegisterControl(guid, form.file, 1))
         error = initCtl2(control, &info, &wrapperData);
       // The text lives in the wrapper: copy it before the wrapper goes.
       if (error) details = CString("OCX组件初始化错误：") + error;

@@ -55,6 +55,10 @@ public:
   uint32_t BindDllCommand(int index);
   void ResetDirectDllCall();
 
+  // Controls and type libraries registered for the run.
+  int RegisterControl(const char* text, const char* file, int registering);
+  void UnregisterControls();
+
   // Support libraries.
   int BindLibrary(const char* spec, int index, int force);
   void EnsureLibraryBound(int index);
@@ -145,6 +149,13 @@ public:
   HMODULE m_directDllModule = nullptr;  // one-call redirection
   CString m_directDllFunc;
   CString m_dllSearchDir;
+  // The DLLs named to the redirection command, oldest first (at most 20),
+  // with their full paths; loaded until shut-down.
+  std::vector<HMODULE> m_extraDllModules;
+  std::vector<CString> m_extraDllPaths;
+  // One entry per registration made for the run: its text and its file.
+  std::vector<CString> m_regControlGuids;
+  std::vector<CString> m_regControlFiles;
 
   // Per support library (index = library number).
   std::vector<LibraryInfo*> m_libInfos;

@@ -9,7 +9,8 @@
 // library detach (the loader lock is held, the support libraries are
 // detached already) nothing calls into other modules, frees libraries,
 // waits for threads or uninitialises OLE either: the process takes them
-// along. The program's own clean-up routines still run.
+// along, and controls registered for the run stay registered. The program's
+// own clean-up routines still run.
 #include <ole2.h>
 
 #include "shutdown_services.h"
@@ -70,6 +71,7 @@ void CRuntimeApp::Shutdown(int exitCode) {
       if (module && module != RuntimeModule()) FreeLibrary(module);
     for (HMODULE module : m_dllModules)
       if (module) FreeLibrary(module);
+    for (HMODULE module : m_extraDllModules) FreeLibrary(module);
   }
   m_libModules.clear();
   m_libCommandTables.clear();
@@ -80,6 +82,8 @@ void CRuntimeApp::Shutdown(int exitCode) {
   m_dllFileNames.clear();
   m_dllFuncNames.clear();
   m_dllAddresses.clear();
+  m_extraDllModules.clear();
+  m_extraDllPaths.clear();
   ResetDirectDllCall();
   m_dllSearchDir.Empty();
   m_exports.clear();
@@ -102,6 +106,9 @@ void CRuntimeApp::Shutdown(int exitCode) {
   for (int i = 0; i < m_pictures.GetDwordCount(); ++i)
     ReleasePictureRecord(reinterpret_cast<void*>(m_pictures.DwordRef(i)));
   m_pictures.Free();
+  if (!detaching) UnregisterControls();
+  m_regControlGuids.clear();
+  m_regControlFiles.clear();
   if (m_oleInitialized && !detaching) {
     OleUninitialize();
     m_oleInitialized = false;

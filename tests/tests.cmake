@@ -123,3 +123,11 @@ set_tests_properties(utility_commands_test PROPERTIES RESOURCE_LOCK desktop)
 kovert_test(dialog_commands_test SOURCES dialog_commands_test.cpp LIBS kruntime)
 set_tests_properties(dialog_commands_test PROPERTIES RESOURCE_LOCK desktop)
 kovert_test(debug_commands_test SCENARIOS SOURCES debug_commands_test.cpp LIBS kruntime)
+# DLL commands redirected at run time and controls registered for the run;
+# the DLLs they load lie beside the tests, the registration tests use the
+# prefix's registry and Wine's reg.exe.
+add_subdirectory(dll_fixtures)
+kovert_test(dll_commands_test SCENARIOS SOURCES dll_commands_test.cpp LIBS kruntime kobuild)
+add_dependencies(dll_commands_test kodllcmd)
+kovert_test(control_registration_test SCENARIOS SOURCES control_registration_test.cpp LIBS kruntime kobuild)
+add_dependencies(control_registration_test kotestctl kotestctl_fails ocx_run)
