@@ -15,16 +15,7 @@ using namespace kotest::slots;
 
 enum { kGetAllPY = 69, kGetPYCount, kGetPY, kGetSM, kGetYM, kCompPY, kCompQuickCode };
 
-std::vector<std::string> AllPY(const char* text) {
-  auto* array = ValueOf<int32_t*>(Call(kGetAllPY, {Text(text)}));
-  EXPECT_NE(array, nullptr);
-  std::vector<std::string> out;
-  if (!array) return out;
-  EXPECT_EQ(array[0], 1);
-  auto** elements = reinterpret_cast<char**>(array + 2);
-  for (int i = 0; i < array[1]; ++i) out.push_back(elements[i] ? elements[i] : "<null>");
-  return out;
-}
+std::vector<std::string> AllPY(const char* text) { return AsTexts(Call(kGetAllPY, {Text(text)})); }
 
 using Spellings = std::vector<std::string>;
 
@@ -89,6 +80,13 @@ TEST(PinyinCommands, CompPYComparesTextsBySound) {
       {"李", "你", false, Omitted(), 0},
       {"李", "你", true, Omitted(), 1},
       {"陈", "程", true, Omitted(), 1},  // en as eng
+      // After j q x y: un as ing, u as i, ian as uan; after n u as i; after y an as uan.
+      {"群", "情", true, Omitted(), 1},
+      {"群", "情", false, Omitted(), 0},
+      {"句", "机", true, Omitted(), 1},
+      {"女", "你", true, Omitted(), 1},
+      {"烟", "渊", true, Omitted(), 1},
+      {"烟", "渊", false, Omitted(), 0},
       {"长", "张", false, Omitted(), 1},  // any reading of the first meets one of the second
       {"张", "长", false, Omitted(), 1},
       {"中国", "中国人", false, Omitted(), 0},
