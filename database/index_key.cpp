@@ -102,11 +102,7 @@ void BuildTextKey(const uint8_t* in, uint8_t* out, int size, int mode, int optio
       i += 2;
       int c = PinyinFirstReading(k, t);
       if (c) {
-        if (mode == INDEX_KEY_FUZZY_PINYIN) {
-          int f1 = FoldFuzzyPinyin(c, 0, 1) & 0xFF;
-          int f2 = FoldFuzzyPinyin(c >> 8 & 0xFF, f1, 1) & 0xFF;
-          c = f2 << 8 | f1;
-        }
+        if (mode == INDEX_KEY_FUZZY_PINYIN) c = FoldFuzzySyllable(c, 1);
         int v = (c + 0xB0B0) & 0xFFFF;
         out[o++] = static_cast<uint8_t>(v);
         out[o++] = static_cast<uint8_t>(v >> 8);

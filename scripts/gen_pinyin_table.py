@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
-"""Generates database/pinyin_table.cpp: the pinyin code of every GB2312 hanzi
-(lead bytes 0xB0-0xF7, trail bytes 0xA1-0xFE) and the reading table of the
-characters with several readings.
+"""Generates core/pinyin_table.cpp: the syllable code of every GB2312 hanzi
+(lead bytes 0xB0-0xF7, trail bytes 0xA1-0xFE) and the readings of the
+characters with several, the common reading first. The pinyin commands and the
+database's pinyin index keys read the same table.
 
-Source data: Debian package golang-github-mozillazg-go-pinyin-dev (MIT), file
-/usr/share/gocode/src/github.com/mozillazg/go-pinyin/pinyin_dict.go, which maps
-code points to their toned readings, the common reading first. Install the
-package only to run this script; the generated file is kept in the tree.
+Source data: the Unicode Han database of Debian's package unicode-data,
+/usr/share/unicode/Unihan_Readings.txt.bz2. A character's readings are taken
+from kMandarin (its usual reading), then kHanyuPinlu by frequency, then
+kTGHZ2013 (the 2013 standard character list), toneless, one code per distinct
+syllable, at most three. GB2312 bytes map to code points through Python's own
+gb2312 codec. Install the package only to run this script; the generated file
+is kept in the tree.
 
-Usage: scripts/gen_pinyin_table.py [pinyin_dict.go] > database/pinyin_table.cpp
+Usage: scripts/gen_pinyin_table.py [Unihan_Readings.txt.bz2] > core/pinyin_table.cpp
 """
+import bz2
 import re
 import sys
 import unicodedata
 
-DICT = "/usr/share/gocode/src/github.com/mozillazg/go-pinyin/pinyin_dict.go"
+UNIHAN = "/usr/share/unicode/Unihan_Readings.txt.bz2"
 
 INITIALS = ["zh", "ch", "sh", "b", "p", "m", "f", "d", "t", "n", "l", "g", "k", "h",
             "j", "q", "x", "r", "z", "c", "s", "y", "w"]
@@ -24,18 +29,31 @@ FINALS = ["ang", "eng", "an", "ai", "ao", "ou", "er", "en", "ei", "a", "o", "e",
 INITIAL_CODE = {s: i + 1 for i, s in enumerate(INITIALS)}
 FINAL_CODE = {s: i + 24 for i, s in enumerate(FINALS)}
 STANDALONE_LAST = 35
+MAX_READINGS = 3
+
+# Cells set by hand where the Unicode data disagrees with the readings the
+# runtime promises for these characters (the usual reading first):
+#   阿 a alone (the data adds e), 凹 ao, wa (the data lacks wa),
+#   长 chang before zhang, 和 he, hu, huo (the data orders hu last).
+# 行 xing, hang, heng, 重 zhong, chong and 乐 le, yue come out of the data as
+# promised; they are set here too so that a new edition of the data cannot
+# move them.
+OVERRIDES = {
+    "阿": ["a"],
+    "凹": ["ao", "wa"],
+    "长": ["chang", "zhang"],
+    "和": ["he", "hu", "huo"],
+    "行": ["xing", "hang", "heng"],
+    "重": ["zhong", "chong"],
+    "乐": ["le", "yue"],
+}
 
 
 def plain(reading):
     """Toneless lower-case spelling; u-umlaut is written u."""
-    out = []
-    for ch in unicodedata.normalize("NFD", reading.strip().lower()):
-        if unicodedata.category(ch) == "Mn":
-            if ch == "\u0308":  # diaeresis: u-umlaut reads as u
-                continue
-            continue
-        out.append(ch)
-    return "".join(out).replace("v", "u")
+    kept = (ch for ch in unicodedata.normalize("NFD", reading.strip().lower())
+            if unicodedata.category(ch) != "Mn")
+    return "".join(kept).replace("v", "u")
 
 
 def syllable_code(spelling):
@@ -48,39 +66,63 @@ def syllable_code(spelling):
     return code if code and code <= STANDALONE_LAST else 0
 
 
-def main():
-    path = sys.argv[1] if len(sys.argv) > 1 else DICT
-    readings = {}
-    for m in re.finditer(r"0x([0-9A-Fa-f]+):\s*\"([^\"]*)\"", open(path, encoding="utf-8").read()):
-        readings[int(m.group(1), 16)] = m.group(2).split(",")
+def read_unihan(path):
+    """{code point: {field: value}} for the three reading fields used."""
+    fields = {}
+    with bz2.open(path, "rt", encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"U\+([0-9A-F]+)\t(kMandarin|kHanyuPinlu|kTGHZ2013)\t(.*)", line)
+            if m:
+                fields.setdefault(int(m.group(1), 16), {})[m.group(2)] = m.group(3)
+    return fields
 
+
+def readings_of(entry):
+    """The toned readings in priority order: kMandarin, kHanyuPinlu by count,
+    kTGHZ2013 in its own order."""
+    out = entry.get("kMandarin", "").split()
+    pinlu = re.findall(r"([^\s(]+)\((\d+)\)", entry.get("kHanyuPinlu", ""))
+    out += [r for r, _ in sorted(pinlu, key=lambda p: -int(p[1]))]
+    for item in entry.get("kTGHZ2013", "").split():
+        out += item.split(":", 1)[1].split(",")
+    return out
+
+
+def codes_of(readings):
+    found = []
+    for r in readings:
+        c = syllable_code(plain(r))
+        if c and c not in found:
+            found.append(c)
+    return found[:MAX_READINGS]
+
+
+def main():
+    fields = read_unihan(sys.argv[1] if len(sys.argv) > 1 else UNIHAN)
+    overrides = {ord(ch): codes_of(r) for ch, r in OVERRIDES.items()}
     codes, polyphones = [], []
     for lead in range(0xB0, 0xF8):
         for trail in range(0xA1, 0xFF):
             try:
-                ch = bytes([lead, trail]).decode("gb2312")
+                cp = ord(bytes([lead, trail]).decode("gb2312"))
             except UnicodeDecodeError:
                 codes.append(0)
                 continue
-            found = []
-            for r in readings.get(ord(ch), []):
-                c = syllable_code(plain(r))
-                if c and c not in found:
-                    found.append(c)
-            found = found[:3]
+            found = overrides.get(cp) or codes_of(readings_of(fields.get(cp, {})))
             if not found:
                 codes.append(0)
             elif len(found) == 1:
                 codes.append(found[0])
             else:
                 codes.append(0x8000 | len(polyphones))
-                polyphones.append(found + [0] * (3 - len(found)))
+                polyphones.append(found + [0] * (MAX_READINGS - len(found)))
 
     w = sys.stdout.write
     w("// Generated by scripts/gen_pinyin_table.py; do not edit.\n")
-    w("// Readings from Debian package golang-github-mozillazg-go-pinyin-dev (MIT),\n")
-    w("// file /usr/share/gocode/src/github.com/mozillazg/go-pinyin/pinyin_dict.go:\n")
-    w("// tones dropped, one code per distinct syllable, in the source's order.\n")
+    w("// Readings from the Unicode Han database (Debian package unicode-data,\n")
+    w("// Unihan_Readings.txt): kMandarin, kHanyuPinlu by count, kTGHZ2013; tones\n")
+    w("// dropped, one code per distinct syllable, at most three; a few cells set by\n")
+    w("// hand (see the script).\n")
     w('#include "pinyin_table.h"\n\n')
     w("const uint16_t PinyinCodeTable[kPinyinCodeCount] = {\n")
     for row in range(72):
@@ -94,6 +136,8 @@ def main():
     for p in polyphones:
         w("    {0x%04X, 0x%04X, 0x%04X},\n" % tuple(p))
     w("};\n")
+    sys.stderr.write("%d cells with a reading, %d without, %d polyphones\n"
+                     % (sum(1 for c in codes if c), sum(1 for c in codes if not c), len(polyphones)))
 
 
 if __name__ == "__main__":

@@ -44,4 +44,14 @@ inline std::string AsText(const ValueSlot& s) {
   const char* p = ValueOf<const char*>(s);
   return p ? p : "";
 }
+// The texts of a one-dimensional text array result; a null element reads as
+// "<null>" and a null or other array as {"<not one dimension>"}.
+inline std::vector<std::string> AsTexts(const ValueSlot& s) {
+  const auto* array = ValueOf<const int32_t*>(s);
+  if (!array || array[0] != 1) return {"<not one dimension>"};
+  std::vector<std::string> texts;
+  const auto* elements = reinterpret_cast<char* const*>(array + 2);
+  for (int i = 0; i < array[1]; ++i) texts.push_back(elements[i] ? elements[i] : "<null>");
+  return texts;
+}
 }  // namespace kotest::slots

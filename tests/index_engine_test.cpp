@@ -702,6 +702,14 @@ TEST_F(IndexKeys, PinyinOrderSortsNamesBySyllableCodes) {
   EXPECT_EQ(Hex(Build("Ａ。x", 1, 0).data(), 16), Hex(reinterpret_cast<const uint8_t*>("Ａ。x\0\0\0\0\0\0\0\0\0\0\0"), 16));
 }
 
+TEST_F(IndexKeys, PolyphonesSortByTheFirstReadingOfThePinyinCommands) {
+  // 长 chang (not zhang) sorts with 常, 行 xing with 星, 和 he with 河, 重 zhong
+  // with 众, 凹 ao with 袄: the readings GetPY answers first.
+  const char* pairs[][2] = {{"长", "常"}, {"行", "星"}, {"和", "河"}, {"重", "众"}, {"凹", "袄"}};
+  for (auto& p : pairs) EXPECT_EQ(Build(p[0], 1, 0), Build(p[1], 1, 0)) << p[0];
+  EXPECT_NE(Build("长", 1, 0), Build("张", 1, 0));
+}
+
 TEST_F(IndexKeys, FuzzyPinyinFoldsInitialsAndFinals) {
   // 张 zhang / 脏 zang, 李 li / 你 ni, 林 lin / 宁 ning, 陈 chen / 程 cheng.
   const char* pairs[][2] = {{"张", "脏"}, {"李", "你"}, {"林", "宁"}, {"陈", "程"}};
