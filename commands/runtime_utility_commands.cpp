@@ -1,6 +1,6 @@
 // Commands on the runtime itself.
-// Not yet done: DLL redirection, packages, the file dialogs and the label
-// message. Console programs and the wait cursor have files of their own.
+// Not yet done: DLL redirection, the file dialogs and the label message.
+// Packages, console programs and the wait cursor have files of their own.
 #include "command_args.h"
 #include "command_functions.h"
 #include "runtime_app.h"

@@ -73,10 +73,6 @@ extern "C" CommandFn* __cdecl GetLibraryCommandTable(int index) {
   return theApp.m_libCommandTables[index];
 }
 
-extern "C" uint32_t __cdecl ImportedSubAddress(int importNumber) {
-  ReportUnavailable("程序包子程序调用", importNumber);
-}
-
 ValueSlot EvaluateLazyArg(const ValueSlot* arg) {
   LazyArg lazy;
   std::memcpy(&lazy, arg->value, sizeof lazy);

@@ -3,7 +3,8 @@
 // support libraries, window templates with re-numbering, and the entry address.
 // Images come from the compiler, so offsets, counts and relocation targets
 // inside them are trusted; the template archive is the exception (its reader
-// checks what it indexes, and a failure is a fatal error).
+// checks what it indexes, and a failure is a fatal error). A package comes
+// from outside: LoadOVKData checks it before it gets here.
 #include <ole2.h>
 #include <windows.h>
 
@@ -116,6 +117,7 @@ uint8_t* CRuntimeApp::LoadImage(uint8_t* image, int size, const char* packageNam
   ++m_loadCount;
   m_images.push_back(std::make_unique<LoadedImage>(image, m_loadCount, packageName));
   LoadedImage& record = *m_images.back();
+  if (isPackage) record.copySize = static_cast<uint32_t>(size);
 
   // The set-up belongs to the first load only: running it again would move the
   // id serial back and hand out ids that are already in use.

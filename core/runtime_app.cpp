@@ -12,10 +12,16 @@ CommandFn** LibraryCommandTables = nullptr;
 
 BEGIN_MESSAGE_MAP(CHideOwnerWnd, CWnd)
   ON_MESSAGE(UWM_END_PROGRAM, OnEndProgram)
+  ON_MESSAGE(UWM_RELEASE_PACKAGES, OnReleasePackages)
 END_MESSAGE_MAP()
 
 LRESULT CHideOwnerWnd::OnEndProgram(WPARAM exitCode, LPARAM) {
   theApp.ExitProgram(static_cast<int>(exitCode));
+}
+
+LRESULT CHideOwnerWnd::OnReleasePackages(WPARAM, LPARAM) {
+  theApp.ReleasePendingPackages();
+  return 0;
 }
 
 CRuntimeApp::CRuntimeApp() : CWinApp("kovert"), m_windows(this) {}

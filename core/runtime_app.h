@@ -24,11 +24,13 @@
 class CHideOwnerWnd : public CWnd {
 public:
   LRESULT OnEndProgram(WPARAM exitCode, LPARAM);
+  LRESULT OnReleasePackages(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 };
 
 constexpr UINT UWM_GET_WINDOW_OBJECT = 0x8002;
 constexpr UINT UWM_END_PROGRAM = 0x83E7;
+constexpr UINT UWM_RELEASE_PACKAGES = 0x83E8;  // a package that unloaded itself is released
 
 
 class CRuntimeApp : public CWinApp {
@@ -50,6 +52,12 @@ public:
   int FindImageIndex(int instanceId) const;
   uint8_t* FindImageConstEnd(const void* address) const;
   uint32_t NextIdSerial() { return ++m_nextIdSerial; }
+
+  // Packages.
+  int IsPackageLoaded(const char* name) const;
+  uint32_t ResolveImportedSub(int importNumber);
+  int UnloadPackage(const char* name);
+  void ReleasePendingPackages();
 
   // DLL commands.
   uint32_t BindDllCommand(int index);
@@ -140,6 +148,7 @@ public:
   std::vector<CString> m_importNames;
   std::vector<uint32_t> m_importAddresses;
   std::map<std::string, uint32_t> m_exports;  // "PACKAGE.sub" -> address
+  std::vector<CString> m_pendingPackageReleases;  // unloaded from their own code, released later
 
   // Per DLL command.
   std::vector<const char*> m_dllFileNames;
@@ -201,6 +210,13 @@ private:
   void FirstLoadSetUp(const struct ProgramImageHeader& header);
   void ProcessTemplates(CWindowRegistry& fresh, LoadedImage& image, const struct Reloc1Lists& reloc1);
   void CreateHideOwner();
+  int FindPackage(const char* name) const;
+  void ReleasePackage(int index);
+  void ReleasePackageWindows(const LoadedImage& image);
+  void ReleasePackageImports(const LoadedImage& image);
+  void ReleasePackageExports(const LoadedImage& image);
+  void ReleasePackageDllCommands(const LoadedImage& image);
+  void ReleasePackageLibraries(const LoadedImage& image);
 };
 
 extern CRuntimeApp theApp;

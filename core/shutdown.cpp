@@ -87,6 +87,7 @@ void CRuntimeApp::Shutdown(int exitCode) {
   ResetDirectDllCall();
   m_dllSearchDir.Empty();
   m_exports.clear();
+  m_pendingPackageReleases.clear();
   m_importNames.clear();
   m_importAddresses.clear();
   m_images.clear();

@@ -560,6 +560,54 @@ TEST(Description, BuildsTheSameImageAsTheApi) {
   EXPECT_EQ(ParseDescription(kGoodDescription, "good.kod").build().bytes, SameByHand().build().bytes);
 }
 
+namespace {
+// A package: its DLL-command and library words go into "@reloc1", its
+// sub-programs into "export", the imported ones into "import".
+const char kPackageDescription[] =
+    "package\n"
+    "dll tick \"kernel32.dll\" \"GetTickCount\"\n"
+    "library \"krnln\\r0123\\r1\\r0\\rcore\"\n"
+    "entry start\n"
+    "export Twice twice\n"
+    "start: call-library 1 0 int:5\n"
+    "  ret\n"
+    "twice: call-package \"OTHER.Half\"\n"
+    "  call-dll #tick\n"
+    "  call-package \"OTHER.Half\"\n"
+    "  call-package \"THIRD.x\"\n"
+    "  ret\n"
+    "export Start start\n";
+
+ImageBuilder PackageByHand() {
+  ImageBuilder b;
+  b.reloc1();
+  int tick = b.addDllCommand("kernel32.dll", "GetTickCount");
+  b.addLibrary("krnln\r0123\r1\r0\rcore");
+  X86Emitter& c = b.code();
+  Label start = c.bindNew();
+  b.reloc1().libraries.push_back(c.callLibraryCommand(1, 0, {Slot::Int(5)}));
+  c.ret();
+  Label twice = c.bindNew();
+  b.imports().words.push_back(CodeAt(c.callPackageSub(0)));
+  b.reloc1().dllCommands.push_back(c.callDllCommand(tick));
+  b.imports().words.push_back(CodeAt(c.callPackageSub(0)));
+  b.imports().words.push_back(CodeAt(c.callPackageSub(1)));
+  b.imports().names = {"OTHER.Half", "THIRD.x"};
+  c.ret();
+  b.exports().add("Twice", CodeAt(c.offsetOf(twice)));
+  b.exports().add("Start", CodeAt(c.offsetOf(start)));
+  b.setEntry(start);
+  return b;
+}
+}  // namespace
+
+TEST(Description, WritesPackagesLikeTheApi) {
+  Image parsed = ParseDescription(kPackageDescription, "pkg.kod").build();
+  EXPECT_EQ(parsed.bytes, PackageByHand().build().bytes);
+  EXPECT_TRUE(parsed.layout.reloc1.present() && parsed.layout.imports.present() && parsed.layout.exports.present());
+  EXPECT_EQ(korun::CheckImage(parsed.bytes.data(), parsed.bytes.size(), korun::ImageUse::package), "");
+}
+
 TEST(Description, NamesFileAndLineOfTheFault) {
   struct Case {
     const char* text;
@@ -586,6 +634,11 @@ TEST(Description, NamesFileAndLineOfTheFault) {
       {"call-core 1 str:x\n", 1, "unknown argument kind str"},
       {"bytes b 1 2\n", 1, "not a hexadecimal byte"},
       {"library \"\"\n", 1, "cannot be empty"},
+      {"package 1\n", 1, "expected: package"},
+      {"export \"Sub\" start\n", 1, "needs a sub-program name"},
+      {"a: ret\nexport S a\nexport S a\n", 3, "exported twice"},
+      {"export S nowhere\n", 1, "label nowhere is never defined"},
+      {"call-package \"NoPoint\"\n", 1, "PACKAGE.sub"},
   };
   for (const Case& c : cases) {
     try {

@@ -5,6 +5,7 @@
 #include "unit_properties.h"
 #include "template_writer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -90,6 +91,7 @@ public:
         fail("label " + name + " is never defined");
       }
     writeTemplates();
+    for (const auto& [sub, l] : exports_) b_.exports().add(sub, CodeAt(b_.code().offsetOf(l)));
     if (!entry_.empty()) {
       line_ = entryLine_;
       auto it = labels_.find(entry_);
@@ -567,9 +569,37 @@ private:
     }
     else if (op == "call-library") {
       count(t, 3, SIZE_MAX, "call-library LIB N ARG...");
-      code().callLibraryCommand(static_cast<int>(number(t[1])), static_cast<int>(number(t[2])), slots(t, 3));
+      uint32_t word =
+          code().callLibraryCommand(static_cast<int>(number(t[1])), static_cast<int>(number(t[2])), slots(t, 3));
+      if (package_) b_.reloc1().libraries.push_back(word);
     }
-    else if (op == "call-dll") { count(t, 2, 2, "call-dll N"); code().callDllCommand(static_cast<int>(numberOrDll(t[1]))); }
+    else if (op == "call-dll") {
+      count(t, 2, 2, "call-dll N");
+      uint32_t word = code().callDllCommand(static_cast<int>(numberOrDll(t[1])));
+      if (package_) b_.reloc1().dllCommands.push_back(word);
+    }
+    else if (op == "package") {
+      count(t, 1, 1, "package");
+      package_ = true;
+      b_.reloc1();  // its windows are re-numbered too
+    }
+    else if (op == "export") {
+      count(t, 3, 3, "export NAME LABEL");
+      if (t[1].quoted || t[1].text.empty()) fail("an export needs a sub-program name");
+      for (const auto& e : exports_)
+        if (e.first == t[1].text) fail("sub-program " + t[1].text + " is exported twice");
+      exports_.emplace_back(t[1].text, label(name(t[2])));
+    }
+    else if (op == "call-package") {
+      count(t, 2, 2, "call-package \"PACKAGE.sub\"");
+      const std::string& imported = text(t[1]);
+      if (imported.find('.') == std::string::npos) fail("an imported name is PACKAGE.sub");
+      ImportList& imports = b_.imports();
+      auto known = std::find(imports.names.begin(), imports.names.end(), imported);
+      auto index = static_cast<int>(known - imports.names.begin());
+      if (known == imports.names.end()) imports.names.push_back(imported);
+      imports.words.push_back(CodeAt(code().callPackageSub(index)));
+    }
     else if (op == "exit") { count(t, 2, 2, "exit N"); code().exitProgram(static_cast<int32_t>(number(t[1]))); }
     else if (op == "ret") {
       count(t, 1, 2, "ret [N]");
@@ -638,6 +668,8 @@ private:
   std::map<std::string, int> dlls_;
   std::string entry_;
   int entryLine_ = 0;
+  bool package_ = false;
+  std::vector<std::pair<std::string, Label>> exports_;
   std::vector<PendingWindow> windows_;
 };
 

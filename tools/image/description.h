@@ -15,6 +15,11 @@
 //   add esp, N
 //   call LABEL | jmp LABEL | call-helper N
 //   call-core N ARG... | call-library LIB N ARG... | call-dll N | exit N
+//   call-package "PACKAGE.sub"   (the sub-program's arguments pushed beforehand)
+// Packages:
+//   package        (the image loads after others: call-dll and call-library
+//                   words go into "@reloc1" to be re-numbered)
+//   export NAME LABEL   (the sub-program NAME begins at LABEL)
 //   ret [N] | nop | int3 | db HH ... | handler-return ANSWERS [ARGUMENT-BYTES]
 // Window templates (records in the order written; handlers are code labels):
 //   window SERIAL RECORD-SERIAL LEFT TOP WIDTH HEIGHT [visible]

@@ -38,7 +38,7 @@ struct Section {
 
 class Checker {
 public:
-  Checker(const uint8_t* bytes, uint32_t size) : b_(bytes), n_(size) {}
+  Checker(const uint8_t* bytes, uint32_t size, ImageUse use) : b_(bytes), n_(size), use_(use) {}
 
   // [offset, offset + count) inside the image.
   bool Holds(uint64_t offset, uint64_t count) const { return offset <= n_ && count <= n_ - offset; }
@@ -98,8 +98,28 @@ public:
       for (uint32_t i = 0; i < count; ++i)
         if (!Holds(Word(data + 4 + 4 * i), 4)) return name + "names a word outside the image";
       if (!TextsEnd(data + 4 + 4 * count, stored - 4 - 4 * count)) return name + "has names that do not end";
+    } else if (use_ == ImageUse::package && std::strcmp(s.name, "export") == 0) {
+      return Exports(data, stored, code);
     }
     return {};
+  }
+
+  // Pairs {name, image offset of the sub-program}, ended by an empty name;
+  // every sub-program begins inside the code.
+  std::string Exports(const uint8_t* data, uint32_t stored, const Section* code) const {
+    for (uint32_t at = 0; at < stored;) {
+      const void* nul = std::memchr(data + at, 0, stored - at);
+      if (!nul) break;
+      uint32_t end = static_cast<uint32_t>(static_cast<const uint8_t*>(nul) - data);
+      if (end == at) return {};
+      if (stored - end - 1 < 4) break;
+      uint32_t sub = Word(data + end + 1);
+      uint32_t codeStart = code ? static_cast<uint32_t>(code->dataOffset) : 0;
+      if (!code || sub < codeStart || sub - codeStart >= static_cast<uint32_t>(code->initLength))
+        return "section \"export\" names a sub-program outside the code";
+      at = end + 1 + 4;
+    }
+    return "section \"export\" has names that do not end";
   }
 
   bool InCode(const Section* code, uint32_t offset) const {
@@ -122,6 +142,7 @@ public:
   std::string Check() const {
     uint32_t entry = Word(b_ + kEntry);
     if (entry >= n_) return "is damaged: its entry lies outside the image";
+    if (use_ == ImageUse::package && entry < kImageHeaderSize) return "is damaged: its entry lies in the header";
 
     // The header's own sections; the loader reads each wherever it lies.
     Section named[5];
@@ -169,16 +190,17 @@ public:
 private:
   const uint8_t* b_;
   uint32_t n_;
+  ImageUse use_;
 };
 }  // namespace
 
-std::string CheckImage(const uint8_t* bytes, size_t length) {
+std::string CheckImage(const uint8_t* bytes, size_t length, ImageUse use) {
   if (length < kImageHeaderSize) return "is shorter than an image header (88 bytes)";
   uint32_t declared = Word(bytes + kImageSize);
   if (declared < kImageHeaderSize || declared > length)
     return "is damaged: its header gives a length of " + std::to_string(static_cast<int32_t>(declared)) +
            " bytes, the file holds " + std::to_string(length);
-  return Checker(bytes, declared).Check();
+  return Checker(bytes, declared, use).Check();
 }
 
 }  // namespace korun
