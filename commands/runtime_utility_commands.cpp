@@ -1,6 +1,5 @@
-// Commands on the runtime itself.
-// Not yet done: DLL redirection, the file dialogs and the label message.
-// Packages, console programs and the wait cursor have files of their own.
+// Commands on the runtime itself. DLL redirection, packages, console
+// programs, the wait cursor and the file dialog have files of their own.
 #include "command_args.h"
 #include "command_functions.h"
 #include "runtime_app.h"

@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 
 #include "property_access.h"
 #include "runtime_app.h"
@@ -27,12 +26,6 @@ uint32_t Address(void (*fn)()) { return reinterpret_cast<uint32_t>(fn); }
 template <class F>
 uint32_t Address(F* fn) { return reinterpret_cast<uint32_t>(fn); }
 }  // namespace
-
-void ReportUnavailable(const char* what, int number) {
-  char text[120];
-  std::snprintf(text, sizeof text, "%s %d 尚不可用", what, number);
-  ReportRuntimeError(text, 0, 0, 0);
-}
 
 extern "C" void __cdecl HelperRaiseError(int code, int windowId, int unitId) {
   ReportRuntimeError(RuntimeErrorMessages[code], code, windowId, unitId);

@@ -17,5 +17,3 @@ void __cdecl HelperFree(void* block);
 void __cdecl HelperRunMessageLoop();
 }
 
-// A fatal error for a runtime service that this build does not have yet.
-[[noreturn]] void ReportUnavailable(const char* what, int number);

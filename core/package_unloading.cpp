@@ -61,26 +61,38 @@ int __stdcall UnloadOVK(const char* name) { return theApp.UnloadPackage(name); }
 int CRuntimeApp::UnloadPackage(const char* name) {
   int index = FindPackage(name);
   if (index < 0) return 0;
-  if (RunsOnStack(*m_images[index])) {
-    const CString& own = m_images[index]->packageName;
-    if (std::find(m_pendingPackageReleases.begin(), m_pendingPackageReleases.end(), own) ==
-        m_pendingPackageReleases.end())
-      m_pendingPackageReleases.push_back(own);
-    if (m_hideOwner.m_hWnd) PostMessageA(m_hideOwner.m_hWnd, UWM_RELEASE_PACKAGES, 0, 0);
-    return 1;
-  }
-  ReleasePackage(index);
+  ReleaseOrDefer(index);
   return 1;
 }
 
+// The release waits for the message loop while the package's own code is on
+// the stack. It is held by its image, not its name: a package of the same
+// name loaded meanwhile is another one.
+void CRuntimeApp::ReleaseOrDefer(int index) {
+  const LoadedImage* image = m_images[index].get();
+  if (!RunsOnStack(*image)) {
+    ReleasePackage(index);
+    return;
+  }
+  if (std::find(m_pendingPackageReleases.begin(), m_pendingPackageReleases.end(), image) ==
+      m_pendingPackageReleases.end())
+    m_pendingPackageReleases.push_back(image);
+  if (m_hideOwner.m_hWnd) PostMessageA(m_hideOwner.m_hWnd, UWM_RELEASE_PACKAGES, 0, 0);
+}
+
 void CRuntimeApp::ReleasePendingPackages() {
-  std::vector<CString> pending;
+  std::vector<const LoadedImage*> pending;
   pending.swap(m_pendingPackageReleases);
-  for (const CString& name : pending) UnloadPackage(name);  // defers again while its code still runs
+  for (const LoadedImage* image : pending) {
+    auto at = std::find_if(m_images.begin(), m_images.end(), [&](const auto& p) { return p.get() == image; });
+    if (at != m_images.end()) ReleaseOrDefer(static_cast<int>(at - m_images.begin()));
+  }
 }
 
 void CRuntimeApp::ReleasePackage(int index) {
   LoadedImage& image = *m_images[index];
+  // Released now: a deferred release of it has nothing left to do.
+  std::erase(m_pendingPackageReleases, &image);
   ReleasePackageWindows(image);
   // Out of the list first: later images move down one slot.
   std::unique_ptr<LoadedImage> owned = std::move(m_images[index]);

@@ -148,7 +148,7 @@ public:
   std::vector<CString> m_importNames;
   std::vector<uint32_t> m_importAddresses;
   std::map<std::string, uint32_t> m_exports;  // "PACKAGE.sub" -> address
-  std::vector<CString> m_pendingPackageReleases;  // unloaded from their own code, released later
+  std::vector<const LoadedImage*> m_pendingPackageReleases;  // unloaded from their own code, released later
 
   // Per DLL command.
   std::vector<const char*> m_dllFileNames;
@@ -212,6 +212,7 @@ private:
   void CreateHideOwner();
   int FindPackage(const char* name) const;
   void ReleasePackage(int index);
+  void ReleaseOrDefer(int index);
   void ReleasePackageWindows(const LoadedImage& image);
   void ReleasePackageImports(const LoadedImage& image);
   void ReleasePackageExports(const LoadedImage& image);

@@ -38,6 +38,7 @@ struct PackageSpec {
   std::string importPrefix = "IMP";
   int dllCommands = 0;        // command 0 is GetCurrentProcessId, its export "Pid" calls it
   bool library = false;       // lists kotestlib and calls it from its entry code
+  int32_t zeroBytes = 0;      // a zero-filled section of this size, none when 0
   std::string caption;        // a window with this caption, none when empty
   std::string unloadOnClick;  // the window's button unloads this package
 };
@@ -60,6 +61,7 @@ void __stdcall SawUnload(int32_t answer) {
 Image BuildPackage(const PackageSpec& p) {
   ImageBuilder b = kotest::NewProgram();
   if (p.library) b.addLibrary(kTestLibSpec);
+  if (p.zeroBytes) b.setZeroSection(p.zeroBytes);
   b.reloc1();
   X86Emitter& code = b.code();
   Label entry = code.bindNew();
@@ -390,6 +392,19 @@ SCENARIO(Packages, UnloadFromItsOwnHandler) {
   EXPECT_EQ(IsOVKLoaded("SELF"), 0) << "released from the message loop";
   EXPECT_FALSE(IsWindow(form));
   EXPECT_EQ(theApp.m_images.size(), 1u);
+
+  // Unloaded again by the program before the loop came to it, and another
+  // package of the same name loaded: the waiting release was for the old one.
+  ASSERT_EQ(LoadOVKData("Self", p.bytes.data(), static_cast<int>(p.bytes.size())), 1);
+  ASSERT_EQ(theApp.CreateWindowAndUnits(theApp.m_windows.RecordAt(Package("SELF")->windowBase), 0, nullptr), 1);
+  form = FindWindowA("QZWindow", "自卸包");
+  ASSERT_NE(form, nullptr);
+  SendMessageA(GetWindow(form, GW_CHILD), BM_CLICK, 0, 0);
+  EXPECT_EQ(UnloadOVK("SELF"), 1);
+  Image other = BuildPackage(With([](PackageSpec& p) { p.answer = 7; }));
+  ASSERT_EQ(LoadOVKData("Self", other.bytes.data(), static_cast<int>(other.bytes.size())), 1);
+  PumpUntil([] { return IsOVKLoaded("SELF") == 0; }, 500);
+  EXPECT_EQ(IsOVKLoaded("SELF"), 1) << "the new package stays";
 }
 
 TEST(Packages, LoadsThePackageNamedOnTheCommandLine) {
@@ -481,6 +496,13 @@ SCENARIO(Packages, DamagedPackagesAnswerZero) {
     EXPECT_EQ(LoadOVKData("DAMAGED", damaged.data(), static_cast<int>(damaged.size())), 0) << what;
     expectNothingLoaded(what);
   }
+  // A zero-filled section that would grow to 256 MiB is refused before
+  // anything is allocated; one of 64 KiB loads (below).
+  Image zeroed = BuildPackage(With([](PackageSpec& p) { p.zeroBytes = 1 << 16; }));
+  Bytes huge = zeroed.bytes;
+  kobuild::Put32(huge, section(zeroed.layout.zero, offsetof(SectionHeaderFields, size)), 256u << 20);
+  EXPECT_EQ(LoadOVKData("HUGE", huge.data(), static_cast<int>(huge.size())), 0);
+  expectNothingLoaded("a zero-filled section of 256 MiB");
   for (uint32_t n = 0; n < size; ++n)
     ASSERT_EQ(LoadOVKData("CUT", good.bytes.data(), static_cast<int>(n)), 0) << "cut to " << n << " bytes";
   expectNothingLoaded("truncated");
@@ -491,4 +513,6 @@ SCENARIO(Packages, DamagedPackagesAnswerZero) {
   EXPECT_EQ(g_entryRuns, 0);
   EXPECT_EQ(LoadOVKData("GOOD", good.bytes.data(), static_cast<int>(size)), 1) << "the undamaged package loads";
   EXPECT_EQ(theApp.m_windows.GetCount(), 1);
+  EXPECT_EQ(LoadOVKData("ZEROED", zeroed.bytes.data(), static_cast<int>(zeroed.bytes.size())), 1)
+      << "a zero-filled section of 64 KiB loads";
 }

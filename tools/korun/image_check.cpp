@@ -7,6 +7,9 @@ namespace korun {
 namespace {
 constexpr uint32_t kAbsent = 0xFFFFFFFF;
 constexpr uint32_t kSectionHeaderSize = 0x38;
+// A section that grows in memory beyond its stored bytes is zero-filled at
+// load; more than this from an outside image is damage, not a program.
+constexpr uint32_t kMaxGrownSection = 64u << 20;
 constexpr uint32_t kZeroFill = 0x10;
 constexpr uint32_t kHelperTableBytes = 56;  // what the loader copies into the helper section
 
@@ -58,6 +61,8 @@ public:
     s.relocations = h + kSectionHeaderSize;
     std::string name = "section \"" + std::string(s.name) + "\" ";
     if (s.size < 0 || s.initLength < 0) return name + "has a negative size";
+    if ((s.flags & kZeroFill) && s.size > s.initLength && static_cast<uint32_t>(s.size) > kMaxGrownSection)
+      return name + "grows past 64 MiB";
     if (s.dataOffset < 0 || !Holds(static_cast<uint32_t>(s.dataOffset), static_cast<uint32_t>(s.initLength)))
       return name + "has its data outside the image";
     if (s.relocCount < 0 || !Holds(offset + uint64_t{kSectionHeaderSize}, 4ull * static_cast<uint32_t>(s.relocCount)))
