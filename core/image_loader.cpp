@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "archive.h"
+#include "common_controls.h"
 #include "exceptions.h"
 #include "helper_table.h"
 #include "image_format.h"
@@ -100,6 +101,7 @@ void CRuntimeApp::FirstLoadSetUp(const ProgramImageHeader& header) {
   m_mp3Module.SetPath(RuntimeModule(), "mp3");
   m_odbcModule.SetPath(RuntimeModule(), "odbcdb");
   m_cominfModule.SetPath(RuntimeModule(), "cominf");
+  RegisterCommonControlClasses();
   CreateHideOwner();
   m_mainThreadId = GetCurrentThreadId();
 }

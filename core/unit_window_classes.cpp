@@ -9,7 +9,7 @@
 
 namespace {
 enum class ClassCursor { none, arrow, hand };
-enum class ClassBrush { buttonFace, hollow };
+enum class ClassBrush { buttonFace, hollow, white };
 
 struct WindowClassRow {
   const char* name;
@@ -42,7 +42,7 @@ const WindowClassRow kWindowClasses[] = {
     {"_OV_DBProvider", CS_DBLCLKS, ClassCursor::arrow, ClassBrush::hollow},
     {"_OV_ODBCDB", CS_DBLCLKS, ClassCursor::arrow, ClassBrush::hollow},
     {"_OV_ODBCProvider", CS_DBLCLKS, ClassCursor::arrow, ClassBrush::hollow},
-    {"_OV_ErrorControl", CS_DBLCLKS, ClassCursor::arrow, ClassBrush::hollow},
+    {"_OV_ErrorControl", CS_DBLCLKS, ClassCursor::arrow, ClassBrush::white},
     {"_OV_Grid", CS_VREDRAW | CS_HREDRAW, ClassCursor::arrow, ClassBrush::hollow},
     {"_OV_HideOwner", 0, ClassCursor::arrow, ClassBrush::hollow},
 };
@@ -56,8 +56,11 @@ HCURSOR CursorOf(ClassCursor c) {
 }
 
 HBRUSH BrushOf(ClassBrush b) {
-  return b == ClassBrush::buttonFace ? reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)
-                                     : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  switch (b) {
+    case ClassBrush::buttonFace: return reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    case ClassBrush::white: return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    default: return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  }
 }
 }  // namespace
 

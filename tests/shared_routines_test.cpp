@@ -203,6 +203,11 @@ TEST(WindowClasses, TheTableIsRegisteredWithItsStylesAndCursors) {
     }
   }
   EXPECT_NE(RuntimeHandCursor(), nullptr) << "the runtime carries its own hand cursor";
+  WNDCLASSA error, label;
+  ASSERT_TRUE(GetClassInfoA(RuntimeModule(), "_OV_ErrorControl", &error));
+  ASSERT_TRUE(GetClassInfoA(RuntimeModule(), "_OV_Label", &label));
+  EXPECT_EQ(error.hbrBackground, GetStockObject(WHITE_BRUSH)) << "the error control's notice is drawn on white";
+  EXPECT_EQ(label.hbrBackground, GetStockObject(NULL_BRUSH));
 }
 
 TEST(WindowClasses, MousePointerValues) {
