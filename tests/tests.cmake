@@ -134,3 +134,15 @@ kovert_test(dll_commands_test SCENARIOS SOURCES dll_commands_test.cpp LIBS krunt
 add_dependencies(dll_commands_test kodllcmd)
 kovert_test(control_registration_test SCENARIOS SOURCES control_registration_test.cpp LIBS kruntime kobuild)
 add_dependencies(control_registration_test kotestctl kotestctl_fails ocx_run)
+
+# The date units; the animation box plays a clip written by a script of ours.
+set(KOVERT_CLIP_FIXTURE ${CMAKE_BINARY_DIR}/fixtures/clip/clip.avi)
+add_custom_command(OUTPUT ${KOVERT_CLIP_FIXTURE}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fixtures/clip
+                   COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/make_clip.py ${KOVERT_CLIP_FIXTURE}
+                   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/make_clip.py)
+add_custom_target(clip_fixture DEPENDS ${KOVERT_CLIP_FIXTURE})
+kovert_test(date_units_test SCENARIOS SOURCES date_units_test.cpp LIBS kruntime kobuild)
+target_compile_definitions(date_units_test PRIVATE KOVERT_CLIP_FIXTURE="Z:${KOVERT_CLIP_FIXTURE}")
+add_dependencies(date_units_test clip_fixture)
+set_tests_properties(date_units_test PROPERTIES RESOURCE_LOCK desktop)

@@ -1,8 +1,11 @@
 // The service entries of the units the tests call directly, as each type's
 // interface function hands them out to the runtime.
 #pragma once
+#include "animate_box_unit.h"
 #include "button_unit.h"
+#include "date_picker_unit.h"
 #include "group_box_unit.h"
+#include "month_calendar_unit.h"
 #include "shape_box_unit.h"
 #include "unit_contract.h"
 #include "win_form_props.h"
@@ -30,3 +33,15 @@ inline const auto WinFormCreate = UnitEntry<UnitCreateFn>(WinFormGetInterface, U
 inline const auto WinFormSetProperty = UnitEntry<UnitSetPropertyFn>(WinFormGetInterface, UNIT_SET_PROPERTY);
 inline const auto WinFormGetProperty = UnitEntry<UnitGetPropertyFn>(WinFormGetInterface, UNIT_GET_PROPERTY);
 inline const auto WinFormConvertTexts = UnitEntry<UnitConvertTextsFn>(WinFormGetInterface, UNIT_CONVERT_TEXTS);
+
+inline const auto AnimateBoxCreate = UnitEntry<UnitCreateFn>(AnimateBoxGetInterface, UNIT_CREATE);
+inline const auto AnimateBoxSetProperty = UnitEntry<UnitSetPropertyFn>(AnimateBoxGetInterface, UNIT_SET_PROPERTY);
+inline const auto AnimateBoxGetProperty = UnitEntry<UnitGetPropertyFn>(AnimateBoxGetInterface, UNIT_GET_PROPERTY);
+inline const auto DatePickerCreate = UnitEntry<UnitCreateFn>(DatePickerGetInterface, UNIT_CREATE);
+inline const auto DatePickerSetProperty = UnitEntry<UnitSetPropertyFn>(DatePickerGetInterface, UNIT_SET_PROPERTY);
+inline const auto DatePickerGetProperty = UnitEntry<UnitGetPropertyFn>(DatePickerGetInterface, UNIT_GET_PROPERTY);
+inline const auto MonthCalendarCreate = UnitEntry<UnitCreateFn>(MonthCalendarGetInterface, UNIT_CREATE);
+inline const auto MonthCalendarSetProperty =
+    UnitEntry<UnitSetPropertyFn>(MonthCalendarGetInterface, UNIT_SET_PROPERTY);
+inline const auto MonthCalendarGetProperty =
+    UnitEntry<UnitGetPropertyFn>(MonthCalendarGetInterface, UNIT_GET_PROPERTY);

@@ -75,6 +75,7 @@ struct UnitProperty {
   void* (*field)(CUnitProps&) = nullptr;
   int highest = -1;  // choices and bounded words: the highest value stored (a negative value is 0)
   bool recreates = false;  // the window cannot take the change in place
+  bool recreatesWhenChanged = false;  // only a value other than the stored one needs a new window
   void (*before)(Unit& unit) = nullptr;  // before the value is stored
   void (*apply)(Unit& unit, HWND live) = nullptr;  // after; live is null while there is no window
   void (*read)(const Unit& unit, PropertyValue* value) = nullptr;  // answers live state instead of the record
@@ -88,6 +89,11 @@ struct UnitProperty {
   constexpr UnitProperty Recreates() const {
     UnitProperty row = *this;
     row.recreates = true;
+    return row;
+  }
+  constexpr UnitProperty RecreatesWhenChanged() const {
+    UnitProperty row = *this;
+    row.recreatesWhenChanged = true;
     return row;
   }
   constexpr UnitProperty Before(void (*step)(Unit&)) const {
@@ -150,12 +156,14 @@ int __stdcall UnitSetPropertyEntry(void* object, int index, const PropertyValue*
   if (row.before) row.before(*unit);
   void* field = row.field(unit->m_props);
   HWND live = unit->LiveWindow();
+  bool changed = false;
   switch (row.Kind()) {
     case PropertyKind::Word:
     case PropertyKind::Bool:
     case PropertyKind::Choice: {
       uint32_t v = value->value;
       if (row.highest >= 0) v = static_cast<uint32_t>(ClampChoice(static_cast<int>(v), row.highest));
+      changed = std::memcmp(field, &v, 4) != 0;
       std::memcpy(field, &v, 4);
       break;
     }
@@ -171,7 +179,7 @@ int __stdcall UnitSetPropertyEntry(void* object, int index, const PropertyValue*
     default: break;
   }
   if (row.apply) row.apply(*unit, live);
-  return row.recreates ? 1 : 0;
+  return row.recreates || (row.recreatesWhenChanged && changed) ? 1 : 0;
 }
 
 template <class Unit, const auto& Table>

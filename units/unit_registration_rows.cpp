@@ -1,9 +1,12 @@
 // The unit types this layer serves, one row each: the core type and the
 // type's interface function. A new unit adds its row here; types not
 // listed keep no interface function (the core reports them as not loadable).
+#include "animate_box_unit.h"
 #include "button_unit.h"
 #include "core_data_types.h"
+#include "date_picker_unit.h"
 #include "group_box_unit.h"
+#include "month_calendar_unit.h"
 #include "shape_box_unit.h"
 #include "win_form_props.h"
 
@@ -18,6 +21,9 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_SHAPE_BOX, ShapeBoxGetInterface},
     {CORE_GROUP_BOX, GroupBoxGetInterface},
     {CORE_BUTTON, ButtonGetInterface},
+    {CORE_ANIMATE_BOX, AnimateBoxGetInterface},
+    {CORE_DATE_PICKER, DatePickerGetInterface},
+    {CORE_MONTH_CALENDAR, MonthCalendarGetInterface},
 };
 
 struct UnitRegistration {
