@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "afxwin.h"
 #include "builder_names.h"
 #include "core_data_types.h"
+#include "description.h"
 #include "event_names.h"
 #include "ole_date_time.h"
 #include "program_code.h"
@@ -254,6 +256,74 @@ TEST(DatePickerProps, VersionOneLoadsTheBindingAtItsDefaults) {
   EXPECT_EQ(p.m_border, 4);
   EXPECT_TRUE(p.m_dataSource.IsEmpty());
   EXPECT_TRUE(p.m_dataColumn.IsEmpty());
+}
+
+// kobuild's statements write the records the units load: the image holds the
+// very bytes the runtime's own records save.
+TEST(DateUnitDescriptions, StatementsWriteTheUnitsRecordsAndRefuseBadKeys) {
+  const char description[] =
+      "window 1 2 0 0 300 200 visible\n"
+      "unit 3 22 \"甲\" 0 0 100 60 visible\n"
+      "animate file \"clip.avi\" centre 0 transparent 0 auto-play 0 play-count 3\n"
+      "unit 4 23 \"乙\" 0 0 100 20\n"
+      "datepicker can-type 1 up-down 1 date \"2003-05-07\" earliest \"2000-01-01\" latest \"2010-12-31\"\n"
+      "datepicker border 3 data-source \"源\" data-column \"列\"\n"
+      "unit 5 24 \"丙\" 0 0 200 160\n"
+      "calendar no-today 1 first-day 6 multi-select 1 max-selection 7 selection-start \"2003-05-01\"\n"
+      "unit 6 24 \"丁\" 0 0 200 160\n"
+      "calendar\n";
+  kobuild::Bytes image = kobuild::ParseDescription(description, "dates.kod").build().bytes;
+  auto holds = [&](const std::vector<uint8_t>& record) {
+    return std::search(image.begin(), image.end(), record.begin(), record.end()) != image.end();
+  };
+  CAnimateBoxProps animate;
+  ChangedAnimate(animate);
+  EXPECT_TRUE(holds(Save(animate))) << "every animation box key";
+  CDatePickerProps picker;
+  ChangedPicker(picker);
+  picker.m_font.Free();
+  EXPECT_FALSE(holds(Save(picker))) << "a later statement replaces the keys of an earlier one";
+  CDatePickerProps lastPicker;
+  lastPicker.m_border = 3;
+  lastPicker.m_dataSource = "源";
+  lastPicker.m_dataColumn = "列";
+  EXPECT_TRUE(holds(Save(lastPicker)));
+  CMonthCalendarProps calendar;
+  calendar.m_noToday = 1;
+  calendar.m_firstDay = 6;
+  calendar.m_multiSelect = 1;
+  calendar.m_maxSelection = 7;
+  calendar.m_selectionStart = Day(2003, 5, 1);
+  EXPECT_TRUE(holds(Save(calendar)));
+  CMonthCalendarProps defaults;
+  EXPECT_TRUE(holds(Save(defaults))) << "no keys: the defaults";
+
+  struct Case {
+    int type;  // of the unit the statement follows
+    const char* statement;
+    const char* message;
+  } cases[] = {
+      {22, "animate colour 1", "unknown animate property colour (file, centre"},
+      {22, "animate file 5", "expected a quoted text"},
+      {22, "animate centre", "expected: animate"},
+      {23, "datepicker date \"2003-02-29\"", "not a date"},
+      {23, "datepicker date \"7.5.2003\"", "not a date"},
+      {23, "datepicker date 5", "expected a quoted text"},
+      {24, "calendar border x", "not a number: x"},
+      {24, "calendar animate 1", "unknown calendar property animate"},
+      {22, "datepicker", "describes the datepicker unit just written"},
+  };
+  for (const Case& c : cases) {
+    std::string text = "window 1 2 0 0 300 200\nunit 3 " + std::to_string(c.type) + " \"甲\" 0 0 10 10\n" +
+                       c.statement + "\n";
+    try {
+      kobuild::ParseDescription(text, "bad.kod");
+      ADD_FAILURE() << "accepted: " << c.statement;
+    } catch (const kobuild::DescriptionError& e) {
+      EXPECT_EQ(e.line(), 3) << c.statement;
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
 }
 
 namespace {

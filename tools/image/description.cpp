@@ -1,6 +1,7 @@
 // Reading a kobuild description into an ImageBuilder, statement by statement.
 #include "description.h"
 
+#include "date_unit_properties.h"
 #include "form_properties.h"
 #include "unit_properties.h"
 #include "template_writer.h"
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace kobuild {
@@ -121,6 +123,10 @@ private:
     enum class Own { none, button, shape } own = Own::none;
     ButtonProperties button;
     ShapeBoxProperties shape;
+    // The date units' statements fill these; each statement sets its data.
+    std::optional<AnimateBoxProperties> animate;
+    std::optional<DatePickerProperties> picker;
+    std::optional<MonthCalendarProperties> calendar;
   };
   struct PendingWindow {
     uint32_t id = 0;
@@ -216,6 +222,14 @@ private:
           else fail("unknown shape property " + key + " (kind, fill, line-colour, line-width, back)");
         }
       }
+    } else if (op == "animate" || op == "datepicker" || op == "calendar") {
+      if (t.size() % 2 == 0) fail("expected: " + op + " [KEY VALUE ...]");
+      PendingRecord& r = lastRecord();
+      uint32_t wanted = LibraryTypeCode(1, op == "animate" ? 22 : op == "datepicker" ? 23 : 24);
+      if (r.menuItem || r.isForm || r.unit.typeCode != wanted) fail(op + " describes the " + op + " unit just written");
+      if (op == "animate") describeKeys(op, t, AnimateBoxKeys(), r.animate.emplace());
+      if (op == "datepicker") describeKeys(op, t, DatePickerKeys(), r.picker.emplace());
+      if (op == "calendar") describeKeys(op, t, MonthCalendarKeys(), r.calendar.emplace());
     } else if (op == "props") {
       count(t, 2, SIZE_MAX, "props HH ...");
       PendingRecord& r = lastRecord();
@@ -245,6 +259,33 @@ private:
     }
   }
 
+  // KEY VALUE pairs from t[1] on, each a row of keys; unset keys keep their defaults.
+  template <class Props>
+  void describeKeys(const std::string& op, const std::vector<Token>& t,
+                    std::span<const DescriptionKey<Props>> keys, Props& props) {
+    for (size_t i = 1; i + 1 < t.size(); i += 2) {
+      const std::string& key = t[i].text;
+      auto row = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return key == k.name; });
+      if (row == keys.end() || t[i].quoted) {
+        std::string names;
+        for (const auto& k : keys) names += (names.empty() ? "" : ", ") + std::string(k.name);
+        fail("unknown " + op + " property " + key + " (" + names + ")");
+      }
+      const Token& v = t[i + 1];
+      if (row->number) {
+        props.*(row->number) = static_cast<int32_t>(number(v));
+      } else if (row->colour) {
+        props.*(row->colour) = number(v);
+      } else if (row->text) {
+        props.*(row->text) = text(v);
+      } else {
+        std::optional<double> date = ParseDateText(text(v));
+        if (!date) fail("not a date (\"YYYY-MM-DD\"): " + v.text);
+        props.*(row->date) = *date;
+      }
+    }
+  }
+
   void writeTemplates() {
     if (windows_.empty()) return;
     TemplateWriter writer;
@@ -259,6 +300,9 @@ private:
         if (r.isForm) r.unit.propertyData = FormPropertyBytes(r.form);
         if (r.own == PendingRecord::Own::button) r.unit.propertyData = ButtonPropertyBytes(r.button);
         if (r.own == PendingRecord::Own::shape) r.unit.propertyData = ShapeBoxPropertyBytes(r.shape);
+        if (r.animate) r.unit.propertyData = AnimateBoxPropertyBytes(*r.animate);
+        if (r.picker) r.unit.propertyData = DatePickerPropertyBytes(*r.picker);
+        if (r.calendar) r.unit.propertyData = MonthCalendarPropertyBytes(*r.calendar);
         for (auto& [index, l] : r.events) r.unit.events.push_back({index, static_cast<int32_t>(code().offsetOf(l))});
         out.records.addUnit(r.id, r.unit);
       }
@@ -612,7 +656,7 @@ private:
       }
     }
     else if (op == "window" || op == "form" || op == "unit" || op == "props" || op == "on" || op == "menu" ||
-             op == "button" || op == "shape") {
+             op == "button" || op == "shape" || op == "animate" || op == "datepicker" || op == "calendar") {
       windowStatement(op, t);
     }
     else if (op == "handler-return") {

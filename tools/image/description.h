@@ -29,6 +29,16 @@
 //   unit SERIAL TYPE "name" LEFT TOP WIDTH HEIGHT [visible] [disabled] [tabstop]   (TYPE: a core type number)
 //   button KEY VALUE ...   (the last unit, a button: caption "..", default N)
 //   shape KEY VALUE ...    (the last unit, a shape box: kind N, fill N, line-colour N, line-width N, back N)
+//   animate KEY VALUE ...      (the last unit, an animation box: file "..", centre N, transparent N,
+//                               auto-play N, play-count N)
+//   datepicker KEY VALUE ...   (the last unit, a date picker: can-type N, up-down N, date "YYYY-MM-DD",
+//                               earliest "..", latest "..", border N, data-source "..", data-column "..")
+//   calendar KEY VALUE ...     (the last unit, a month calendar: no-today N, no-today-circle N, first-day N,
+//                               week-numbers N, month-delta N, today "YYYY-MM-DD", earliest "..",
+//                               latest "..", multi-select N, max-selection N, selection-start "..",
+//                               selection-end "..", text-colour N, background N, month-background N,
+//                               title-text N, title-background N, trailing-text N, border N)
+//                              (a date "" is not set; unset keys keep the unit's defaults)
 //   props HH ...    (the last unit's property data, raw)
 //   on EVENT LABEL  (a handler of the last window or unit)
 //   menu SERIAL LEVEL "caption" [key N] [LABEL]
