@@ -25,20 +25,13 @@
 #include "unit_props.h"
 #include "unit_record.h"
 #include "window_objects.h"
+#include "unit_archive_bytes.h"
 #include "unit_entries.h"
 
 namespace {
 constexpr COLORREF kRed = 0x0000FF, kBlue = 0xFF0000;
 
-std::vector<uint8_t> Save(CUnitProps& props) {
-  int size = 0;
-  HGLOBAL block = SaveUnitProps(&props, &size);
-  auto* p = static_cast<uint8_t*>(GlobalLock(block));
-  std::vector<uint8_t> bytes(p, p + size);
-  GlobalUnlock(block);
-  GlobalFree(block);
-  return bytes;
-}
+std::vector<uint8_t> Save(CUnitProps& props) { return kotest::SaveRecord(props); }
 
 std::vector<uint8_t> Blob(HGLOBAL block) {
   auto* p = static_cast<uint8_t*>(GlobalLock(block));
@@ -48,19 +41,7 @@ std::vector<uint8_t> Blob(HGLOBAL block) {
   return bytes;
 }
 
-// Little-endian words and length-prefixed byte runs, as the archives hold them.
-struct Layout {
-  std::vector<uint8_t> bytes;
-  Layout& Word(uint32_t w) {
-    kotest::Put(bytes, &w, 4);
-    return *this;
-  }
-  Layout& Run(const std::string& s) {
-    Word(static_cast<uint32_t>(s.size()));
-    kotest::Put(bytes, s.data(), s.size());
-    return *this;
-  }
-};
+using kotest::Layout;
 
 std::string FontBytes(const char* face) {
   LOGFONTA font{};

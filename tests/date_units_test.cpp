@@ -23,6 +23,7 @@
 #include "runtime_app.h"
 #include "scenario.h"
 #include "screenshot.h"
+#include "unit_archive_bytes.h"
 #include "unit_entries.h"
 #include "unit_picture_bytes.h"
 #include "unit_pixels.h"
@@ -33,33 +34,9 @@
 namespace {
 constexpr COLORREF kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
 
-std::vector<uint8_t> Save(CUnitProps& props) {
-  int size = 0;
-  HGLOBAL block = SaveUnitProps(&props, &size);
-  auto* p = static_cast<uint8_t*>(GlobalLock(block));
-  std::vector<uint8_t> bytes(p, p + size);
-  GlobalUnlock(block);
-  GlobalFree(block);
-  return bytes;
-}
+std::vector<uint8_t> Save(CUnitProps& props) { return kotest::SaveRecord(props); }
 
-// Little-endian words, 8-byte dates and length-prefixed runs, as the archives hold them.
-struct Layout {
-  std::vector<uint8_t> bytes;
-  Layout& Word(uint32_t w) {
-    kotest::Put(bytes, &w, 4);
-    return *this;
-  }
-  Layout& Date(double d) {
-    kotest::Put(bytes, &d, 8);
-    return *this;
-  }
-  Layout& Run(const std::string& s) {
-    Word(static_cast<uint32_t>(s.size()));
-    kotest::Put(bytes, s.data(), s.size());
-    return *this;
-  }
-};
+using kotest::Layout;
 
 std::string FontBytes(const char* face) {
   LOGFONTA font{};
@@ -116,6 +93,21 @@ int SetDate(UnitSetPropertyFn set, void* unit, int index, double date) {
   PropertyValue v;
   std::memcpy(&v, &date, 8);
   return set(unit, index, &v, nullptr);
+}
+// A value written through the setter: what is stored and answered after it,
+// and whether the setter asked for a new window.
+struct SetterCase {
+  int index;
+  uint32_t written;
+  int32_t stored;
+  int answer;
+};
+template <size_t N>
+void ExpectSetters(UnitSetPropertyFn set, UnitGetPropertyFn get, void* unit, const SetterCase (&cases)[N]) {
+  for (const SetterCase& c : cases) {
+    EXPECT_EQ(Set(set, unit, c.index, c.written), c.answer) << c.index << " " << c.written;
+    EXPECT_EQ(GetWord(get, unit, c.index), c.stored) << c.index << " " << c.written;
+  }
 }
 int WholeDay(double date) { return static_cast<int>(std::floor(date)); }
 
@@ -357,21 +349,13 @@ TEST(AnimateBoxUnit, PlaysItsClipAndSettersRecreateOnlyOnChange) {
   EXPECT_TRUE(IsFrameColour(CentreAfterPlay(HandleOf(unit)))) << "the clip plays, centred";
   kotest::SaveScreenshot(host.window, "animate_box_playing.bmp");
 
-  struct Case {
-    int index;
-    uint32_t written;
-    int32_t stored;
-    int answer;
-  } cases[] = {
+  const SetterCase cases[] = {
       {ANIMATE_CENTRE, 1, 1, 0},       {ANIMATE_TRANSPARENT, 1, 1, 0}, {ANIMATE_PLAY_COUNT, uint32_t(-5), -1, 0},
       {ANIMATE_PLAY_COUNT, 4, 4, 0},   {ANIMATE_PLAY_COUNT, uint32_t(-1), -1, 0},
       {ANIMATE_AUTO_PLAY, 0, 0, 0},    {ANIMATE_AUTO_PLAY, 1, 1, 0},
       {ANIMATE_CENTRE, 0, 0, 1},       {ANIMATE_CENTRE, 0, 0, 0},      {ANIMATE_TRANSPARENT, 0, 0, 1},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Set(AnimateBoxSetProperty, unit, c.index, c.written), c.answer) << c.index << " " << c.written;
-    EXPECT_EQ(GetWord(AnimateBoxGetProperty, unit, c.index), c.stored) << c.index << " " << c.written;
-  }
+  ExpectSetters(AnimateBoxSetProperty, AnimateBoxGetProperty, unit, cases);
 
   // Clearing the file closes the clip.
   PropertyValue none{reinterpret_cast<uint32_t>(""), 0};
@@ -415,20 +399,12 @@ TEST(DatePickerUnit, SettersRangeAndTheShownDate) {
   EXPECT_EQ(StyleOf(unit) & (DTS_UPDOWN | DTS_APPCANPARSE), 0u);
   EXPECT_EQ(WholeDay(GetDate(DatePickerGetProperty, unit, DATE_PICKER_DATE)), WholeDay(Day(2003, 5, 7)));
 
-  struct Case {
-    int index;
-    uint32_t written;
-    int32_t stored;
-    int answer;
-  } cases[] = {
+  const SetterCase cases[] = {
       {DATE_PICKER_CAN_TYPE, 0, 0, 0}, {DATE_PICKER_CAN_TYPE, 1, 1, 1}, {DATE_PICKER_CAN_TYPE, 1, 1, 0},
       {DATE_PICKER_UP_DOWN, 5, 1, 1},  {DATE_PICKER_UP_DOWN, 1, 1, 0},  {DATE_PICKER_UP_DOWN, uint32_t(-2), 0, 1},
       {DATE_PICKER_BORDER, 9, 5, 0},   {DATE_PICKER_BORDER, 0, 0, 0},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Set(DatePickerSetProperty, unit, c.index, c.written), c.answer) << c.index << " " << c.written;
-    EXPECT_EQ(GetWord(DatePickerGetProperty, unit, c.index), c.stored) << c.index << " " << c.written;
-  }
+  ExpectSetters(DatePickerSetProperty, DatePickerGetProperty, unit, cases);
 
   auto* picked = static_cast<CDatePickerUnit*>(static_cast<CWnd*>(unit));
   picked->m_dateChanged = false;
@@ -459,12 +435,7 @@ TEST(MonthCalendarUnit, SettersClampAndRecreateOnlyOnChange) {
   void* unit = CreateUnit(MonthCalendarCreate, host.window, CMonthCalendarProps(), 0, 260, 200);
   ASSERT_NE(unit, nullptr);
   HWND calendar = HandleOf(unit);
-  struct Case {
-    int index;
-    uint32_t written;
-    int32_t stored;
-    int answer;
-  } cases[] = {
+  const SetterCase cases[] = {
       {CALENDAR_MONTH_DELTA, 5000, 1200, 0},      {CALENDAR_MONTH_DELTA, uint32_t(-3), 0, 0},
       {CALENDAR_MONTH_DELTA, 3, 3, 0},            {CALENDAR_FIRST_DAY, 9, 6, 0},
       {CALENDAR_FIRST_DAY, 2, 2, 0},              {CALENDAR_NO_TODAY, 0, 0, 0},
@@ -474,10 +445,7 @@ TEST(MonthCalendarUnit, SettersClampAndRecreateOnlyOnChange) {
       {CALENDAR_MAX_SELECTION, 9, 9, 0},          {CALENDAR_BORDER, 8, 5, 0},
       {CALENDAR_TEXT_COLOUR, 0x123456, 0x123456, 0},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Set(MonthCalendarSetProperty, unit, c.index, c.written), c.answer) << c.index << " " << c.written;
-    EXPECT_EQ(GetWord(MonthCalendarGetProperty, unit, c.index), c.stored) << c.index << " " << c.written;
-  }
+  ExpectSetters(MonthCalendarSetProperty, MonthCalendarGetProperty, unit, cases);
   EXPECT_EQ(SendMessageA(calendar, MCM_GETMONTHDELTA, 0, 0), 3);
   EXPECT_EQ(LOWORD(SendMessageA(calendar, MCM_GETFIRSTDAYOFWEEK, 0, 0)), 2);
   EXPECT_EQ(static_cast<COLORREF>(SendMessageA(calendar, MCM_GETCOLOR, MCSC_TEXT, 0)), 0x123456u);

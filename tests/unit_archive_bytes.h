@@ -1,0 +1,41 @@
+// Property records as bytes for unit tests: a record saved as the runtime
+// saves it, and the archive layout written by hand (little-endian words,
+// 8-byte dates and length-prefixed runs) to compare it with.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "unit_picture_bytes.h"
+#include "unit_props.h"
+
+namespace kotest {
+inline std::vector<uint8_t> SaveRecord(CUnitProps& props) {
+  int size = 0;
+  HGLOBAL block = SaveUnitProps(&props, &size);
+  auto* p = static_cast<uint8_t*>(GlobalLock(block));
+  std::vector<uint8_t> bytes(p, p + size);
+  GlobalUnlock(block);
+  GlobalFree(block);
+  return bytes;
+}
+
+struct Layout {
+  std::vector<uint8_t> bytes;
+  Layout& Word(uint32_t w) {
+    Put(bytes, &w, 4);
+    return *this;
+  }
+  Layout& Date(double d) {
+    Put(bytes, &d, 8);
+    return *this;
+  }
+  Layout& Run(const std::string& s) {
+    Word(static_cast<uint32_t>(s.size()));
+    Put(bytes, s.data(), s.size());
+    return *this;
+  }
+};
+}  // namespace kotest
