@@ -522,6 +522,8 @@ void LoadProgram() {
   X86Emitter& code = b.code();
   code.ret();
   int32_t changed = kotest::EmitRecordingHandler(code, 0);
+  int32_t gotFocus = kotest::EmitRecordingHandler(code, EVENT_GOT_FOCUS);
+  int32_t lostFocus = kotest::EmitRecordingHandler(code, EVENT_LOST_FOCUS);
   Label entry = code.bindNew();
   code.ret();
   b.setEntry(entry);
@@ -540,7 +542,7 @@ void LoadProgram() {
     s.width = width;
     s.height = height;
     s.flags = kUnitVisible;
-    s.events = {{0, changed}};
+    s.events = {{0, changed}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}};
     s.propertyData = kobuild::Bytes(data.begin(), data.end());
     return s;
   };
@@ -628,5 +630,26 @@ SCENARIO(DateUnits, ADateBurstRaisesOneEventAndADayClickSelects) {
   SendMessageA(calendar, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&selected));
   EXPECT_EQ(selected.wDay, 20);
   kotest::SaveScreenshot(form, "date_units_form.bmp");
+
+  // The picker reports focus from the control's own notices.
+  kotest::HandlerCalls().Clear();
+  SetFocus(picker);
+  PumpFor(50);
+  SetFocus(form);
+  PumpFor(50);
+  const uint32_t got = EVENT_GOT_FOCUS, lost = EVENT_LOST_FOCUS;
+  EXPECT_TRUE(kotest::Matches(kotest::FromSource(kWindow, kPicker, {{got, kotest::kArgs}, {lost, kotest::kArgs}}),
+                              kotest::HandlerCalls().Only({got, lost})));
+
+  // Arrows instead of the drop-down make a new window that keeps the rest.
+  theApp.SetUnitProperty(kWindow, kPicker, kCommonPropertyCount + DATE_PICKER_BORDER, 0, 3, 0);
+  theApp.SetUnitProperty(kWindow, kPicker, kCommonPropertyCount + DATE_PICKER_UP_DOWN, 0, 1, 0);
+  HWND again = UnitWindow(kPicker);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(GetWindowLongA(again, GWL_STYLE) & DTS_UPDOWN, 0);
+  SYSTEMTIME shown{};
+  SendMessageA(again, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&shown));
+  EXPECT_EQ(shown.wYear * 10000 + shown.wMonth * 100 + shown.wDay, 20030507) << "the date is kept";
+  EXPECT_NE(GetWindowLongA(again, GWL_EXSTYLE) & WS_EX_STATICEDGE, 0) << "and the border";
   DestroyWindow(form);
 }
