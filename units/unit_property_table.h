@@ -6,7 +6,8 @@
 // A row names the property's PROP_TYPE_ code (checked against the core's
 // rows of the type when the unit compiles), the record's field, the highest
 // value a choice or a bounded number may take, the step that applies a new
-// value to the live unit, and whether a change needs a new window. The kind
+// value to the live unit, and whether a change needs a new window (any
+// value, or only one other than the stored one). The kind
 // of the type (core/property_types.h) decides how the value is stored and
 // answered:
 //   Word, Bool    the first word as it comes (a bounded word is clamped)
