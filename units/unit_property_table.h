@@ -75,6 +75,7 @@ struct UnitProperty {
   void* (*field)(CUnitProps&) = nullptr;
   int highest = -1;  // choices and bounded words: the highest value stored (a negative value is 0)
   bool recreates = false;  // the window cannot take the change in place
+  bool onlyChanged = false;  // with recreates: only a value that differs from the stored one
   void (*before)(Unit& unit) = nullptr;  // before the value is stored
   void (*apply)(Unit& unit, HWND live) = nullptr;  // after; live is null while there is no window
   void (*read)(const Unit& unit, PropertyValue* value) = nullptr;  // answers live state instead of the record
@@ -88,6 +89,14 @@ struct UnitProperty {
   constexpr UnitProperty Recreates() const {
     UnitProperty row = *this;
     row.recreates = true;
+    return row;
+  }
+  // A word, boolean or choice whose change needs a new window; storing the
+  // value it already has keeps the window.
+  constexpr UnitProperty RecreatesOnChange() const {
+    UnitProperty row = *this;
+    row.recreates = true;
+    row.onlyChanged = true;
     return row;
   }
   constexpr UnitProperty Before(void (*step)(Unit&)) const {
@@ -150,6 +159,9 @@ int __stdcall UnitSetPropertyEntry(void* object, int index, const PropertyValue*
   if (row.before) row.before(*unit);
   void* field = row.field(unit->m_props);
   HWND live = unit->LiveWindow();
+  uint32_t stored = 0;
+  bool word = row.Kind() == PropertyKind::Word || row.Kind() == PropertyKind::Bool || row.Kind() == PropertyKind::Choice;
+  if (word) std::memcpy(&stored, field, 4);
   switch (row.Kind()) {
     case PropertyKind::Word:
     case PropertyKind::Bool:
@@ -171,6 +183,7 @@ int __stdcall UnitSetPropertyEntry(void* object, int index, const PropertyValue*
     default: break;
   }
   if (row.apply) row.apply(*unit, live);
+  if (row.onlyChanged && word) return std::memcmp(field, &stored, 4) != 0 ? 1 : 0;
   return row.recreates ? 1 : 0;
 }
 

@@ -4,7 +4,12 @@
 #include "button_unit.h"
 #include "core_data_types.h"
 #include "group_box_unit.h"
+#include "process_bar_unit.h"
+#include "scroll_bar_unit.h"
 #include "shape_box_unit.h"
+#include "slider_bar_unit.h"
+#include "spin_unit.h"
+#include "timer_unit.h"
 #include "win_form_props.h"
 
 namespace {
@@ -18,6 +23,12 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_SHAPE_BOX, ShapeBoxGetInterface},
     {CORE_GROUP_BOX, GroupBoxGetInterface},
     {CORE_BUTTON, ButtonGetInterface},
+    {CORE_H_SCROLL_BAR, HScrollBarGetInterface},
+    {CORE_V_SCROLL_BAR, VScrollBarGetInterface},
+    {CORE_PROCESS_BAR, ProcessBarGetInterface},
+    {CORE_SLIDER_BAR, SliderBarGetInterface},
+    {CORE_SPIN, SpinGetInterface},
+    {CORE_TIMER, TimerGetInterface},
 };
 
 struct UnitRegistration {
