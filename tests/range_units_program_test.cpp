@@ -11,6 +11,7 @@
 
 #include "builder_names.h"
 #include "core_data_types.h"
+#include "description.h"
 #include "event_names.h"
 #include "program_code.h"
 #include "range_props.h"
@@ -212,4 +213,71 @@ SCENARIO(RangeUnits, PointerInputRaisesEventsInTheProgram) {
   EXPECT_EQ(bar.At(client.right / 4, client.bottom / 2), GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_NE(bar.At(client.right * 3 / 4, client.bottom / 2), GetSysColor(COLOR_HIGHLIGHT));
   DestroyWindow(form);
+}
+
+namespace {
+constexpr char kDescription[] = R"(last-id-serial 20
+helper 56
+library "kovert\r88d0254de8924c6ba1da26f2fef16ae4\r5\r7\r系统核心支持库"
+start: ret
+entry start
+window 1 2 40 40 300 200
+form caption "描述" topmost 1
+unit 3 17 "横" 10 10 100 20 visible
+hscroll min 5 max 50 page 4 line 2 position 9 track 0
+unit 4 20 "滑" 10 40 150 30 visible
+slider border 1 vertical 1 ticks 3 tick-frequency 2 show-selection 1 selection-start 3 selection-length 4 page 6 line 2 min 0 max 20 position 8
+unit 5 19 "进" 10 80 150 20 visible
+progress border 5 vertical 1 smooth 1 min 4 max 40 position 9
+unit 6 30 "调" 200 10 40 20 visible
+spin orientation 0 hot-track 1
+unit 7 32 "钟" 200 40 20 20
+timer period 70
+unit 8 18 "纵" 250 10 20 100 visible
+vscroll
+)";
+}  // namespace
+
+// The statements' bytes load field for field: every property read back
+// through the runtime is the one the description gave.
+SCENARIO(RangeUnits, DescribedRecordsLoadFieldForField) {
+  theApp.LoadImage(Place(kobuild::ParseDescription(kDescription, "range.kod").build()), 0, nullptr);
+  ASSERT_EQ(theApp.CreateWindowAndUnits(Window(), 0, nullptr), 1);
+  struct Case {
+    uint32_t unit;
+    std::vector<int32_t> values;  // every own property in index order
+  } cases[] = {
+      {kScroll, {5, 50, 4, 2, 9, 0}},
+      {kSlider, {1, 1, 3, 2, 1, 3, 4, 6, 2, 0, 20, 8}},
+      {UnitId(5), {5, 1, 1, 4, 40, 9}},
+      {UnitId(6), {0, 1}},
+      {UnitId(7), {70}},
+  };
+  for (const Case& c : cases)
+    for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(Get(c.unit, static_cast<int>(i)), c.values[i]) << c.unit << " " << i;
+  EXPECT_EQ(Get(UnitId(8), SCROLL_MAXIMUM), 100) << "no keys: the defaults";
+  EXPECT_EQ(Get(UnitId(8), SCROLL_PAGE_CHANGE), 10);
+  EXPECT_TRUE(GetWindowLongA(UnitWindow(UnitId(8)), GWL_STYLE) & SBS_VERT);
+  DestroyWindow(FindWindowA("QZWindow", "描述"));
+}
+
+TEST(RangeDescriptions, UnknownKeysAndWrongUnitsNameTheLine) {
+  struct Case {
+    const char* tail;
+    const char* message;
+  } cases[] = {
+      {"unit 3 20 \"s\" 0 0 10 10\nslider bogus 1\n", "unknown slider property bogus"},
+      {"unit 3 20 \"s\" 0 0 10 10\nslider position\n", "expected: slider"},
+      {"unit 3 20 \"s\" 0 0 10 10\ntimer period 5\n", "timer describes the timer unit"},
+      {"unit 3 32 \"t\" 0 0 10 10\ntimer period x\n", "not a number"},
+  };
+  for (const Case& c : cases) {
+    try {
+      kobuild::ParseDescription(std::string("window 1 2 0 0 100 100\n") + c.tail, "bad.kod");
+      ADD_FAILURE() << "accepted: " << c.tail;
+    } catch (const kobuild::DescriptionError& e) {
+      EXPECT_EQ(e.line(), 3) << c.tail;
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
 }
