@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "range_props.h"
 #include "spin_timer_props.h"
 #include "unit_entries.h"
+#include "unit_pixels.h"
 #include "unit_props.h"
 
 namespace {
@@ -51,6 +53,20 @@ int32_t Get(UnitGetPropertyFn get, void* unit, int index) {
 int Set(UnitSetPropertyFn set, void* unit, int index, int32_t value) {
   PropertyValue v{static_cast<uint32_t>(value), 0};
   return set(unit, index, &v, nullptr);
+}
+
+// One setter case: the value written, the value read back and the answer
+// (1: the unit needs a new window).
+struct SetterCase {
+  int index;
+  int32_t written, stored;
+  int answer = 0;
+};
+void ExpectSetters(UnitSetPropertyFn set, UnitGetPropertyFn get, void* unit, std::initializer_list<SetterCase> cases) {
+  for (const SetterCase& c : cases) {
+    EXPECT_EQ(Set(set, unit, c.index, c.written), c.answer) << c.index << " " << c.written;
+    EXPECT_EQ(Get(get, unit, c.index), c.stored) << c.index << " " << c.written;
+  }
 }
 
 // A record with its default archive and one with every field changed.
@@ -136,20 +152,13 @@ TEST(ScrollBarUnit, SettersClampStepsAndShowThePositionInTheRange) {
   EXPECT_EQ(high, 10) << "a reversed range is set as (smaller, larger)";
   EXPECT_EQ(GetScrollPos(bar, SB_CTL), 5) << "the larger of 7 and 10 exceeds the maximum 5";
 
-  struct Case {
-    int index;
-    int32_t written, stored;
-  } cases[] = {
+  ExpectSetters(VScrollBarSetProperty, VScrollBarGetProperty, unit, {
       {SCROLL_MINIMUM, -3, 0},           {SCROLL_MINIMUM, 1, 1},         {SCROLL_MAXIMUM, 40000, 32767},
       {SCROLL_MAXIMUM, 50, 50},          {SCROLL_PAGE_CHANGE, 0, 1},     {SCROLL_PAGE_CHANGE, -9, 1},
       {SCROLL_PAGE_CHANGE, 99999, 32767}, {SCROLL_PAGE_CHANGE, 10, 10},  {SCROLL_LINE_CHANGE, 0, 1},
       {SCROLL_LINE_CHANGE, 40000, 32767}, {SCROLL_LINE_CHANGE, 2, 2},    {SCROLL_POSITION, 40000, 32767},
       {SCROLL_POSITION, -1, 0},          {SCROLL_POSITION, 20, 20},      {SCROLL_TRACK, 0, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Set(VScrollBarSetProperty, unit, c.index, c.written), 0);
-    EXPECT_EQ(Get(VScrollBarGetProperty, unit, c.index), c.stored) << c.index << " " << c.written;
-  }
+  });
   GetScrollRange(bar, SB_CTL, &low, &high);
   EXPECT_EQ(low, 1);
   EXPECT_EQ(high, 50);
@@ -196,20 +205,12 @@ TEST(ProcessBarUnit, SettersRangeAndRecreationOnlyOnChange) {
   ASSERT_NE(unit, nullptr);
   HWND bar = HandleOf(unit);
   EXPECT_TRUE(GetWindowLongA(bar, GWL_EXSTYLE) & WS_EX_STATICEDGE) << "border 3";
-  struct Case {
-    int index;
-    int32_t written, stored;
-    int answer;
-  } cases[] = {
+  ExpectSetters(ProcessBarSetProperty, ProcessBarGetProperty, unit, {
       {PROCESS_SMOOTH, 0, 0, 0},     {PROCESS_SMOOTH, 7, 1, 1},     {PROCESS_SMOOTH, 1, 1, 0},
       {PROCESS_VERTICAL, -2, 0, 0},  {PROCESS_VERTICAL, 1, 1, 1},   {PROCESS_BORDER, 9, 5, 0},
       {PROCESS_MAXIMUM, 40000, 32767, 0}, {PROCESS_MAXIMUM, 50, 50, 0}, {PROCESS_MINIMUM, 60, 60, 0},
       {PROCESS_POSITION, 40000, 32767, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Set(ProcessBarSetProperty, unit, c.index, c.written), c.answer) << c.index << " " << c.written;
-    EXPECT_EQ(Get(ProcessBarGetProperty, unit, c.index), c.stored) << c.index << " " << c.written;
-  }
+  });
   EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, TRUE, 0), 50);
   EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), 60);
   EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 50) << "the position pulled into the (reversed) range";
@@ -225,20 +226,12 @@ TEST(SliderBarUnit, SettersSizesWithinSpanSelectionAndScrolling) {
   HWND bar = HandleOf(unit);
   EXPECT_TRUE(StyleOf(unit) & TBS_ENABLESELRANGE);
   EXPECT_TRUE(StyleOf(unit) & TBS_AUTOTICKS);
-  struct Case {
-    int index;
-    int32_t written, stored;
-    int answer;
-  } cases[] = {
+  ExpectSetters(SliderBarSetProperty, SliderBarGetProperty, unit, {
       {SLIDER_PAGE_SIZE, 50, 50, 0},   {SLIDER_PAGE_SIZE, 0, 1, 0},     {SLIDER_LINE_SIZE, 40000, 32767, 0},
       {SLIDER_TICKS, 9, 3, 1},         {SLIDER_TICKS, 3, 3, 0},         {SLIDER_VERTICAL, 0, 0, 0},
       {SLIDER_SHOW_SELECTION, 1, 1, 0}, {SLIDER_SHOW_SELECTION, 0, 0, 1}, {SLIDER_SHOW_SELECTION, 1, 1, 1},
       {SLIDER_TICK_FREQUENCY, -4, 0, 0}, {SLIDER_POSITION, 40000, 32767, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Set(SliderBarSetProperty, unit, c.index, c.written), c.answer) << c.index << " " << c.written;
-    EXPECT_EQ(Get(SliderBarGetProperty, unit, c.index), c.stored) << c.index << " " << c.written;
-  }
+  });
   Set(SliderBarSetProperty, unit, SLIDER_PAGE_SIZE, 50);
   EXPECT_EQ(SendMessageA(bar, TBM_GETPAGESIZE, 0, 0), 9) << "range 1..10: the span";
   EXPECT_EQ(SendMessageA(bar, TBM_GETLINESIZE, 0, 0), 9);
@@ -315,6 +308,17 @@ TEST(TimerUnit, PeriodSetsAndStopsTheSystemTimer) {
   ASSERT_NE(timer, nullptr);
   EXPECT_FALSE(timer->m_running) << "no timer in design mode";
   EXPECT_TRUE(GetWindowLongA(timer->m_hWnd, GWL_STYLE) & WS_BORDER);
+  // Its design-time picture (24 pixels square) centred on the button face.
+  RedrawWindow(timer->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  kotest::PumpPaints();
+  RECT client;
+  GetClientRect(timer->m_hWnd, &client);
+  kotest::PixelGrid picture(client.right, client.bottom);
+  kotest::CaptureClient(timer->m_hWnd, picture);
+  int left = (client.right - 24) / 2, top = std::max(0L, (client.bottom - 24) / 2);
+  EXPECT_EQ(picture.At(1, 1), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(picture.At(left + 11, top + 8), 0x0000C0u) << "the clock's red hand";
+  EXPECT_EQ(picture.At(left + 15, top + 14), 0xFFFFFFu) << "its white face";
   Set(TimerSetProperty, timer, TIMER_PERIOD, 50);
   EXPECT_FALSE(timer->m_running);
   DestroyWindow(timer->m_hWnd);

@@ -11,9 +11,7 @@ void SetBorder(CProcessBarUnit& unit, HWND live) {
 }
 void SetRange(CProcessBarUnit& unit, HWND live) {
   const CProcessBarProps& p = unit.m_props;
-  if (live)
-    ::SendMessageA(live, PBM_SETRANGE, 0,
-                   MAKELPARAM(std::min(p.m_minimum, p.m_maximum), std::max(p.m_minimum, p.m_maximum)));
+  if (live) ::SendMessageA(live, PBM_SETRANGE, 0, RangeParam(p.m_minimum, p.m_maximum));
 }
 void SetPosition(CProcessBarUnit& unit, HWND live) {
   const CProcessBarProps& p = unit.m_props;

@@ -21,6 +21,11 @@ inline int32_t PullIntoRange(int32_t value, int32_t minimum, int32_t maximum) {
   int32_t v = std::max(value, minimum);
   return v > maximum ? maximum : v;
 }
+// The range as the progress bar and slider take it: (smaller, larger) in
+// the low and high words.
+inline LPARAM RangeParam(int32_t minimum, int32_t maximum) {
+  return MAKELPARAM(std::min(minimum, maximum), std::max(minimum, maximum));
+}
 // A step (page or line change): at least 1, at most kRangeHighest.
 inline int32_t BoundedStep(int32_t value) { return value <= 0 ? 1 : std::min<int32_t>(value, kRangeHighest); }
 

@@ -28,9 +28,7 @@ void SetLineSize(CSliderBarUnit& unit, HWND live) {
 }
 void SetRange(CSliderBarUnit& unit, HWND live) {
   const CSliderBarProps& p = unit.m_props;
-  if (live)
-    ::SendMessageA(live, TBM_SETRANGE, TRUE,
-                   MAKELPARAM(std::min(p.m_minimum, p.m_maximum), std::max(p.m_minimum, p.m_maximum)));
+  if (live) ::SendMessageA(live, TBM_SETRANGE, TRUE, RangeParam(p.m_minimum, p.m_maximum));
 }
 void SetPosition(CSliderBarUnit& unit, HWND live) {
   const CSliderBarProps& p = unit.m_props;

@@ -1,6 +1,8 @@
 // The timer window: its class, its one property and the timer event.
 #include "timer_unit.h"
 
+#include "resource_ids.h"
+#include "unit_bitmap_paint.h"
 #include "unit_property_table.h"
 #include "unit_window_classes.h"
 
@@ -40,6 +42,7 @@ BEGIN_MESSAGE_MAP(CTimerUnit, CWnd)
   ON_MESSAGE(WM_CREATE, OnCreate)
   ON_MESSAGE(WM_TIMER, OnTimer)
   ON_MESSAGE(WM_DESTROY, OnDestroy)
+  ON_MESSAGE(WM_PAINT, OnPaint)
 END_MESSAGE_MAP()
 
 LRESULT CTimerUnit::OnCreate(WPARAM wParam, LPARAM lParam) {
@@ -62,6 +65,12 @@ LRESULT CTimerUnit::OnDestroy(WPARAM wParam, LPARAM lParam) {
   if (m_running) ::KillTimer(m_hWnd, kUnitTimerId);
   m_running = false;
   return result;
+}
+
+LRESULT CTimerUnit::OnPaint(WPARAM wParam, LPARAM lParam) {
+  if (!m_designFlag) return DefWindowProc(WM_PAINT, wParam, lParam);
+  PaintUnitBitmap(m_hWnd, IDB_TIMER_DESIGN);
+  return 0;
 }
 
 void* __stdcall TimerGetInterface(int service) { return UnitInterface<CTimerUnit, kTimerProperties>(service); }

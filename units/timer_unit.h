@@ -1,8 +1,6 @@
 // The timer: a unit without a visible window at run time (the runtime keeps
 // it hidden) that raises event 0 every period. A period of 0, or the design
-// flag, keeps the system timer unset.
-//
-// Not done: the design-time picture (bitmap 1003) in WM_PAINT.
+// flag, keeps the system timer unset. In a design host it shows its picture.
 #pragma once
 #include <windows.h>
 
@@ -23,6 +21,7 @@ public:
   LRESULT OnCreate(WPARAM, LPARAM);
   LRESULT OnTimer(WPARAM, LPARAM);
   LRESULT OnDestroy(WPARAM, LPARAM);
+  LRESULT OnPaint(WPARAM, LPARAM);
 
   int32_t m_storedPeriod = 0;  // the period before a setter stores a new one
   bool m_running = false;      // the system timer is set
