@@ -258,6 +258,18 @@ SCENARIO(RangeUnits, DescribedRecordsLoadFieldForField) {
   EXPECT_EQ(Get(UnitId(8), SCROLL_MAXIMUM), 100) << "no keys: the defaults";
   EXPECT_EQ(Get(UnitId(8), SCROLL_PAGE_CHANGE), 10);
   EXPECT_TRUE(GetWindowLongA(UnitWindow(UnitId(8)), GWL_STYLE) & SBS_VERT);
+
+  // A new tick style needs a new window, which keeps the other properties;
+  // the same style again keeps the window.
+  HWND slider = UnitWindow(kSlider);
+  Set(kSlider, SLIDER_TICKS, TICKS_NONE);
+  HWND fresh = UnitWindow(kSlider);
+  EXPECT_NE(fresh, slider) << "re-created";
+  EXPECT_TRUE(GetWindowLongA(fresh, GWL_STYLE) & TBS_NOTICKS);
+  EXPECT_EQ(SendMessageA(fresh, TBM_GETPOS, 0, 0), 8);
+  EXPECT_EQ(SendMessageA(fresh, TBM_GETSELEND, 0, 0), 7) << "the selection is set again";
+  Set(kSlider, SLIDER_TICKS, TICKS_NONE);
+  EXPECT_EQ(UnitWindow(kSlider), fresh);
   DestroyWindow(FindWindowA("QZWindow", "描述"));
 }
 
