@@ -45,3 +45,26 @@ inline const auto MonthCalendarSetProperty =
     UnitEntry<UnitSetPropertyFn>(MonthCalendarGetInterface, UNIT_SET_PROPERTY);
 inline const auto MonthCalendarGetProperty =
     UnitEntry<UnitGetPropertyFn>(MonthCalendarGetInterface, UNIT_GET_PROPERTY);
+#include "process_bar_unit.h"
+#include "scroll_bar_unit.h"
+#include "slider_bar_unit.h"
+#include "spin_unit.h"
+#include "timer_unit.h"
+
+inline const auto HScrollBarCreate = UnitEntry<UnitCreateFn>(HScrollBarGetInterface, UNIT_CREATE);
+inline const auto VScrollBarCreate = UnitEntry<UnitCreateFn>(VScrollBarGetInterface, UNIT_CREATE);
+inline const auto ScrollBarSetProperty = UnitEntry<UnitSetPropertyFn>(HScrollBarGetInterface, UNIT_SET_PROPERTY);
+inline const auto ScrollBarGetProperty = UnitEntry<UnitGetPropertyFn>(HScrollBarGetInterface, UNIT_GET_PROPERTY);
+inline const auto VScrollBarSetProperty = UnitEntry<UnitSetPropertyFn>(VScrollBarGetInterface, UNIT_SET_PROPERTY);
+inline const auto VScrollBarGetProperty = UnitEntry<UnitGetPropertyFn>(VScrollBarGetInterface, UNIT_GET_PROPERTY);
+inline const auto ProcessBarCreate = UnitEntry<UnitCreateFn>(ProcessBarGetInterface, UNIT_CREATE);
+inline const auto ProcessBarSetProperty = UnitEntry<UnitSetPropertyFn>(ProcessBarGetInterface, UNIT_SET_PROPERTY);
+inline const auto ProcessBarGetProperty = UnitEntry<UnitGetPropertyFn>(ProcessBarGetInterface, UNIT_GET_PROPERTY);
+inline const auto SliderBarCreate = UnitEntry<UnitCreateFn>(SliderBarGetInterface, UNIT_CREATE);
+inline const auto SliderBarSetProperty = UnitEntry<UnitSetPropertyFn>(SliderBarGetInterface, UNIT_SET_PROPERTY);
+inline const auto SliderBarGetProperty = UnitEntry<UnitGetPropertyFn>(SliderBarGetInterface, UNIT_GET_PROPERTY);
+inline const auto SpinCreate = UnitEntry<UnitCreateFn>(SpinGetInterface, UNIT_CREATE);
+inline const auto SpinSetProperty = UnitEntry<UnitSetPropertyFn>(SpinGetInterface, UNIT_SET_PROPERTY);
+inline const auto TimerCreate = UnitEntry<UnitCreateFn>(TimerGetInterface, UNIT_CREATE);
+inline const auto TimerSetProperty = UnitEntry<UnitSetPropertyFn>(TimerGetInterface, UNIT_SET_PROPERTY);
+inline const auto TimerGetProperty = UnitEntry<UnitGetPropertyFn>(TimerGetInterface, UNIT_GET_PROPERTY);

@@ -7,7 +7,12 @@
 #include "date_picker_unit.h"
 #include "group_box_unit.h"
 #include "month_calendar_unit.h"
+#include "process_bar_unit.h"
+#include "scroll_bar_unit.h"
 #include "shape_box_unit.h"
+#include "slider_bar_unit.h"
+#include "spin_unit.h"
+#include "timer_unit.h"
 #include "win_form_props.h"
 
 namespace {
@@ -24,6 +29,12 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_ANIMATE_BOX, AnimateBoxGetInterface},
     {CORE_DATE_PICKER, DatePickerGetInterface},
     {CORE_MONTH_CALENDAR, MonthCalendarGetInterface},
+    {CORE_H_SCROLL_BAR, HScrollBarGetInterface},
+    {CORE_V_SCROLL_BAR, VScrollBarGetInterface},
+    {CORE_PROCESS_BAR, ProcessBarGetInterface},
+    {CORE_SLIDER_BAR, SliderBarGetInterface},
+    {CORE_SPIN, SpinGetInterface},
+    {CORE_TIMER, TimerGetInterface},
 };
 
 struct UnitRegistration {

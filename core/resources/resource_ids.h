@@ -2,3 +2,4 @@
 #pragma once
 #define IDC_RUNTIME_HAND 1032
 #define IDB_ANIMATE_BOX_DESIGN 1014
+#define IDB_TIMER_DESIGN 1003  // the timer in a design host

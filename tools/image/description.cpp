@@ -4,6 +4,7 @@
 #include "date_unit_properties.h"
 #include "form_properties.h"
 #include "unit_properties.h"
+#include "word_unit_records.h"
 #include "template_writer.h"
 
 #include <algorithm>
@@ -230,6 +231,21 @@ private:
       if (op == "animate") describeKeys(op, t, AnimateBoxKeys(), r.animate.emplace());
       if (op == "datepicker") describeKeys(op, t, DatePickerKeys(), r.picker.emplace());
       if (op == "calendar") describeKeys(op, t, MonthCalendarKeys(), r.calendar.emplace());
+    } else if (const WordRecordStatement* statement = FindWordRecordStatement(op)) {
+      if (t.size() % 2 == 0) fail("expected: " + op + " [KEY VALUE ...]");
+      PendingRecord& r = lastRecord();
+      if (r.menuItem || r.isForm || r.unit.typeCode != LibraryTypeCode(1, statement->coreType))
+        fail(op + " describes the " + op + " unit just written");
+      std::vector<int32_t> words;
+      for (const WordRecordKey& k : statement->keys) words.push_back(k.value);
+      for (size_t i = 1; i + 1 < t.size(); i += 2) {
+        size_t at = 0;
+        while (at < statement->keys.size() && t[i].text != statement->keys[at].key) ++at;
+        if (at == statement->keys.size())
+          fail("unknown " + op + " property " + t[i].text + " (" + WordRecordKeyList(*statement) + ")");
+        words[at] = static_cast<int32_t>(number(t[i + 1]));
+      }
+      r.unit.propertyData = WordRecordBytes(words);
     } else if (op == "props") {
       count(t, 2, SIZE_MAX, "props HH ...");
       PendingRecord& r = lastRecord();
@@ -656,7 +672,8 @@ private:
       }
     }
     else if (op == "window" || op == "form" || op == "unit" || op == "props" || op == "on" || op == "menu" ||
-             op == "button" || op == "shape" || op == "animate" || op == "datepicker" || op == "calendar") {
+             op == "button" || op == "shape" || op == "animate" || op == "datepicker" || op == "calendar" ||
+             FindWordRecordStatement(op)) {
       windowStatement(op, t);
     }
     else if (op == "handler-return") {

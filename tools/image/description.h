@@ -39,6 +39,12 @@
 //                               selection-end "..", text-colour N, background N, month-background N,
 //                               title-text N, title-background N, trailing-text N, border N)
 //                              (a date "" is not set; unset keys keep the unit's defaults)
+//   hscroll|vscroll KEY VALUE ...  (the last unit, a scroll bar: min N, max N, page N, line N, position N, track N)
+//   progress KEY VALUE ...  (a progress bar: border N, vertical N, smooth N, min N, max N, position N)
+//   slider KEY VALUE ...    (border N, vertical N, ticks N, tick-frequency N, show-selection N,
+//                            selection-start N, selection-length N, page N, line N, min N, max N, position N)
+//   spin KEY VALUE ...      (orientation N, hot-track N)
+//   timer KEY VALUE ...     (period N)
 //   props HH ...    (the last unit's property data, raw)
 //   on EVENT LABEL  (a handler of the last window or unit)
 //   menu SERIAL LEVEL "caption" [key N] [LABEL]
