@@ -4,6 +4,8 @@
 #include "button_unit.h"
 #include "core_data_types.h"
 #include "group_box_unit.h"
+#include "label_unit.h"
+#include "pic_box_unit.h"
 #include "shape_box_unit.h"
 #include "win_form_props.h"
 
@@ -18,6 +20,8 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_SHAPE_BOX, ShapeBoxGetInterface},
     {CORE_GROUP_BOX, GroupBoxGetInterface},
     {CORE_BUTTON, ButtonGetInterface},
+    {CORE_LABEL, LabelGetInterface},
+    {CORE_PIC_BOX, PicBoxGetInterface},
 };
 
 struct UnitRegistration {

@@ -29,6 +29,13 @@
 //   unit SERIAL TYPE "name" LEFT TOP WIDTH HEIGHT [visible] [disabled] [tabstop]   (TYPE: a core type number)
 //   button KEY VALUE ...   (the last unit, a button: caption "..", default N)
 //   shape KEY VALUE ...    (the last unit, a shape box: kind N, fill N, line-colour N, line-width N, back N)
+//   label KEY VALUE ...   (the last unit, a label: caption "..", effect N, border N, frame-width N,
+//                          frame-colour1..3 N, font file "..", text-colour N, back N, picture file "..",
+//                          picture-mode N, gradient N, gradient-colour1..3 N, align N, wrap N, valign N,
+//                          data-source "..", data-column "..")
+//   picbox KEY VALUE ...  (the last unit, a picture box: border N, back N, picture file "..", layout N,
+//                          animate N, data-source "..", data-column "..")
+//                   Keys left out keep the unit's defaults; file paths are relative to the description.
 //   props HH ...    (the last unit's property data, raw)
 //   on EVENT LABEL  (a handler of the last window or unit)
 //   menu SERIAL LEVEL "caption" [key N] [LABEL]
