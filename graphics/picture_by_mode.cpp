@@ -1,9 +1,8 @@
 // The three display modes of a picture in a rectangle.
 #include "picture_by_mode.h"
 
-#include <algorithm>
-
 #include "picture_drawing.h"
+#include "picture_wnd.h"
 
 namespace {
 void SubtractRect(HRGN* region, int x, int y, int w, int h) {
@@ -24,25 +23,6 @@ void Tile(PreparedPicture& prepared, const RECT& rect, const RECT& clip) {
   }
 }
 }  // namespace
-
-RECT FitPictureInRect(const RECT& rect, int w, int h) {
-  int x = rect.left, y = rect.top;
-  int W = rect.right - rect.left, H = rect.bottom - rect.top;
-  if (w <= W) {
-    x += (W - w) / 2;
-    W = w;
-  }
-  if (h <= H) {
-    y += (H - h) / 2;
-    H = h;
-  }
-  if (w <= W && h <= H) return RECT{x, y, x + w, y + h};
-  double t = std::min(static_cast<double>(W) / w, static_cast<double>(H) / h);
-  int nw = static_cast<int>(w * t), nh = static_cast<int>(h * t);
-  x += (W - nw) / 2;
-  y += (H - nh) / 2;
-  return RECT{x, y, x + nw, y + nh};
-}
 
 void DrawPictureByMode(int mode, CDC* dc, const Picture* picture, const RECT& rect, const RECT& clip,
                        HRGN* region, COLORREF background) {
@@ -68,7 +48,9 @@ void DrawPictureByMode(int mode, CDC* dc, const Picture* picture, const RECT& re
         }
         break;
       default: {
-        RECT at = FitPictureInRect(rect, prepared.width, prepared.height);
+        // The picture box's fitted layout, placed in the rectangle.
+        RECT at = FitPictureRect(rect.right - rect.left, rect.bottom - rect.top, prepared.width, prepared.height);
+        ::OffsetRect(&at, rect.left, rect.top);
         int w = at.right - at.left, h = at.bottom - at.top;
         if (w > 0 && h > 0) {
           DrawPreparedPicture(&prepared, at.left, at.top, w, h, SRCCOPY);

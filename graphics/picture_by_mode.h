@@ -22,7 +22,3 @@ enum PictureDisplayMode : int {
 // nothing and leaves the region alone. background is what PNG alpha blends against.
 void DrawPictureByMode(int mode, CDC* dc, const Picture* picture, const RECT& rect, const RECT& clip,
                        HRGN* region, COLORREF background);
-
-// Where mode PICTURE_MODE_FIT draws a w x h picture in rect: centred at
-// natural size when it fits, else shrunk keeping its proportions.
-RECT FitPictureInRect(const RECT& rect, int w, int h);

@@ -20,6 +20,7 @@
 #include "scenario.h"
 #include "screenshot.h"
 #include "shape_box_unit.h"
+#include "unit_archive_bytes.h"
 #include "unit_picture_bytes.h"
 #include "unit_pixels.h"
 #include "unit_props.h"
@@ -30,15 +31,7 @@
 namespace {
 constexpr COLORREF kRed = 0x0000FF, kBlue = 0xFF0000;
 
-std::vector<uint8_t> Save(CUnitProps& props) {
-  int size = 0;
-  HGLOBAL block = SaveUnitProps(&props, &size);
-  auto* p = static_cast<uint8_t*>(GlobalLock(block));
-  std::vector<uint8_t> bytes(p, p + size);
-  GlobalUnlock(block);
-  GlobalFree(block);
-  return bytes;
-}
+std::vector<uint8_t> Save(CUnitProps& props) { return kotest::SaveRecord(props); }
 
 std::vector<uint8_t> Blob(HGLOBAL block) {
   auto* p = static_cast<uint8_t*>(GlobalLock(block));
@@ -48,19 +41,7 @@ std::vector<uint8_t> Blob(HGLOBAL block) {
   return bytes;
 }
 
-// Little-endian words and length-prefixed byte runs, as the archives hold them.
-struct Layout {
-  std::vector<uint8_t> bytes;
-  Layout& Word(uint32_t w) {
-    kotest::Put(bytes, &w, 4);
-    return *this;
-  }
-  Layout& Run(const std::string& s) {
-    Word(static_cast<uint32_t>(s.size()));
-    kotest::Put(bytes, s.data(), s.size());
-    return *this;
-  }
-};
+using Layout = kotest::ArchiveLayout;
 
 std::string FontBytes(const char* face) {
   LOGFONTA font{};

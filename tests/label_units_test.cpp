@@ -25,6 +25,7 @@
 #include "runtime_values.h"
 #include "scenario.h"
 #include "screenshot.h"
+#include "unit_archive_bytes.h"
 #include "unit_picture_bytes.h"
 #include "unit_pixels.h"
 #include "unit_properties.h"
@@ -47,29 +48,9 @@ const auto PicBoxCreate = Entry<UnitCreateFn>(PicBoxGetInterface, UNIT_CREATE);
 const auto PicBoxSet = Entry<UnitSetPropertyFn>(PicBoxGetInterface, UNIT_SET_PROPERTY);
 const auto PicBoxGet = Entry<UnitGetPropertyFn>(PicBoxGetInterface, UNIT_GET_PROPERTY);
 
-std::vector<uint8_t> Save(CUnitProps& props) {
-  int size = 0;
-  HGLOBAL block = SaveUnitProps(&props, &size);
-  auto* p = static_cast<uint8_t*>(GlobalLock(block));
-  std::vector<uint8_t> bytes(p, p + size);
-  GlobalUnlock(block);
-  GlobalFree(block);
-  return bytes;
-}
+std::vector<uint8_t> Save(CUnitProps& props) { return kotest::SaveRecord(props); }
 
-// Little-endian words and length-prefixed runs, as the archives hold them.
-struct Layout {
-  std::vector<uint8_t> bytes;
-  Layout& Word(uint32_t w) {
-    kotest::Put(bytes, &w, 4);
-    return *this;
-  }
-  Layout& Run(const std::string& s) {
-    Word(static_cast<uint32_t>(s.size()));
-    kotest::Put(bytes, s.data(), s.size());
-    return *this;
-  }
-};
+using Layout = kotest::ArchiveLayout;
 
 // Where two byte runs first differ, for failure messages.
 size_t Diff(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -563,6 +544,8 @@ TEST(PictureByMode, RegionsAndPicturesWithoutArea) {
   DeleteObject(region);
   ReleasePicture(picture);
 
+  // Fitting: centred at natural size when it fits, else shrunk keeping its
+  // proportions; the area drawn is what leaves the region.
   struct FitCase {
     RECT rect;
     int w, h;
@@ -572,9 +555,22 @@ TEST(PictureByMode, RegionsAndPicturesWithoutArea) {
               {{10, 10, 110, 50}, 50, 80, {47, 10, 72, 50}},
               {{0, 0, 100, 40}, 400, 80, {0, 10, 100, 30}}};
   for (const FitCase& f : fits) {
-    RECT at = FitPictureInRect(f.rect, f.w, f.h);
+    std::vector<uint8_t> bytes = RedBmp(f.w, f.h);
+    ::Picture* fitted = LoadPictureData(bytes.data(), static_cast<int>(bytes.size()));
+    ASSERT_NE(fitted, nullptr);
+    HRGN left = CreateRectRgnIndirect(&f.rect);
+    DrawPictureByMode(PICTURE_MODE_FIT, dc, fitted, f.rect, f.rect, &left, kWhite);
+    RECT kept{};
+    GetRgnBox(left, &kept);
+    HRGN drawn = CreateRectRgnIndirect(&f.rect);
+    CombineRgn(drawn, drawn, left, RGN_DIFF);
+    RECT at{};
+    GetRgnBox(drawn, &at);
     EXPECT_TRUE(EqualRect(&at, &f.at)) << f.w << "x" << f.h << ": " << at.left << "," << at.top << "," << at.right
                                        << "," << at.bottom;
+    DeleteObject(drawn);
+    DeleteObject(left);
+    ReleasePicture(fitted);
   }
 }
 
