@@ -268,6 +268,13 @@ TEST(LabelUnit, ConvertTextsCaptionFontFaceSourceColumn) {
 
 // ---- setters ----
 
+namespace {
+struct Probe {
+  int x, y;
+  COLORREF colour;
+};
+}  // namespace
+
 TEST(LabelUnit, SettersClampStoreAndNeverRecreate) {
   Host host;
   CLabelProps props;
@@ -382,13 +389,35 @@ TEST(PicBoxUnit, SettersClampAndTheAnimateSwitchTouchesOnlyGifs) {
   DestroyWindow(designed->m_hWnd);
 }
 
+TEST(PicBoxUnit, PaintsItsBackgroundAndThePictureByLayout) {
+  Host host;
+  struct Case {
+    int layout;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {PICTURE_LAYOUT_NATURAL, {{0, 0, kRed}, {19, 9, kRed}, {20, 0, kGreen}, {50, 20, kGreen}}},
+      {PICTURE_LAYOUT_STRETCH, {{0, 0, kRed}, {99, 39, kRed}, {50, 20, kRed}}},
+      {PICTURE_LAYOUT_FIT, {{40, 15, kRed}, {59, 24, kRed}, {39, 20, kGreen}, {50, 14, kGreen}}},
+  };
+  for (const Case& c : cases) {
+    CPicBoxProps props;
+    std::vector<uint8_t> bmp = kotest::SolidBmp(20, 10, kRed);
+    props.m_picture.Append(bmp.data(), static_cast<int>(bmp.size()));
+    props.m_backColour = kGreen;
+    props.m_layout = c.layout;
+    auto* unit = Create<CPicBoxUnit>(PicBoxCreate, host.window, props);
+    ASSERT_NE(unit, nullptr);
+    kotest::PixelGrid grid(100, 40);
+    unit->PaintInto(CDC::FromHandle(grid.dc()));
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(grid.At(p.x, p.y), p.colour) << "layout " << c.layout << " at " << p.x << "," << p.y;
+    DestroyWindow(unit->m_hWnd);
+  }
+}
+
 // ---- painting ----
 
 namespace {
-struct Probe {
-  int x, y;
-  COLORREF colour;
-};
 struct PaintCase {
   const char* name;
   std::function<void(CLabelProps&)> set;
@@ -703,6 +732,11 @@ SCENARIO(LabelUnitsKobuild, StatementsGiveTheUnitsTheirProperties) {
   HWND form = FindWindowA("QZWindow", "描述");
   kotest::PumpPaints(form);
   Sleep(100);
+  kotest::PixelGrid shown(120, 80);
+  kotest::CaptureClient(picbox->m_hWnd, shown);
+  EXPECT_EQ(shown.At(5, 5), kRed) << "the red L of the picture, fitted at natural size";
+  EXPECT_EQ(shown.At(100, 5), kWhite);
+  EXPECT_EQ(shown.At(100, 70), kRed);
   kotest::SaveScreenshot(form, "label_units_kobuild.bmp");
 }
 

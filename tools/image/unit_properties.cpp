@@ -2,16 +2,21 @@
 
 namespace kobuild {
 
+namespace {
+void CountedBytes(ByteWriter& w, const Bytes& bytes) {
+  w.u32(static_cast<uint32_t>(bytes.size()));
+  w.raw(bytes);
+}
+}  // namespace
+
 Bytes ButtonPropertyBytes(const ButtonProperties& b) {
   ByteWriter w;
   w.u32(1);
   w.i32(b.isDefault);
   w.i32(b.hAlign);
   w.i32(b.vAlign);
-  w.u32(static_cast<uint32_t>(b.picture.size()));
-  w.raw(b.picture);
-  w.u32(static_cast<uint32_t>(b.font.size()));
-  w.raw(b.font);
+  CountedBytes(w, b.picture);
+  CountedBytes(w, b.font);
   w.counted(b.caption);
   return w.take();
 }
@@ -25,13 +30,6 @@ Bytes ShapeBoxPropertyBytes(const ShapeBoxProperties& s) {
     w.u32(v);
   return w.take();
 }
-
-namespace {
-void CountedBytes(ByteWriter& w, const Bytes& bytes) {
-  w.u32(static_cast<uint32_t>(bytes.size()));
-  w.raw(bytes);
-}
-}  // namespace
 
 Bytes LabelPropertyBytes(const LabelProperties& l) {
   ByteWriter w;
