@@ -1,6 +1,8 @@
 // The three display modes of a picture in a rectangle.
 #include "picture_by_mode.h"
 
+#include <algorithm>
+
 #include "picture_drawing.h"
 #include "picture_wnd.h"
 
@@ -13,10 +15,15 @@ void SubtractRect(HRGN* region, int x, int y, int w, int h) {
   ::DeleteObject(drawn);
 }
 
+// The tiles run from the rectangle's corner; only those that meet the clip
+// are visited, so a small picture over a large rectangle costs what shows.
 void Tile(PreparedPicture& prepared, const RECT& rect, const RECT& clip) {
   const int w = prepared.width, h = prepared.height;
-  for (int y = rect.top; y < rect.bottom; y += h) {
-    for (int x = rect.left; x < rect.right; x += w) {
+  const int firstColumn = clip.left > rect.left ? (clip.left - rect.left) / w : 0;
+  const int firstRow = clip.top > rect.top ? (clip.top - rect.top) / h : 0;
+  const int right = std::min(rect.right, clip.right), bottom = std::min(rect.bottom, clip.bottom);
+  for (int y = rect.top + firstRow * h; y < bottom; y += h) {
+    for (int x = rect.left + firstColumn * w; x < right; x += w) {
       RECT tile{x, y, x + w, y + h}, met;
       if (::IntersectRect(&met, &tile, &clip)) DrawPreparedPicture(&prepared, x, y, w, h, SRCCOPY);
     }

@@ -556,6 +556,22 @@ TEST(PictureByMode, RegionsAndPicturesWithoutArea) {
   DrawPictureByMode(PICTURE_MODE_TILED, dc, picture, r, r, &region, kWhite);
   EXPECT_EQ(region, nullptr) << "tiling covers all: the region goes";
 
+  // Tiles from the rectangle's corner, only where they meet the clip.
+  kotest::PixelGrid tiles(60, 40);
+  CDC* tileDc = CDC::FromHandle(tiles.dc());
+  std::vector<uint8_t> two = kotest::SolidBmp(7, 7, kBlue);
+  ::Picture* blue = LoadPictureData(two.data(), static_cast<int>(two.size()));
+  ASSERT_NE(blue, nullptr);
+  RECT area{3, 2, 60, 40}, clip{24, 16, 40, 30};
+  DrawPictureByMode(PICTURE_MODE_TILED, tileDc, blue, area, clip, nullptr, kWhite);
+  EXPECT_EQ(tiles.Count({0, 0, 60, 40}, kBlue), 3 * 2 * 49) << "the six tiles meeting the clip, whole";
+  EXPECT_EQ(tiles.At(24, 16), kBlue);
+  EXPECT_NE(tiles.At(23, 16), kBlue) << "the tile ending at the clip's edge does not meet it";
+  EXPECT_EQ(tiles.At(44, 29), kBlue) << "the last tile reaches past the clip";
+  EXPECT_NE(tiles.At(45, 29), kBlue);
+  EXPECT_NE(tiles.At(44, 30), kBlue);
+  ReleasePicture(blue);
+
   // A picture without area is never tiled (nor drawn) and leaves the region.
   region = CreateRectRgnIndirect(&r);
   for (auto size : {std::pair{0, 10}, std::pair{10, 0}}) {
