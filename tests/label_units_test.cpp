@@ -30,6 +30,7 @@
 #include "unit_pixels.h"
 #include "unit_properties.h"
 #include "unit_props.h"
+#include "window_objects.h"
 
 using namespace kotest::slots;
 
@@ -628,7 +629,9 @@ constexpr uint32_t kLabel = UnitId(3);
 constexpr uint32_t kPicBox = UnitId(4);
 constexpr uint32_t kMissing = UnitId(9);
 constexpr int kSendLabelMsg = 623;
+constexpr uint32_t kButton = UnitId(5);  // a button in the picture box
 constexpr uint32_t kMessageLabel = 0;  // the handler of the label's event 0
+constexpr uint32_t kClickLabel = 1;    // the handler of the button's click
 
 void LoadLabelProgram() {
   kotest::HandlerCalls().SetNames(kotest::UnitEventName);
@@ -637,6 +640,7 @@ void LoadLabelProgram() {
   X86Emitter& code = b.code();
   code.ret();
   int32_t handler = kotest::EmitRecordingHandler(code, kMessageLabel, 2, true);
+  int32_t click = kotest::EmitRecordingHandler(code, kClickLabel);
   Label entry = code.bindNew();
   code.ret();
   b.setEntry(entry);
@@ -659,6 +663,27 @@ void LoadLabelProgram() {
   props.caption = "消息";
   label.propertyData = kobuild::LabelPropertyBytes(props);
   w.records.addUnit(kLabel, label);
+  UnitRecordSpec picbox = label;
+  picbox.typeCode = CORE_PIC_BOX;
+  picbox.name = "图片框1";
+  picbox.top = 50;
+  picbox.height = 80;
+  picbox.events = {};
+  picbox.children = {kButton};
+  picbox.propertyData = kobuild::PicBoxPropertyBytes({});
+  w.records.addUnit(kPicBox, picbox);
+  UnitRecordSpec button = picbox;
+  button.typeCode = CORE_BUTTON;
+  button.name = "按钮1";
+  button.left = 5;
+  button.top = 5;
+  button.width = 60;
+  button.height = 24;
+  button.children = {};
+  button.parentId = kPicBox;
+  button.events = {{0, click}};
+  button.propertyData = kobuild::ButtonPropertyBytes({});
+  w.records.addUnit(kButton, button);
   b.setTemplates(t.bytes());
   theApp.LoadImage(Place(b.build()), 0, nullptr);
   WindowRecord* window = nullptr;
@@ -700,6 +725,19 @@ SCENARIO(LabelMessage, SentAnswersTheHandlerPostedAnswersZeroAndRunsLater) {
   kotest::HandlerAnswers().erase(kMessageLabel);
   EXPECT_EQ(AsInt(Call(kSendLabelMsg, {LabelArg(), Int(1), Int(2)})), 0);
   kotest::SaveScreenshot(FindWindowA("QZWindow", "标签"), "label_program.bmp");
+}
+
+// The picture box relays its children's notifications to their own units.
+SCENARIO(PicBoxUnit, AButtonInsideRaisesItsClick) {
+  LoadLabelProgram();
+  HWND picbox = HandleOfWindowObject(theApp.FindLiveUnit(kWindow, kPicBox, false));
+  HWND button = HandleOfWindowObject(theApp.FindLiveUnit(kWindow, kButton, false));
+  ASSERT_TRUE(picbox && button);
+  EXPECT_EQ(GetParent(button), picbox);
+  kotest::HandlerCalls().Clear();
+  SendMessageA(button, BM_CLICK, 0, 0);
+  EXPECT_TRUE(kotest::Matches(kotest::FromSource(kWindow, kButton, {{kClickLabel, kotest::kArgs, {}}}),
+                              kotest::HandlerCalls()));
 }
 
 FATAL_SCENARIO(LabelMessage, AMissingLabelEndsTheProgram, true, ExpectMissingUnitBox) {
