@@ -8,6 +8,22 @@
 
 #include "afxwin.h"
 
+// The message-map rows of the relays, for CContainerWnd and for container
+// units on another window base, which declare the same five handlers.
+#define ON_CONTAINER_RELAYS()                  \
+  ON_MESSAGE(WM_DRAWITEM, OnDrawItem)          \
+  ON_MESSAGE(WM_COMPAREITEM, OnCompareItem)    \
+  ON_MESSAGE(WM_DELETEITEM, OnDeleteItem)      \
+  ON_MESSAGE(WM_CTLCOLORMSGBOX, OnCtlColor)    \
+  ON_MESSAGE(WM_CTLCOLOREDIT, OnCtlColor)      \
+  ON_MESSAGE(WM_CTLCOLORLISTBOX, OnCtlColor)   \
+  ON_MESSAGE(WM_CTLCOLORBTN, OnCtlColor)       \
+  ON_MESSAGE(WM_CTLCOLORDLG, OnCtlColor)       \
+  ON_MESSAGE(WM_CTLCOLORSCROLLBAR, OnCtlColor) \
+  ON_MESSAGE(WM_CTLCOLORSTATIC, OnCtlColor)    \
+  ON_MESSAGE(WM_HSCROLL, OnScroll)             \
+  ON_MESSAGE(WM_VSCROLL, OnScroll)
+
 class CContainerWnd : public CWnd {
 public:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

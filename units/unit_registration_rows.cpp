@@ -9,6 +9,8 @@
 #include "month_calendar_unit.h"
 #include "process_bar_unit.h"
 #include "scroll_bar_unit.h"
+#include "label_unit.h"
+#include "pic_box_unit.h"
 #include "shape_box_unit.h"
 #include "slider_bar_unit.h"
 #include "spin_unit.h"
@@ -35,6 +37,8 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_SLIDER_BAR, SliderBarGetInterface},
     {CORE_SPIN, SpinGetInterface},
     {CORE_TIMER, TimerGetInterface},
+    {CORE_LABEL, LabelGetInterface},
+    {CORE_PIC_BOX, PicBoxGetInterface},
 };
 
 struct UnitRegistration {

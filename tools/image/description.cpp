@@ -6,13 +6,17 @@
 #include "unit_properties.h"
 #include "word_unit_records.h"
 #include "template_writer.h"
+#include "unit_keys.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <span>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace kobuild {
@@ -121,13 +125,15 @@ private:
     Label itemHandler;
     bool isForm = false;
     FormProperties form;
-    enum class Own { none, button, shape } own = Own::none;
+    enum class Own { none, button, shape, label, picbox } own = Own::none;
     ButtonProperties button;
     ShapeBoxProperties shape;
     // The date units' statements fill these; each statement sets its data.
     std::optional<AnimateBoxProperties> animate;
     std::optional<DatePickerProperties> picker;
     std::optional<MonthCalendarProperties> calendar;
+    LabelProperties label;
+    PicBoxProperties picbox;
   };
   struct PendingWindow {
     uint32_t id = 0;
@@ -246,6 +252,15 @@ private:
         words[at] = static_cast<int32_t>(number(t[i + 1]));
       }
       r.unit.propertyData = WordRecordBytes(words);
+    } else if (op == "label" || op == "picbox") {
+      PendingRecord& r = lastRecord();
+      bool isLabel = op == "label";
+      if (r.menuItem || r.isForm || r.unit.typeCode != LibraryTypeCode(1, isLabel ? 10 : 6))
+        fail(op + " describes the " + op + " unit just written");
+      if (t.size() < 3) fail("expected: " + op + " KEY VALUE [KEY VALUE ...]");
+      r.own = isLabel ? PendingRecord::Own::label : PendingRecord::Own::picbox;
+      if (isLabel) unitKeys(op, kLabelKeys, r.label, t);
+      else unitKeys(op, kPicBoxKeys, r.picbox, t);
     } else if (op == "props") {
       count(t, 2, SIZE_MAX, "props HH ...");
       PendingRecord& r = lastRecord();
@@ -302,6 +317,45 @@ private:
     }
   }
 
+  // KEY VALUE pairs of a unit statement; a bytes value is file "PATH", read
+  // relative to the description's folder.
+  template <class P, size_t N>
+  void unitKeys(const std::string& op, const UnitKey<P> (&keys)[N], P& props, const std::vector<Token>& t) {
+    for (size_t i = 1; i < t.size();) {
+      const std::string& key = t[i].text;
+      const UnitKey<P>* found = nullptr;
+      for (const UnitKey<P>& k : keys)
+        if (!t[i].quoted && k.name == key) found = &k;
+      if (!found) fail("unknown " + op + " property " + key + " (" + KeyList(keys) + ")");
+      if (i + 1 >= t.size()) fail(op + " property " + key + " has no value");
+      const Token& value = t[i + 1];
+      i += 2;
+      std::visit(
+          [&](auto member) {
+            using Field = std::remove_reference_t<decltype(props.*member)>;
+            if constexpr (std::is_same_v<Field, std::string>) {
+              props.*member = text(value);
+            } else if constexpr (std::is_same_v<Field, Bytes>) {
+              if (value.quoted || value.text != "file" || i >= t.size()) fail(key + " takes file \"PATH\"");
+              props.*member = fileBytes(text(t[i++]));
+            } else {
+              props.*member = static_cast<Field>(number(value));
+            }
+          },
+          found->field);
+    }
+  }
+
+  Bytes fileBytes(const std::string& path) {
+    std::filesystem::path full(path);
+    if (full.is_relative()) full = std::filesystem::path(file_).parent_path() / full;
+    try {
+      return ReadImageFile(full.string());
+    } catch (const std::exception& e) {
+      fail("cannot read " + path + ": " + e.what());
+    }
+  }
+
   void writeTemplates() {
     if (windows_.empty()) return;
     TemplateWriter writer;
@@ -319,6 +373,8 @@ private:
         if (r.animate) r.unit.propertyData = AnimateBoxPropertyBytes(*r.animate);
         if (r.picker) r.unit.propertyData = DatePickerPropertyBytes(*r.picker);
         if (r.calendar) r.unit.propertyData = MonthCalendarPropertyBytes(*r.calendar);
+        if (r.own == PendingRecord::Own::label) r.unit.propertyData = LabelPropertyBytes(r.label);
+        if (r.own == PendingRecord::Own::picbox) r.unit.propertyData = PicBoxPropertyBytes(r.picbox);
         for (auto& [index, l] : r.events) r.unit.events.push_back({index, static_cast<int32_t>(code().offsetOf(l))});
         out.records.addUnit(r.id, r.unit);
       }
@@ -673,7 +729,7 @@ private:
     }
     else if (op == "window" || op == "form" || op == "unit" || op == "props" || op == "on" || op == "menu" ||
              op == "button" || op == "shape" || op == "animate" || op == "datepicker" || op == "calendar" ||
-             FindWordRecordStatement(op)) {
+             op == "label" || op == "picbox" || FindWordRecordStatement(op)) {
       windowStatement(op, t);
     }
     else if (op == "handler-return") {

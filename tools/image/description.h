@@ -45,6 +45,13 @@
 //                            selection-start N, selection-length N, page N, line N, min N, max N, position N)
 //   spin KEY VALUE ...      (orientation N, hot-track N)
 //   timer KEY VALUE ...     (period N)
+//   label KEY VALUE ...   (the last unit, a label: caption "..", effect N, border N, frame-width N,
+//                          frame-colour1..3 N, font file "..", text-colour N, back N, picture file "..",
+//                          picture-mode N, gradient N, gradient-colour1..3 N, align N, wrap N, valign N,
+//                          data-source "..", data-column "..")
+//   picbox KEY VALUE ...  (the last unit, a picture box: border N, back N, picture file "..", layout N,
+//                          animate N, data-source "..", data-column "..")
+//                   Keys left out keep the unit's defaults; file paths are relative to the description.
 //   props HH ...    (the last unit's property data, raw)
 //   on EVENT LABEL  (a handler of the last window or unit)
 //   menu SERIAL LEVEL "caption" [key N] [LABEL]

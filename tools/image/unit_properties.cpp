@@ -2,16 +2,21 @@
 
 namespace kobuild {
 
+namespace {
+void CountedBytes(ByteWriter& w, const Bytes& bytes) {
+  w.u32(static_cast<uint32_t>(bytes.size()));
+  w.raw(bytes);
+}
+}  // namespace
+
 Bytes ButtonPropertyBytes(const ButtonProperties& b) {
   ByteWriter w;
   w.u32(1);
   w.i32(b.isDefault);
   w.i32(b.hAlign);
   w.i32(b.vAlign);
-  w.u32(static_cast<uint32_t>(b.picture.size()));
-  w.raw(b.picture);
-  w.u32(static_cast<uint32_t>(b.font.size()));
-  w.raw(b.font);
+  CountedBytes(w, b.picture);
+  CountedBytes(w, b.font);
   w.counted(b.caption);
   return w.take();
 }
@@ -23,6 +28,35 @@ Bytes ShapeBoxPropertyBytes(const ShapeBoxProperties& s) {
                      static_cast<uint32_t>(s.lineStyle), static_cast<uint32_t>(s.lineWidth), s.lineColour,
                      s.fillColour})
     w.u32(v);
+  return w.take();
+}
+
+Bytes LabelPropertyBytes(const LabelProperties& l) {
+  ByteWriter w;
+  w.u32(2);
+  for (uint32_t v : {static_cast<uint32_t>(l.effect), static_cast<uint32_t>(l.frameWidth),
+                     static_cast<uint32_t>(l.border), l.frameColour1, l.frameColour2, l.frameColour3, l.textColour,
+                     l.backColour, static_cast<uint32_t>(l.pictureMode), static_cast<uint32_t>(l.gradientMode),
+                     l.gradientColour1, l.gradientColour2, l.gradientColour3, static_cast<uint32_t>(l.hAlign),
+                     static_cast<uint32_t>(l.vAlign), static_cast<uint32_t>(l.wordWrap)})
+    w.u32(v);
+  CountedBytes(w, l.font);
+  CountedBytes(w, l.picture);
+  w.counted(l.caption);
+  w.counted(l.dataSource);
+  w.counted(l.dataColumn);
+  return w.take();
+}
+
+Bytes PicBoxPropertyBytes(const PicBoxProperties& p) {
+  ByteWriter w;
+  w.u32(2);
+  for (uint32_t v : {static_cast<uint32_t>(p.border), p.backColour, static_cast<uint32_t>(p.layout),
+                     static_cast<uint32_t>(p.animate)})
+    w.u32(v);
+  CountedBytes(w, p.picture);
+  w.counted(p.dataSource);
+  w.counted(p.dataColumn);
   return w.take();
 }
 

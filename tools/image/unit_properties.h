@@ -30,4 +30,34 @@ struct ShapeBoxProperties {
 };
 Bytes ShapeBoxPropertyBytes(const ShapeBoxProperties& shape);
 
+struct LabelProperties {
+  std::string caption = "标签";
+  int32_t effect = 0;
+  int32_t border = 0;
+  int32_t frameWidth = 8;
+  uint32_t frameColour1 = 0x808080, frameColour2 = 0xFFFFFF, frameColour3 = 0x808080;
+  Bytes font;
+  uint32_t textColour = 0;
+  uint32_t backColour = kColourDefault;
+  Bytes picture;
+  int32_t pictureMode = 1;  // 0 natural, 1 tiled, 2 fitted
+  int32_t gradientMode = 0;
+  uint32_t gradientColour1 = 0x808080, gradientColour2 = 0xFFFFFF, gradientColour3 = 0x808080;
+  int32_t hAlign = 0;
+  int32_t wordWrap = 0;
+  int32_t vAlign = 1;
+  std::string dataSource, dataColumn;
+};
+Bytes LabelPropertyBytes(const LabelProperties& label);
+
+struct PicBoxProperties {
+  int32_t border = 0;
+  uint32_t backColour = kColourDefault;
+  Bytes picture;
+  int32_t layout = 0;  // 0 natural, 1 stretched, 2 fitted
+  int32_t animate = 1;
+  std::string dataSource, dataColumn;
+};
+Bytes PicBoxPropertyBytes(const PicBoxProperties& picbox);
+
 }  // namespace kobuild
