@@ -162,7 +162,11 @@ TEST_F(DbIndexes, HeldFilesEndAsWrittenThrough) {
     EXPECT_EQ(order, Order(t, 0)) << mode;
     if (mode == kBulk) EXPECT_EQ(0, t.EndBulk());
     t.Close();
-    return {ReadAll(path + ".VDB"), ReadAll(dir_.Path("ix" + std::to_string(mode) + ".VNX"))};
+    Files files{ReadAll(path + ".VDB"), ReadAll(dir_.Path("ix" + std::to_string(mode) + ".VNX"))};
+    // Both headers carry their creation time at 8; the runs may lie seconds apart.
+    for (auto& bytes : files)
+      if (bytes.size() >= 16) std::fill(bytes.begin() + 8, bytes.begin() + 16, 0);
+    return files;
   };
   const auto through = run(kThrough);
   ASSERT_GT(through[1].size(), 1024u);
