@@ -134,3 +134,7 @@ kovert_test(dll_commands_test SCENARIOS SOURCES dll_commands_test.cpp LIBS krunt
 add_dependencies(dll_commands_test kodllcmd)
 kovert_test(control_registration_test SCENARIOS SOURCES control_registration_test.cpp LIBS kruntime kobuild)
 add_dependencies(control_registration_test kotestctl kotestctl_fails ocx_run)
+
+# The drive, directory and file boxes over the prefix's drives and real folders and files.
+kovert_test(file_units_test SCENARIOS SOURCES file_units_test.cpp LIBS kruntime kobuild)
+set_tests_properties(file_units_test PROPERTIES RESOURCE_LOCK desktop)

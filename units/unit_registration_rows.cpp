@@ -3,6 +3,9 @@
 // listed keep no interface function (the core reports them as not loadable).
 #include "button_unit.h"
 #include "core_data_types.h"
+#include "dir_box_unit.h"
+#include "driver_box_unit.h"
+#include "file_box_unit.h"
 #include "group_box_unit.h"
 #include "shape_box_unit.h"
 #include "win_form_props.h"
@@ -18,6 +21,9 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_SHAPE_BOX, ShapeBoxGetInterface},
     {CORE_GROUP_BOX, GroupBoxGetInterface},
     {CORE_BUTTON, ButtonGetInterface},
+    {CORE_DRIVE_BOX, DriverBoxGetInterface},
+    {CORE_DIR_BOX, DirBoxGetInterface},
+    {CORE_FILE_BOX, FileBoxGetInterface},
 };
 
 struct UnitRegistration {

@@ -1,3 +1,4 @@
 // Resource ids of the runtime library, shared by the resource script and the code.
 #pragma once
 #define IDC_RUNTIME_HAND 1032
+#define IDB_FOLDER_IMAGES 1031  // the directory box's tree images
