@@ -29,6 +29,7 @@
 #include "temp_dir.h"
 #include "unit_entries.h"
 #include "unit_picture_bytes.h"
+#include "unit_pixels.h"
 #include "unit_props.h"
 #include "unit_record.h"
 #include "window_objects.h"
@@ -546,4 +547,213 @@ TEST(FileBoxUnit, PatternsAttributesDatesAndTheKeptSelection) {
   EXPECT_EQ(FileBoxSet(unit, FILE_MULTIPLE, &one, nullptr), 0);
   EXPECT_EQ(FileBoxSet(unit, FILE_MULTIPLE, &zero, nullptr), 1);
   DestroyWindow(list);
+}
+
+// ---- a program with these units, loaded by the runtime, driven by real input ----
+namespace {
+constexpr uint32_t kWindow = WindowId(1);
+constexpr uint32_t kOwn = WindowRecordId(2);
+constexpr uint32_t kFiles = UnitId(3);     // single selection
+constexpr uint32_t kMany = UnitId(4);      // multiple selection, "*.txt"
+constexpr uint32_t kFolders = UnitId(5);   // directory box
+constexpr uint32_t kDrives = UnitId(6);    // drive box
+
+template <typename Props>
+kobuild::Bytes PropertyBytes(Props& props) {
+  std::vector<uint8_t> bytes = Save(props);
+  return kobuild::Bytes(bytes.begin(), bytes.end());
+}
+
+void LoadProgram() {
+  kotest::HandlerCalls().SetNames(kotest::UnitEventName);
+  kobuild::ImageBuilder b = kotest::NewProgram(0);
+  kobuild::X86Emitter& code = b.code();
+  code.ret();
+  int32_t own0 = kotest::EmitRecordingHandler(code, 0);
+  int32_t own1 = kotest::EmitRecordingHandler(code, 1);
+  kobuild::Label entry = code.bindNew();
+  code.ret();
+  b.setEntry(entry);
+
+  kobuild::TemplateWriter t;
+  kobuild::WindowTemplate& w = t.addWindow(kWindow);
+  kobuild::FormProperties topmost;
+  topmost.topmost = 1;
+  w.records.addUnit(kOwn, kotest::FormRecord("文件组件", 30, 30, 640, 300, topmost));
+  auto unit = [&](uint32_t type, const char* name, int x, int y, int width, int height, kobuild::Bytes data) {
+    kobuild::UnitRecordSpec s;
+    s.typeCode = type;
+    s.name = name;
+    s.left = x;
+    s.top = y;
+    s.width = width;
+    s.height = height;
+    s.flags = kUnitVisible;
+    s.events = {{0, own0}, {1, own1}};
+    s.propertyData = std::move(data);
+    return s;
+  };
+  CFileBoxProps single, many;
+  many.m_multiple = 1;
+  many.m_patterns = "*.txt";
+  CDirBoxProps folders;
+  CDriverBoxProps drives;
+  w.records.addUnit(kFiles, unit(CORE_FILE_BOX, "甲", 10, 10, 140, 200, PropertyBytes(single)));
+  w.records.addUnit(kMany, unit(CORE_FILE_BOX, "乙", 160, 10, 140, 200, PropertyBytes(many)));
+  w.records.addUnit(kFolders, unit(CORE_DIR_BOX, "丙", 310, 10, 200, 200, PropertyBytes(folders)));
+  w.records.addUnit(kDrives, unit(CORE_DRIVE_BOX, "丁", 520, 10, 100, 24, PropertyBytes(drives)));
+  b.setTemplates(t.bytes());
+  theApp.LoadImage(Place(b.build()), 0, nullptr);
+}
+
+WindowRecord* Window() {
+  WindowRecord* w = nullptr;
+  theApp.m_windows.Find(kWindow, &w, nullptr);
+  return w;
+}
+HWND UnitWindow(uint32_t unit) {
+  uint8_t* record = Window()->units.Find(unit);
+  return record ? HandleOfWindowObject(UnitRecordView(record).block.Object()) : nullptr;
+}
+std::string GetText(uint32_t unit, int own) {
+  auto* text = reinterpret_cast<const char*>(
+      static_cast<uintptr_t>(theApp.GetUnitProperty(kWindow, unit, kCommonPropertyCount + own, 0)));
+  return text ? text : "";
+}
+void Set(uint32_t unit, int own, const std::string& text) {
+  theApp.SetUnitProperty(kWindow, unit, kCommonPropertyCount + own, 0, reinterpret_cast<uint32_t>(text.c_str()), 0);
+}
+
+// The mouse at a point of the window's client area, through the system's input queue.
+void MouseAt(HWND window, POINT at) {
+  ClientToScreen(window, &at);
+  SetCursorPos(at.x, at.y);
+}
+void Press(std::initializer_list<DWORD> flags) {
+  for (DWORD flag : flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flag;
+    SendInput(1, &input, sizeof input);
+  }
+}
+void Key(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof input);
+}
+void Settle() {
+  for (int i = 0; i < 5; ++i) {
+    Sleep(30);
+    kotest::PumpPaints();
+  }
+}
+void ClickItem(HWND list, int item, bool twice = false) {
+  RECT r;
+  SendMessageA(list, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
+  MouseAt(list, {r.left + 10, (r.top + r.bottom) / 2});
+  Press({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+  if (twice) Press({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+  Settle();
+}
+testing::AssertionResult Raised(std::vector<kotest::Row> rows) {
+  return kotest::Matches(rows, kotest::HandlerCalls().Only({0, 1}));
+}
+kotest::Row From(uint32_t unit, uint32_t event) { return kotest::FromSource(kWindow, unit, {{event, kotest::kArgs}})[0]; }
+}  // namespace
+
+SCENARIO(FileUnits, SelectionNavigationAndDrivesFromRealInput) {
+  kotest::TempDir temp;
+  for (const char* file : {"a.txt", "b.txt", "c.log"}) Touch(temp.Path(file));
+  for (const char* folder : {"sub1", "sub2", "empty"}) CreateDirectoryA(temp.Path(folder).c_str(), nullptr);
+  std::string started = CurrentDirectory();
+  LoadProgram();  // it enters the program's folder
+  SetCurrentDirectoryA(temp.Path().c_str());
+  ASSERT_EQ(theApp.CreateWindowAndUnits(Window(), 0, nullptr), 1);
+  HWND form = FindWindowA("QZWindow", "文件组件");
+  ASSERT_NE(form, nullptr);
+  SetForegroundWindow(form);
+  HWND files = UnitWindow(kFiles), many = UnitWindow(kMany), folders = UnitWindow(kFolders),
+       drives = UnitWindow(kDrives);
+  ASSERT_TRUE(files && many && folders && drives);
+  Settle();
+  EXPECT_EQ(Listed(files), "a.txt,b.txt,c.log") << "the current directory";
+  EXPECT_EQ(GetText(kFiles, FILE_DIRECTORY), temp.Path());
+
+  // A click selects and raises event 0; a double click raises event 1.
+  kotest::HandlerCalls().Clear();
+  ClickItem(files, 1);
+  EXPECT_EQ(GetText(kFiles, FILE_SELECTION), "b.txt");
+  EXPECT_TRUE(Raised({From(kFiles, 0)}));
+  ClickItem(files, 1, true);
+  // The control reports the button release after a double click as a selection change.
+  EXPECT_TRUE(Raised({From(kFiles, 0), From(kFiles, 1), From(kFiles, 0)}));
+  Set(kFiles, FILE_PATTERNS, "*.txt");
+  EXPECT_EQ(SendMessageA(files, LB_GETCURSEL, 0, 0), 1) << "still listed, still selected";
+  EXPECT_EQ(GetText(kFiles, FILE_SELECTION), "b.txt");
+  Set(kFiles, FILE_PATTERNS, "*.log");
+  EXPECT_EQ(GetText(kFiles, FILE_SELECTION), "");
+  EXPECT_EQ(SendMessageA(files, LB_GETCURSEL, 0, 0), LB_ERR);
+
+  // Extended selection: a click and a control click; the names survive a refill.
+  kotest::HandlerCalls().Clear();
+  ClickItem(many, 0);
+  Key(VK_CONTROL, false);
+  ClickItem(many, 1);
+  Key(VK_CONTROL, true);
+  Settle();
+  EXPECT_EQ(GetText(kMany, FILE_SELECTION), "a.txt;b.txt");
+  EXPECT_TRUE(Raised({From(kMany, 0), From(kMany, 0)}));
+  Set(kMany, FILE_PATTERNS, "*.*");
+  EXPECT_EQ(Listed(many), "a.txt,b.txt,c.log");
+  EXPECT_EQ(GetText(kMany, FILE_SELECTION), "a.txt;b.txt");
+  EXPECT_EQ(SendMessageA(many, LB_GETSELCOUNT, 0, 0), 2);
+
+  // A click in an empty file box raises nothing.
+  Set(kFiles, FILE_DIRECTORY, temp.Path("empty"));
+  EXPECT_EQ(Listed(files), "");
+  kotest::HandlerCalls().Clear();
+  MouseAt(files, {20, 20});
+  Press({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+  Settle();
+  EXPECT_TRUE(Raised({}));
+
+  // A double click on a sub-folder goes there.
+  HTREEITEM sub2 = Find(folders, TreeView_GetRoot(folders), "sub2");
+  ASSERT_NE(sub2, nullptr);
+  RECT r{};
+  *reinterpret_cast<HTREEITEM*>(&r) = sub2;
+  SendMessageA(folders, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
+  MouseAt(folders, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  Press({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+  Settle();
+  EXPECT_EQ(GetText(kFolders, DIR_DIRECTORY), temp.Path("sub2"));
+  EXPECT_TRUE(Raised({From(kFolders, 0)}));
+  EXPECT_EQ(Find(folders, TreeView_GetRoot(folders), "sub1"), nullptr) << "its siblings go";
+  kotest::SaveScreenshot(form, "file_units_form.bmp");
+
+  // The drive box: a drive chosen from the open list is stored and raises event 0.
+  kotest::HandlerCalls().Clear();
+  SetFocus(drives);
+  SendMessageA(drives, CB_SHOWDROPDOWN, TRUE, 0);
+  Settle();
+  int before = static_cast<int>(SendMessageA(drives, CB_GETCURSEL, 0, 0));
+  int count = static_cast<int>(SendMessageA(drives, CB_GETCOUNT, 0, 0));
+  ASSERT_GE(count, 2) << "C: and Z: at least";
+  WORD step = before + 1 < count ? VK_DOWN : VK_UP;
+  Key(step, false);
+  Key(step, true);
+  Key(VK_RETURN, false);
+  Key(VK_RETURN, true);
+  Settle();
+  int chosen = static_cast<int>(SendMessageA(drives, CB_GETCURSEL, 0, 0));
+  EXPECT_NE(chosen, before);
+  std::string letter(1, static_cast<char>(SendMessageA(drives, CB_GETITEMDATA, chosen, 0)));
+  EXPECT_EQ(GetText(kDrives, DRIVE_LETTER), letter);
+  EXPECT_TRUE(Raised({From(kDrives, 0)}));
+
+  DestroyWindow(form);
+  SetCurrentDirectoryA(started.c_str());
 }
