@@ -16,6 +16,7 @@
 #include "afxwin.h"
 #include "builder_names.h"
 #include "core_data_types.h"
+#include "description.h"
 #include "dir_box_unit.h"
 #include "driver_box_unit.h"
 #include "event_names.h"
@@ -756,4 +757,87 @@ SCENARIO(FileUnits, SelectionNavigationAndDrivesFromRealInput) {
 
   DestroyWindow(form);
   SetCurrentDirectoryA(started.c_str());
+}
+
+// ---- kobuild's statements for these units ----
+namespace {
+const char kFileUnitsDescription[] =
+    "entry start\n"
+    "start: ret\n"
+    "window 1 2 0 0 300 200\n"
+    "unit 3 25 \"甲\" 0 0 100 24\n"
+    "drivebox drive \"d\" kind 3 text-colour 255 back 65280\n"
+    "unit 4 26 \"乙\" 0 30 100 100\n"
+    "dirbox border 4 back 255\n"
+    "unit 5 27 \"丙\" 0 140 100 100\n"
+    "filebox multiple 1 patterns \"*.txt; *.log\" normal 0 archive 0 read-only 0 system 1 hidden 1 "
+    "after 45000 before 46000 border 5 text-colour 255 back 65280\n"
+    "unit 6 27 \"丁\" 0 250 100 100\n"
+    "filebox\n";
+
+std::vector<uint8_t> RecordData(uint32_t unit) {
+  uint8_t* record = Window()->units.Find(unit);
+  if (!record) return {};
+  uint8_t* data = LocatePropertyData(record);
+  uint32_t length = 0;
+  std::memcpy(&length, record - 4, 4);
+  return data ? std::vector<uint8_t>(data, record + length) : std::vector<uint8_t>{};
+}
+}  // namespace
+
+SCENARIO(FileUnits, KobuildStatementsLoadFieldForField) {
+  theApp.LoadImage(Place(kobuild::ParseDescription(kFileUnitsDescription, "files.kod").build()), 0, nullptr);
+  CDriverBoxProps drive;
+  drive.m_letter = 'D';
+  drive.m_kind = 3;
+  drive.m_textColour = 255;
+  drive.m_backColour = 65280;
+  EXPECT_EQ(RecordData(UnitId(3)), Save(drive));
+  CDirBoxProps dir;
+  dir.m_border = 4;
+  dir.m_backColour = 255;
+  EXPECT_EQ(RecordData(UnitId(4)), Save(dir));
+  CFileBoxProps file;
+  file.m_multiple = 1;
+  file.m_patterns = "*.txt; *.log";
+  file.m_showNormal = file.m_showArchive = file.m_showReadOnly = 0;
+  file.m_showSystem = file.m_showHidden = 1;
+  file.m_modifiedAfter = 45000;
+  file.m_modifiedBefore = 46000;
+  file.m_border = 5;
+  file.m_textColour = 255;
+  file.m_backColour = 65280;
+  EXPECT_EQ(RecordData(UnitId(5)), Save(file));
+  CFileBoxProps defaults;
+  EXPECT_EQ(RecordData(UnitId(6)), Save(defaults));
+}
+
+TEST(FileUnitStatements, BadKeysAndValuesNameTheLine) {
+  const std::string head = "window 1 2 0 0 300 200\nunit 3 27 \"x\" 0 0 10 10\n";
+  struct Case {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {head + "filebox colour 1\n", "unknown filebox property colour"},
+      {head + "filebox multiple 2\n", "not within 0-1"},
+      {head + "filebox border 6\n", "not within 0-5"},
+      {head + "filebox patterns 5\n", "quoted text"},
+      {head + "filebox hidden\n", "expected: filebox"},
+      {head + "filebox\nfilebox hidden 1\n", "already described"},
+      {head + "drivebox kind 1\n", "drivebox describes the drivebox unit"},
+      {"window 1 2 0 0 300 200\nunit 3 25 \"x\" 0 0 10 10\ndrivebox drive \"cd\"\n", "one letter"},
+      {"window 1 2 0 0 300 200\nunit 3 25 \"x\" 0 0 10 10\ndrivebox kind 6\n", "not within 0-5"},
+      {"window 1 2 0 0 300 200\nunit 3 26 \"x\" 0 0 10 10\ndirbox back\n", "expected: dirbox"},
+      {"window 1 2 0 0 300 200\nunit 3 26 \"x\" 0 0 10 10\ndirbox directory \"C:\\\\\"\n",
+       "unknown dirbox property directory"},
+  };
+  for (const Case& c : cases) {
+    try {
+      kobuild::ParseDescription(c.text, "bad.kod");
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const kobuild::DescriptionError& e) {
+      EXPECT_EQ(e.line(), std::count(c.text.begin(), c.text.end(), '\n')) << c.text;
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
 }

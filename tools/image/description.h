@@ -29,6 +29,11 @@
 //   unit SERIAL TYPE "name" LEFT TOP WIDTH HEIGHT [visible] [disabled] [tabstop]   (TYPE: a core type number)
 //   button KEY VALUE ...   (the last unit, a button: caption "..", default N)
 //   shape KEY VALUE ...    (the last unit, a shape box: kind N, fill N, line-colour N, line-width N, back N)
+//   drivebox KEY VALUE ...   (the last unit, a drive box: drive "X", kind 0-5, text-colour N, back N)
+//   dirbox KEY VALUE ...     (the last unit, a directory box: border 0-5, back N)
+//   filebox KEY VALUE ...    (the last unit, a file box: multiple 0/1, patterns "..", normal, archive,
+//                             read-only, system, hidden 0/1, after N, before N (OLE dates in whole days),
+//                             border 0-5, text-colour N, back N)
 //   props HH ...    (the last unit's property data, raw)
 //   on EVENT LABEL  (a handler of the last window or unit)
 //   menu SERIAL LEVEL "caption" [key N] [LABEL]
