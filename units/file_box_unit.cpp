@@ -5,6 +5,7 @@
 #include <oleauto.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "folder_paths.h"
@@ -136,6 +137,7 @@ void CFileBoxUnit::Fill() {
   }
   directory = WithSeparator(directory);
   std::vector<std::string> remembered = SplitList(static_cast<const char*>(m_props.m_selection), ';');
+  std::unordered_set<std::string> listed;
   SendMessage(WM_SETREDRAW, FALSE);
   for (const std::string& pattern : SplitPatterns(static_cast<const char*>(m_props.m_patterns))) {
     std::string search = directory + pattern;
@@ -145,9 +147,8 @@ void CFileBoxUnit::Fill() {
     if (find == INVALID_HANDLE_VALUE) continue;
     do {
       if (!Listed(found.ftLastWriteTime, found.dwFileAttributes)) continue;
-      // A file matched by two patterns is listed once.
-      LRESULT same = SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(found.cFileName));
-      if (same >= 0 && ItemText(static_cast<int>(same)) == found.cFileName) continue;
+      // A file matched by two patterns is listed once (names compared case-sensitively).
+      if (!listed.insert(found.cFileName).second) continue;
       SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(found.cFileName));
     } while (::FindNextFileA(find, &found));
     ::FindClose(find);
