@@ -734,6 +734,17 @@ SCENARIO(FileUnits, SelectionNavigationAndDrivesFromRealInput) {
   EXPECT_TRUE(Raised({From(kFolders, 0)}));
   EXPECT_EQ(Find(folders, TreeView_GetRoot(folders), "sub1"), nullptr) << "its siblings go";
   kotest::SaveScreenshot(form, "file_units_form.bmp");
+  // The path components show the blue folder of bitmap 1031, left of their texts.
+  RECT rootText{};
+  *reinterpret_cast<HTREEITEM*>(&rootText) = TreeView_GetRoot(folders);
+  SendMessageA(folders, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rootText));
+  RECT client;
+  GetClientRect(folders, &client);
+  kotest::PixelGrid pixels(client.right, client.bottom);
+  kotest::CaptureClient(folders, pixels);
+  RECT icon{0, rootText.top, rootText.left, rootText.bottom};
+  EXPECT_GT(pixels.Count(icon, RGB(0x60, 0x90, 0xE0)), 20) << "the path image";
+  EXPECT_EQ(pixels.Count(icon, RGB(0xFF, 0, 0xFF)), 0) << "magenta is clear";
 
   // The drive box: a drive chosen from the open list is stored and raises event 0.
   kotest::HandlerCalls().Clear();

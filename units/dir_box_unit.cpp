@@ -6,6 +6,7 @@
 
 #include "folder_paths.h"
 #include "notification_reflection.h"
+#include "reflected_colours.h"
 #include "resource_ids.h"
 #include "runtime_app.h"
 #include "unit_property_table.h"
@@ -182,10 +183,7 @@ BEGIN_MESSAGE_MAP(CDirBoxUnit, CWnd)
 END_MESSAGE_MAP()
 
 LRESULT CDirBoxUnit::OnReflectCtlColor(WPARAM, LPARAM lParam) {
-  auto* record = reinterpret_cast<AFX_CTLCOLOR*>(lParam);
-  if (!record || !record->hDC) return 0;
-  ::SetBkColor(record->hDC, ResolveColour(m_props.m_backColour));
-  return reinterpret_cast<LRESULT>(static_cast<HBRUSH>(m_background));
+  return AnswerReflectedColours(lParam, nullptr, m_props.m_backColour, m_background);
 }
 
 LRESULT CDirBoxUnit::OnReflectNotify(WPARAM, LPARAM lParam) {

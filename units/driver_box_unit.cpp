@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "notification_reflection.h"
+#include "reflected_colours.h"
 #include "unit_property_table.h"
 
 namespace {
@@ -142,11 +143,7 @@ BEGIN_MESSAGE_MAP(CDriverBoxUnit, CWnd)
 END_MESSAGE_MAP()
 
 LRESULT CDriverBoxUnit::OnReflectCtlColor(WPARAM, LPARAM lParam) {
-  auto* record = reinterpret_cast<AFX_CTLCOLOR*>(lParam);
-  if (!record || !record->hDC) return 0;
-  ::SetTextColor(record->hDC, m_props.m_textColour);
-  ::SetBkColor(record->hDC, ResolveColour(m_props.m_backColour));
-  return reinterpret_cast<LRESULT>(static_cast<HBRUSH>(m_background));
+  return AnswerReflectedColours(lParam, &m_props.m_textColour, m_props.m_backColour, m_background);
 }
 
 LRESULT CDriverBoxUnit::OnReflectCommand(WPARAM wParam, LPARAM) {
