@@ -152,3 +152,6 @@ kovert_test(date_units_test SCENARIOS SOURCES date_units_test.cpp LIBS kruntime 
 target_compile_definitions(date_units_test PRIVATE KOVERT_CLIP_FIXTURE="Z:${KOVERT_CLIP_FIXTURE}")
 add_dependencies(date_units_test clip_fixture)
 set_tests_properties(date_units_test PROPERTIES RESOURCE_LOCK desktop)
+# The drive, directory and file boxes over the prefix's drives and real folders and files.
+kovert_test(file_units_test SCENARIOS SOURCES file_units_test.cpp LIBS kruntime kobuild)
+set_tests_properties(file_units_test PROPERTIES RESOURCE_LOCK desktop)

@@ -5,6 +5,9 @@
 #include "button_unit.h"
 #include "core_data_types.h"
 #include "date_picker_unit.h"
+#include "dir_box_unit.h"
+#include "driver_box_unit.h"
+#include "file_box_unit.h"
 #include "group_box_unit.h"
 #include "month_calendar_unit.h"
 #include "process_bar_unit.h"
@@ -39,6 +42,9 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_TIMER, TimerGetInterface},
     {CORE_LABEL, LabelGetInterface},
     {CORE_PIC_BOX, PicBoxGetInterface},
+    {CORE_DRIVE_BOX, DriverBoxGetInterface},
+    {CORE_DIR_BOX, DirBoxGetInterface},
+    {CORE_FILE_BOX, FileBoxGetInterface},
 };
 
 struct UnitRegistration {

@@ -3,3 +3,4 @@
 #define IDC_RUNTIME_HAND 1032
 #define IDB_ANIMATE_BOX_DESIGN 1014
 #define IDB_TIMER_DESIGN 1003  // the timer in a design host
+#define IDB_FOLDER_IMAGES 1031  // the directory box's tree images

@@ -2,6 +2,7 @@
 #include "description.h"
 
 #include "date_unit_properties.h"
+#include "file_unit_properties.h"
 #include "form_properties.h"
 #include "unit_properties.h"
 #include "word_unit_records.h"
@@ -261,6 +262,8 @@ private:
       r.own = isLabel ? PendingRecord::Own::label : PendingRecord::Own::picbox;
       if (isLabel) unitKeys(op, kLabelKeys, r.label, t);
       else unitKeys(op, kPicBoxKeys, r.picbox, t);
+    } else if (op == "drivebox" || op == "dirbox" || op == "filebox") {
+      fileUnitStatement(op, t);
     } else if (op == "props") {
       count(t, 2, SIZE_MAX, "props HH ...");
       PendingRecord& r = lastRecord();
@@ -354,6 +357,69 @@ private:
     } catch (const std::exception& e) {
       fail("cannot read " + path + ": " + e.what());
     }
+  }
+
+  // drivebox, dirbox, filebox: the property data of the unit just written,
+  // every key it does not name at its default.
+  void fileUnitStatement(const std::string& op, const std::vector<Token>& t) {
+    if (t.size() % 2 == 0) fail("expected: " + op + " [KEY VALUE ...]");
+    PendingRecord& r = lastRecord();
+    uint32_t type = op == "drivebox" ? 25 : op == "dirbox" ? 26 : 27;
+    if (r.menuItem || r.isForm || r.unit.typeCode != LibraryTypeCode(1, type))
+      fail(op + " describes the " + op + " unit just written");
+    if (!r.unit.propertyData.empty()) fail("the unit's properties are already described");
+    auto within = [&](const Token& v, uint32_t highest) {
+      uint32_t n = number(v);
+      if (n > highest) fail(t[0].text + ": " + v.text + " is not within 0-" + std::to_string(highest));
+      return static_cast<int32_t>(n);
+    };
+    DriverBoxProperties drive;
+    DirBoxProperties dir;
+    FileBoxProperties file;
+    for (size_t i = 1; i + 1 < t.size(); i += 2) {
+      const std::string& key = t[i].text;
+      const Token& v = t[i + 1];
+      bool known = true;
+      if (op == "drivebox") {
+        if (key == "drive") {
+          const std::string& letter = text(v);
+          char c = letter.size() == 1 ? static_cast<char>(letter[0] & ~0x20) : 0;
+          if (c < 'A' || c > 'Z') fail("drive: one letter, not \"" + letter + "\"");
+          drive.drive = c;
+        } else if (key == "kind") drive.kind = within(v, 5);
+        else if (key == "text-colour") drive.textColour = number(v);
+        else if (key == "back") drive.backColour = number(v);
+        else known = false;
+      } else if (op == "dirbox") {
+        if (key == "border") dir.border = within(v, 5);
+        else if (key == "back") dir.backColour = number(v);
+        else known = false;
+      } else {
+        if (key == "multiple") file.multiple = within(v, 1);
+        else if (key == "patterns") file.patterns = text(v);
+        else if (key == "normal") file.normal = within(v, 1);
+        else if (key == "archive") file.archive = within(v, 1);
+        else if (key == "read-only") file.readOnly = within(v, 1);
+        else if (key == "system") file.system = within(v, 1);
+        else if (key == "hidden") file.hidden = within(v, 1);
+        else if (key == "after") file.after = number(v);
+        else if (key == "before") file.before = number(v);
+        else if (key == "border") file.border = within(v, 5);
+        else if (key == "text-colour") file.textColour = number(v);
+        else if (key == "back") file.backColour = number(v);
+        else known = false;
+      }
+      if (!known) {
+        const char* keys = op == "drivebox" ? "drive, kind, text-colour, back"
+                           : op == "dirbox" ? "border, back"
+                                            : "multiple, patterns, normal, archive, read-only, system, hidden, after, "
+                                              "before, border, text-colour, back";
+        fail("unknown " + op + " property " + key + " (" + keys + ")");
+      }
+    }
+    r.unit.propertyData = op == "drivebox" ? DriverBoxPropertyBytes(drive)
+                          : op == "dirbox" ? DirBoxPropertyBytes(dir)
+                                           : FileBoxPropertyBytes(file);
   }
 
   void writeTemplates() {
@@ -729,7 +795,8 @@ private:
     }
     else if (op == "window" || op == "form" || op == "unit" || op == "props" || op == "on" || op == "menu" ||
              op == "button" || op == "shape" || op == "animate" || op == "datepicker" || op == "calendar" ||
-             op == "label" || op == "picbox" || FindWordRecordStatement(op)) {
+             op == "label" || op == "picbox" || op == "drivebox" || op == "dirbox" || op == "filebox" ||
+             FindWordRecordStatement(op)) {
       windowStatement(op, t);
     }
     else if (op == "handler-return") {

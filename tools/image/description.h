@@ -52,6 +52,11 @@
 //   picbox KEY VALUE ...  (the last unit, a picture box: border N, back N, picture file "..", layout N,
 //                          animate N, data-source "..", data-column "..")
 //                   Keys left out keep the unit's defaults; file paths are relative to the description.
+//   drivebox KEY VALUE ...   (the last unit, a drive box: drive "X", kind 0-5, text-colour N, back N)
+//   dirbox KEY VALUE ...     (the last unit, a directory box: border 0-5, back N)
+//   filebox KEY VALUE ...    (the last unit, a file box: multiple 0/1, patterns "..", normal, archive,
+//                             read-only, system, hidden 0/1, after N, before N (OLE dates in whole days),
+//                             border 0-5, text-colour N, back N)
 //   props HH ...    (the last unit's property data, raw)
 //   on EVENT LABEL  (a handler of the last window or unit)
 //   menu SERIAL LEVEL "caption" [key N] [LABEL]
