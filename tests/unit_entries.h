@@ -2,6 +2,7 @@
 // interface function hands them out to the runtime.
 #pragma once
 #include "button_unit.h"
+#include "error_control_unit.h"
 #include "group_box_unit.h"
 #include "shape_box_unit.h"
 #include "unit_contract.h"
@@ -30,3 +31,8 @@ inline const auto WinFormCreate = UnitEntry<UnitCreateFn>(WinFormGetInterface, U
 inline const auto WinFormSetProperty = UnitEntry<UnitSetPropertyFn>(WinFormGetInterface, UNIT_SET_PROPERTY);
 inline const auto WinFormGetProperty = UnitEntry<UnitGetPropertyFn>(WinFormGetInterface, UNIT_GET_PROPERTY);
 inline const auto WinFormConvertTexts = UnitEntry<UnitConvertTextsFn>(WinFormGetInterface, UNIT_CONVERT_TEXTS);
+
+inline const auto ErrorControlCreate = UnitEntry<UnitCreateFn>(ErrorControlGetInterface, UNIT_CREATE);
+inline const auto ErrorControlSetProperty = UnitEntry<UnitSetPropertyFn>(ErrorControlGetInterface, UNIT_SET_PROPERTY);
+inline const auto ErrorControlGetProperty = UnitEntry<UnitGetPropertyFn>(ErrorControlGetInterface, UNIT_GET_PROPERTY);
+inline const auto ErrorControlGetAllData = UnitEntry<UnitGetAllDataFn>(ErrorControlGetInterface, UNIT_GET_ALL_DATA);

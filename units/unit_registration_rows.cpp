@@ -3,6 +3,7 @@
 // listed keep no interface function (the core reports them as not loadable).
 #include "button_unit.h"
 #include "core_data_types.h"
+#include "error_control_unit.h"
 #include "group_box_unit.h"
 #include "shape_box_unit.h"
 #include "win_form_props.h"
@@ -18,6 +19,7 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_SHAPE_BOX, ShapeBoxGetInterface},
     {CORE_GROUP_BOX, GroupBoxGetInterface},
     {CORE_BUTTON, ButtonGetInterface},
+    {CORE_ERROR_CONTROL, ErrorControlGetInterface},
 };
 
 struct UnitRegistration {
