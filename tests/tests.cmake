@@ -76,6 +76,12 @@ kovert_test(framework_gdi_test SOURCES framework_gdi_test.cpp LIBS framework_gui
 kovert_test(shape_box_test SOURCES shape_box_test.cpp LIBS kruntime)
 kovert_test(error_control_test SOURCES error_control_test.cpp LIBS kruntime)
 set_tests_properties(error_control_test PROPERTIES RESOURCE_LOCK desktop)
+# The hyperlink opens its targets through the link recorder, registered in the
+# run's prefix for web and e-mail addresses and ".htm" files.
+add_executable(link_recorder WIN32 fixtures/link_recorder.cpp)
+kovert_test(hyperlink_test SCENARIOS SOURCES hyperlink_test.cpp LIBS kruntime kobuild)
+add_dependencies(hyperlink_test link_recorder)
+set_tests_properties(hyperlink_test PROPERTIES RESOURCE_LOCK desktop)
 kovert_test(button_units_test SCENARIOS SOURCES button_units_test.cpp LIBS kruntime kobuild)
 kovert_test(shutdown_test SCENARIOS SOURCES shutdown_test.cpp LIBS kruntime kobuild)
 add_dependencies(shutdown_test kotestlib)

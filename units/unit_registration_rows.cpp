@@ -5,6 +5,7 @@
 #include "core_data_types.h"
 #include "error_control_unit.h"
 #include "group_box_unit.h"
+#include "hyper_linker_unit.h"
 #include "shape_box_unit.h"
 #include "win_form_props.h"
 
@@ -20,6 +21,7 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_GROUP_BOX, GroupBoxGetInterface},
     {CORE_BUTTON, ButtonGetInterface},
     {CORE_ERROR_CONTROL, ErrorControlGetInterface},
+    {CORE_HYPER_LINKER, HyperLinkerGetInterface},
 };
 
 struct UnitRegistration {

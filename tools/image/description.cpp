@@ -118,9 +118,10 @@ private:
     Label itemHandler;
     bool isForm = false;
     FormProperties form;
-    enum class Own { none, button, shape } own = Own::none;
+    enum class Own { none, button, shape, hyperlink } own = Own::none;
     ButtonProperties button;
     ShapeBoxProperties shape;
+    HyperLinkerProperties hyperlink;
   };
   struct PendingWindow {
     uint32_t id = 0;
@@ -216,6 +217,8 @@ private:
           else fail("unknown shape property " + key + " (kind, fill, line-colour, line-width, back)");
         }
       }
+    } else if (op == "hyperlink") {
+      hyperlinkStatement(t);
     } else if (op == "props") {
       count(t, 2, SIZE_MAX, "props HH ...");
       PendingRecord& r = lastRecord();
@@ -245,6 +248,35 @@ private:
     }
   }
 
+  // The last unit, a hyperlink (core type 29).
+  void hyperlinkStatement(const std::vector<Token>& t) {
+    if (t.size() < 3 || t.size() % 2 == 0) fail("expected: hyperlink KEY VALUE [KEY VALUE ...]");
+    PendingRecord& r = lastRecord();
+    if (r.menuItem || r.isForm || r.unit.typeCode != LibraryTypeCode(1, 29))
+      fail("hyperlink describes the hyperlink unit just written");
+    r.own = PendingRecord::Own::hyperlink;
+    HyperLinkerProperties& l = r.hyperlink;
+    auto choice = [&](const Token& v, int32_t highest, const std::string& key) {
+      auto n = static_cast<int32_t>(number(v));
+      if (n < 0 || n > highest) fail(key + " is 0-" + std::to_string(highest));
+      return n;
+    };
+    for (size_t i = 1; i + 1 < t.size(); i += 2) {
+      const std::string& key = t[i].text;
+      const Token& v = t[i + 1];
+      if (key == "caption") l.caption = text(v);
+      else if (key == "kind") l.linkKind = choice(v, 1, key);
+      else if (key == "email") l.email = text(v);
+      else if (key == "web") l.web = text(v);
+      else if (key == "colour") l.linkColour = number(v);
+      else if (key == "visited") l.visitedColour = number(v);
+      else if (key == "hover") l.hoverColour = number(v);
+      else if (key == "back") l.backColour = number(v);
+      else if (key == "border") l.border = choice(v, 5, key);
+      else fail("unknown hyperlink property " + key + " (caption, kind, email, web, colour, visited, hover, back, border)");
+    }
+  }
+
   void writeTemplates() {
     if (windows_.empty()) return;
     TemplateWriter writer;
@@ -259,6 +291,7 @@ private:
         if (r.isForm) r.unit.propertyData = FormPropertyBytes(r.form);
         if (r.own == PendingRecord::Own::button) r.unit.propertyData = ButtonPropertyBytes(r.button);
         if (r.own == PendingRecord::Own::shape) r.unit.propertyData = ShapeBoxPropertyBytes(r.shape);
+        if (r.own == PendingRecord::Own::hyperlink) r.unit.propertyData = HyperLinkerPropertyBytes(r.hyperlink);
         for (auto& [index, l] : r.events) r.unit.events.push_back({index, static_cast<int32_t>(code().offsetOf(l))});
         out.records.addUnit(r.id, r.unit);
       }
@@ -612,7 +645,7 @@ private:
       }
     }
     else if (op == "window" || op == "form" || op == "unit" || op == "props" || op == "on" || op == "menu" ||
-             op == "button" || op == "shape") {
+             op == "button" || op == "shape" || op == "hyperlink") {
       windowStatement(op, t);
     }
     else if (op == "handler-return") {

@@ -29,6 +29,9 @@
 //   unit SERIAL TYPE "name" LEFT TOP WIDTH HEIGHT [visible] [disabled] [tabstop]   (TYPE: a core type number)
 //   button KEY VALUE ...   (the last unit, a button: caption "..", default N)
 //   shape KEY VALUE ...    (the last unit, a shape box: kind N, fill N, line-colour N, line-width N, back N)
+//   hyperlink KEY VALUE ...   (the last unit, a hyperlink, type 29: caption "..", kind N (0 e-mail,
+//                         1 web), email "..", web "..", colour N, visited N, hover N, back N, border N)
+//   (the placeholder, type 51, has no properties: its unit line is all it needs)
 //   props HH ...    (the last unit's property data, raw)
 //   on EVENT LABEL  (a handler of the last window or unit)
 //   menu SERIAL LEVEL "caption" [key N] [LABEL]

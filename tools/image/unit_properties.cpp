@@ -1,5 +1,7 @@
 #include "unit_properties.h"
 
+#include <windows.h>
+
 namespace kobuild {
 
 Bytes ButtonPropertyBytes(const ButtonProperties& b) {
@@ -23,6 +25,22 @@ Bytes ShapeBoxPropertyBytes(const ShapeBoxProperties& s) {
                      static_cast<uint32_t>(s.lineStyle), static_cast<uint32_t>(s.lineWidth), s.lineColour,
                      s.fillColour})
     w.u32(v);
+  return w.take();
+}
+
+HyperLinkerProperties::HyperLinkerProperties() : hoverColour(GetSysColor(COLOR_HIGHLIGHT)) {}
+
+Bytes HyperLinkerPropertyBytes(const HyperLinkerProperties& l) {
+  ByteWriter w;
+  w.u32(1);
+  for (uint32_t v : {static_cast<uint32_t>(l.linkKind), l.linkColour, l.visitedColour, l.hoverColour, l.backColour,
+                     static_cast<uint32_t>(l.border)})
+    w.u32(v);
+  w.u32(static_cast<uint32_t>(l.font.size()));
+  w.raw(l.font);
+  w.counted(l.caption);
+  w.counted(l.email);
+  w.counted(l.web);
   return w.take();
 }
 
