@@ -198,6 +198,10 @@ bool PumpUntil(Done done) {
 
 // The pointer to a point of the window, as a real move of the mouse.
 void MoveTo(HWND window, int x, int y) {
+  // Mouse input honours the capture of the foreground thread only; a window
+  // of another test program may have taken the foreground meanwhile.
+  HWND top = GetAncestor(window, GA_ROOT);
+  if (GetForegroundWindow() != top) SetForegroundWindow(top);
   POINT p{x, y};
   ClientToScreen(window, &p);
   // Only posted input: a move the system makes itself may reach no window.

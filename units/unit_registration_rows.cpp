@@ -6,6 +6,7 @@
 #include "error_control_unit.h"
 #include "group_box_unit.h"
 #include "hyper_linker_unit.h"
+#include "pic_btn_unit.h"
 #include "shape_box_unit.h"
 #include "win_form_props.h"
 
@@ -22,6 +23,7 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_BUTTON, ButtonGetInterface},
     {CORE_ERROR_CONTROL, ErrorControlGetInterface},
     {CORE_HYPER_LINKER, HyperLinkerGetInterface},
+    {CORE_PIC_BUTTON, PicBtnGetInterface},
 };
 
 struct UnitRegistration {
