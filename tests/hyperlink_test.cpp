@@ -24,6 +24,7 @@
 #include "temp_dir.h"
 #include "unit_common.h"
 #include "unit_pixels.h"
+#include "unit_archive.h"
 #include "unit_props.h"
 #include "win_form_unit.h"
 
@@ -38,15 +39,7 @@ const auto SetProperty = reinterpret_cast<UnitSetPropertyFn>(HyperLinkerGetInter
 const auto GetProperty = reinterpret_cast<UnitGetPropertyFn>(HyperLinkerGetInterface(UNIT_GET_PROPERTY));
 const auto ConvertTexts = reinterpret_cast<UnitConvertTextsFn>(HyperLinkerGetInterface(UNIT_CONVERT_TEXTS));
 
-std::vector<uint8_t> Save(CUnitProps& props) {
-  int size = 0;
-  HGLOBAL block = SaveUnitProps(&props, &size);
-  auto* p = static_cast<uint8_t*>(GlobalLock(block));
-  std::vector<uint8_t> bytes(p, p + size);
-  GlobalUnlock(block);
-  GlobalFree(block);
-  return bytes;
-}
+std::vector<uint8_t> Save(CUnitProps& props) { return kotest::SavedBytes(props); }
 
 struct Layout {
   std::vector<uint8_t> bytes;
@@ -119,12 +112,12 @@ std::string Recorder() { return "\"" + kotest::FolderOfSelf() + "\\link_recorder
 class RecordedLinks {
 public:
   RecordedLinks()
-      : http_("http\\shell\\open\\command", Recorder() + " \"%1\""),
+      : htmRoot_("kotest.htmfile", ""), htmShellRoot_("kotest.htmfile\\shell", ""),
+        htmShell_("kotest.htmfile\\shell\\open", ""),
+        http_("http\\shell\\open\\command", Recorder() + " \"%1\""),
         mailto_("mailto\\shell\\open\\command", Recorder() + " \"%1\""),
         htm_(".htm", "kotest.htmfile"),
-        htmCommand_("kotest.htmfile\\shell\\open\\command", Recorder() + " \"%1\""),
-        htmShell_("kotest.htmfile\\shell\\open", ""), htmShellRoot_("kotest.htmfile\\shell", ""),
-        htmRoot_("kotest.htmfile", "") {
+        htmCommand_("kotest.htmfile\\shell\\open\\command", Recorder() + " \"%1\"") {
     record_ = dir_.Path("links.txt");
     SetEnvironmentVariableA("KOVERT_LINK_RECORD", record_.c_str());
   }

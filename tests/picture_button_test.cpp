@@ -8,6 +8,7 @@
 #include "pic_btn_unit.h"
 #include "unit_picture_bytes.h"
 #include "unit_pixels.h"
+#include "unit_archive.h"
 #include "unit_props.h"
 
 namespace {
@@ -17,15 +18,7 @@ const auto Create = reinterpret_cast<UnitCreateFn>(PicBtnGetInterface(UNIT_CREAT
 const auto SetProperty = reinterpret_cast<UnitSetPropertyFn>(PicBtnGetInterface(UNIT_SET_PROPERTY));
 const auto GetProperty = reinterpret_cast<UnitGetPropertyFn>(PicBtnGetInterface(UNIT_GET_PROPERTY));
 
-std::vector<uint8_t> Save(CUnitProps& props) {
-  int size = 0;
-  HGLOBAL block = SaveUnitProps(&props, &size);
-  auto* p = static_cast<uint8_t*>(GlobalLock(block));
-  std::vector<uint8_t> bytes(p, p + size);
-  GlobalUnlock(block);
-  GlobalFree(block);
-  return bytes;
-}
+std::vector<uint8_t> Save(CUnitProps& props) { return kotest::SavedBytes(props); }
 void Word(std::vector<uint8_t>& out, uint32_t w) { kotest::Put(out, &w, 4); }
 void Counted(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
   Word(out, static_cast<uint32_t>(bytes.size()));
