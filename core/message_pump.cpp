@@ -124,13 +124,17 @@ BOOL CRuntimeApp::OnIdle(LONG count) {
 
 // A thread message goes to the thread's handlers; any other is offered to
 // the window objects from its window up to the main window. A window whose
-// object the framework does not know is asked for it.
+// object the framework does not know is asked for it; any window may answer
+// any number, so the answer counts only when it is a live object of ours.
 BOOL CRuntimeApp::PreTranslateMessage(MSG* msg) {
   if (!msg->hwnd) return DispatchThreadMessageEx(msg);
   HWND mainWindow = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
   for (HWND h = msg->hwnd; h; h = GetParent(h)) {
     CWnd* object = CWnd::FromHandlePermanent(h);
-    if (!object) object = reinterpret_cast<CWnd*>(SendMessageA(h, UWM_GET_WINDOW_OBJECT, 0, 0));
+    if (!object) {
+      object = reinterpret_cast<CWnd*>(SendMessageA(h, UWM_GET_WINDOW_OBJECT, 0, 0));
+      if (!CWnd::IsLiveObject(object)) object = nullptr;
+    }
     if (object && object->PreTranslateMessage(msg)) return TRUE;
     if (h == mainWindow) break;
   }

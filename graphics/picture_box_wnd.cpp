@@ -2,6 +2,7 @@
 #include "picture_box_wnd.h"
 
 #include "dc.h"
+#include "paint_background.h"
 #include "picture_drawing.h"
 #include "picture_kinds.h"
 #include "picture_loading.h"
@@ -83,8 +84,10 @@ LRESULT CPictureBoxWnd::PaintInto(CDC* dc) {
   return kPaintBackgroundAnswer;
 }
 
-LRESULT CPictureBoxWnd::OnPaintBackground(WPARAM wParam, LPARAM) {
-  return PaintInto(reinterpret_cast<CDC*>(wParam));
+// A device context this library did not register for the send is not ours to use.
+LRESULT CPictureBoxWnd::OnPaintBackground(WPARAM wParam, LPARAM lParam) {
+  CDC* dc = VouchedPaintBackground(wParam, lParam).dc;
+  return dc ? PaintInto(dc) : 0;
 }
 
 LRESULT CPictureBoxWnd::OnPaint(WPARAM, LPARAM) {

@@ -30,7 +30,7 @@ public:
   void PostNcDestroy() override;
 
   LRESULT OnPaint(WPARAM, LPARAM);
-  LRESULT OnPaintBackground(WPARAM wParam, LPARAM);
+  LRESULT OnPaintBackground(WPARAM wParam, LPARAM lParam);
 
   Picture* m_picture = nullptr;  // owned
   CBrush m_backBrush;            // without a handle no background is painted

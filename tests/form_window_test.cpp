@@ -14,6 +14,7 @@
 #include "dc.h"
 #include "event_names.h"
 #include "notification_reflection.h"
+#include "paint_background.h"
 #include "form_contract.h"
 #include "pending_services.h"
 #include "request_codes.h"
@@ -174,10 +175,24 @@ TEST_F(FormWindow, BackgroundColourAndPictureModes) {
   RECT all{0, 0, 100, 60};
   {
     PaintProbe probe(100, 60);
+    EXPECT_EQ(SendPaintBackground(form->m_hWnd, probe.dc(), &all), kPaintBackgroundAnswer);
+    EXPECT_EQ(probe.At(50, 30), kRed);
+  }
+  {
+    // Only the pair registered for the send is read: a real device context sent
+    // directly, or registered with another rectangle, stays unpainted; bogus
+    // addresses, sent or posted, are ignored unread.
+    PaintProbe probe(100, 60);
     EXPECT_EQ(SendMessageA(form->m_hWnd, UWM_PAINT_BACKGROUND, reinterpret_cast<WPARAM>(probe.dc()),
                            reinterpret_cast<LPARAM>(&all)),
-              kPaintBackgroundAnswer);
-    EXPECT_EQ(probe.At(50, 30), kRed);
+              0);
+    EXPECT_EQ(probe.At(50, 30), PaintProbe::kGreen);
+    EXPECT_EQ(SendMessageA(form->m_hWnd, UWM_PAINT_BACKGROUND, 0x00000010, 0x00000020), 0);
+    EXPECT_EQ(SendMessageA(form->m_hWnd, UWM_PAINT_BACKGROUND, 0xFFFF0000, reinterpret_cast<LPARAM>(&all)), 0);
+    EXPECT_TRUE(PostMessageA(form->m_hWnd, UWM_PAINT_BACKGROUND, 0xDEADBEEF, 0xDEADBEEF));
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    EXPECT_EQ(probe.At(50, 30), PaintProbe::kGreen);
   }
   struct Case {
     int mode;

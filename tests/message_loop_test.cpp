@@ -158,3 +158,49 @@ TEST(MessageLoop, PreTranslationWalksUpToTheMainWindowOnly) {
   theApp.m_pMainWnd = nullptr;
   DestroyWindow(child);
 }
+
+namespace {
+LPARAM g_bogusAnswer = 0;
+LRESULT CALLBACK BogusProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == UWM_GET_WINDOW_OBJECT) return g_bogusAnswer;
+  return DefWindowProcA(h, msg, w, l);
+}
+}  // namespace
+
+// A window of another class may answer anything; only a live window object of
+// ours is offered the message, so bogus addresses are never called into.
+TEST(MessageLoop, PreTranslationIgnoresObjectsItDoesNotKnow) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = BogusProc;
+  wc.lpszClassName = "kotest_bogus";
+  RegisterClassA(&wc);
+  Recorder main('M');
+  ASSERT_TRUE(main.CreateEx(0, "STATIC", "", WS_OVERLAPPED, 0, 0, 40, 40, nullptr, nullptr));
+  HWND child = CreateWindowA("kotest_bogus", "", WS_CHILD, 0, 0, 10, 10, main.m_hWnd, nullptr, nullptr, nullptr);
+  theApp.m_pMainWnd = &main;
+  int stack = 0;
+  auto* gone = new Recorder('G');
+  delete gone;
+  const LPARAM answers[] = {0x10, static_cast<LPARAM>(0xDEADBEEF), reinterpret_cast<LPARAM>(&stack),
+                            reinterpret_cast<LPARAM>(gone)};
+  const kotest::Row offeredM = {'M', kotest::kArgs | kotest::kSource, {WM_KEYDOWN}, reinterpret_cast<uint32_t>(child)};
+  for (LPARAM answer : answers) {
+    g_bogusAnswer = answer;
+    g_offered.Clear();
+    MSG msg = {};
+    msg.hwnd = child;
+    msg.message = WM_KEYDOWN;
+    EXPECT_FALSE(theApp.PreTranslateMessage(&msg));
+    EXPECT_TRUE(kotest::Matches({offeredM}, g_offered)) << std::hex << answer;
+  }
+  // The same through the pump: a posted key reaches the known object only.
+  g_offered.Clear();
+  DrainQueue();
+  PostMessageA(child, WM_KEYDOWN, 0, 0);
+  PostQuitMessage(0);
+  theApp.RunMessageLoop(0);
+  EXPECT_TRUE(kotest::Matches({offeredM}, g_offered));
+  theApp.m_pMainWnd = nullptr;
+  g_offered.Clear();
+  DestroyWindow(child);
+}

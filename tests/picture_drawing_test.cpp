@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dc.h"
+#include "paint_background.h"
 #include "picture_box_wnd.h"
 #include "picture_drawing.h"
 #include "picture_loading.h"
@@ -573,9 +574,21 @@ TEST(PictureBox, PaintsBackgroundAndPictureByLayout) {
   for (const Case& c : cases) {
     box->m_layout = c.layout;
     Canvas canvas(70, 50, kBlue);
-    EXPECT_EQ(box->SendMessage(UWM_PAINT_BACKGROUND, reinterpret_cast<WPARAM>(canvas.dc()), 0), kPaintBackgroundAnswer);
+    EXPECT_EQ(SendPaintBackground(box->m_hWnd, canvas.dc(), nullptr), kPaintBackgroundAnswer);
     EXPECT_EQ(canvas.At(c.red.x, c.red.y), kRed) << c.layout;
     EXPECT_EQ(canvas.At(c.green.x, c.green.y), c.layout == PICTURE_LAYOUT_STRETCH ? kBlue : kGreen) << c.layout;
+  }
+
+  // A device context nobody registered is not used: a real one stays untouched,
+  // a bogus address is never read, sent or posted.
+  {
+    Canvas canvas(70, 50, kBlue);
+    EXPECT_EQ(box->SendMessage(UWM_PAINT_BACKGROUND, reinterpret_cast<WPARAM>(canvas.dc()), 0), 0);
+    EXPECT_EQ(canvas.At(3, 1), kBlue);
+    EXPECT_EQ(box->SendMessage(UWM_PAINT_BACKGROUND, 0x00000010, 0), 0);
+    EXPECT_EQ(box->SendMessage(UWM_PAINT_BACKGROUND, 0xFFFF0000, 0x12345678), 0);
+    EXPECT_TRUE(PostMessageA(box->m_hWnd, UWM_PAINT_BACKGROUND, 0xDEADBEEF, 0xDEADBEEF));
+    Pump();
   }
 
   // Through WM_PAINT on the window itself.

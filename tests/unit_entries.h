@@ -4,6 +4,7 @@
 #include "animate_box_unit.h"
 #include "button_unit.h"
 #include "date_picker_unit.h"
+#include "error_control_unit.h"
 #include "group_box_unit.h"
 #include "month_calendar_unit.h"
 #include "shape_box_unit.h"
@@ -68,3 +69,7 @@ inline const auto SpinSetProperty = UnitEntry<UnitSetPropertyFn>(SpinGetInterfac
 inline const auto TimerCreate = UnitEntry<UnitCreateFn>(TimerGetInterface, UNIT_CREATE);
 inline const auto TimerSetProperty = UnitEntry<UnitSetPropertyFn>(TimerGetInterface, UNIT_SET_PROPERTY);
 inline const auto TimerGetProperty = UnitEntry<UnitGetPropertyFn>(TimerGetInterface, UNIT_GET_PROPERTY);
+inline const auto ErrorControlCreate = UnitEntry<UnitCreateFn>(ErrorControlGetInterface, UNIT_CREATE);
+inline const auto ErrorControlSetProperty = UnitEntry<UnitSetPropertyFn>(ErrorControlGetInterface, UNIT_SET_PROPERTY);
+inline const auto ErrorControlGetProperty = UnitEntry<UnitGetPropertyFn>(ErrorControlGetInterface, UNIT_GET_PROPERTY);
+inline const auto ErrorControlGetAllData = UnitEntry<UnitGetAllDataFn>(ErrorControlGetInterface, UNIT_GET_ALL_DATA);

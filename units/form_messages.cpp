@@ -3,6 +3,7 @@
 #include "dc.h"
 #include "form_internal.h"
 #include "notification_reflection.h"
+#include "paint_background.h"
 #include "runtime_app.h"
 #include "win_form_unit.h"
 
@@ -57,8 +58,10 @@ LRESULT CWinFormUnit::OnPaint(WPARAM, LPARAM) {
   return 0;
 }
 
+// Only a pair this library registered for the send is read; any other is ignored.
 LRESULT CWinFormUnit::OnPaintBackground(WPARAM wParam, LPARAM lParam) {
-  return PaintBackground(reinterpret_cast<CDC*>(wParam), reinterpret_cast<const RECT*>(lParam));
+  PaintBackgroundArgs args = VouchedPaintBackground(wParam, lParam);
+  return args.dc ? PaintBackground(args.dc, args.rect) : 0;
 }
 
 LRESULT CWinFormUnit::OnDestroy(WPARAM wParam, LPARAM lParam) {

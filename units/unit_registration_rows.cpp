@@ -14,6 +14,10 @@
 #include "scroll_bar_unit.h"
 #include "label_unit.h"
 #include "pic_box_unit.h"
+#include "error_control_unit.h"
+#include "group_box_unit.h"
+#include "hyper_linker_unit.h"
+#include "pic_btn_unit.h"
 #include "shape_box_unit.h"
 #include "slider_bar_unit.h"
 #include "spin_unit.h"
@@ -45,6 +49,9 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_DRIVE_BOX, DriverBoxGetInterface},
     {CORE_DIR_BOX, DirBoxGetInterface},
     {CORE_FILE_BOX, FileBoxGetInterface},
+    {CORE_ERROR_CONTROL, ErrorControlGetInterface},
+    {CORE_HYPER_LINKER, HyperLinkerGetInterface},
+    {CORE_PIC_BUTTON, PicBtnGetInterface},
 };
 
 struct UnitRegistration {

@@ -126,7 +126,7 @@ private:
     Label itemHandler;
     bool isForm = false;
     FormProperties form;
-    enum class Own { none, button, shape, label, picbox } own = Own::none;
+    enum class Own { none, button, shape, label, picbox, hyperlink } own = Own::none;
     ButtonProperties button;
     ShapeBoxProperties shape;
     // The date units' statements fill these; each statement sets its data.
@@ -135,6 +135,7 @@ private:
     std::optional<MonthCalendarProperties> calendar;
     LabelProperties label;
     PicBoxProperties picbox;
+    HyperLinkerProperties hyperlink;
   };
   struct PendingWindow {
     uint32_t id = 0;
@@ -264,6 +265,8 @@ private:
       else unitKeys(op, kPicBoxKeys, r.picbox, t);
     } else if (op == "drivebox" || op == "dirbox" || op == "filebox") {
       fileUnitStatement(op, t);
+    } else if (op == "hyperlink") {
+      hyperlinkStatement(t);
     } else if (op == "props") {
       count(t, 2, SIZE_MAX, "props HH ...");
       PendingRecord& r = lastRecord();
@@ -422,6 +425,35 @@ private:
                                            : FileBoxPropertyBytes(file);
   }
 
+  // The last unit, a hyperlink (core type 29).
+  void hyperlinkStatement(const std::vector<Token>& t) {
+    if (t.size() < 3 || t.size() % 2 == 0) fail("expected: hyperlink KEY VALUE [KEY VALUE ...]");
+    PendingRecord& r = lastRecord();
+    if (r.menuItem || r.isForm || r.unit.typeCode != LibraryTypeCode(1, 29))
+      fail("hyperlink describes the hyperlink unit just written");
+    r.own = PendingRecord::Own::hyperlink;
+    HyperLinkerProperties& l = r.hyperlink;
+    auto choice = [&](const Token& v, int32_t highest, const std::string& key) {
+      auto n = static_cast<int32_t>(number(v));
+      if (n < 0 || n > highest) fail(key + " is 0-" + std::to_string(highest));
+      return n;
+    };
+    for (size_t i = 1; i + 1 < t.size(); i += 2) {
+      const std::string& key = t[i].text;
+      const Token& v = t[i + 1];
+      if (key == "caption") l.caption = text(v);
+      else if (key == "kind") l.linkKind = choice(v, 1, key);
+      else if (key == "email") l.email = text(v);
+      else if (key == "web") l.web = text(v);
+      else if (key == "colour") l.linkColour = number(v);
+      else if (key == "visited") l.visitedColour = number(v);
+      else if (key == "hover") l.hoverColour = number(v);
+      else if (key == "back") l.backColour = number(v);
+      else if (key == "border") l.border = choice(v, 5, key);
+      else fail("unknown hyperlink property " + key + " (caption, kind, email, web, colour, visited, hover, back, border)");
+    }
+  }
+
   void writeTemplates() {
     if (windows_.empty()) return;
     TemplateWriter writer;
@@ -441,6 +473,7 @@ private:
         if (r.calendar) r.unit.propertyData = MonthCalendarPropertyBytes(*r.calendar);
         if (r.own == PendingRecord::Own::label) r.unit.propertyData = LabelPropertyBytes(r.label);
         if (r.own == PendingRecord::Own::picbox) r.unit.propertyData = PicBoxPropertyBytes(r.picbox);
+        if (r.own == PendingRecord::Own::hyperlink) r.unit.propertyData = HyperLinkerPropertyBytes(r.hyperlink);
         for (auto& [index, l] : r.events) r.unit.events.push_back({index, static_cast<int32_t>(code().offsetOf(l))});
         out.records.addUnit(r.id, r.unit);
       }
@@ -796,7 +829,7 @@ private:
     else if (op == "window" || op == "form" || op == "unit" || op == "props" || op == "on" || op == "menu" ||
              op == "button" || op == "shape" || op == "animate" || op == "datepicker" || op == "calendar" ||
              op == "label" || op == "picbox" || op == "drivebox" || op == "dirbox" || op == "filebox" ||
-             FindWordRecordStatement(op)) {
+             op == "hyperlink" || FindWordRecordStatement(op)) {
       windowStatement(op, t);
     }
     else if (op == "handler-return") {

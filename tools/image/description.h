@@ -57,6 +57,9 @@
 //   filebox KEY VALUE ...    (the last unit, a file box: multiple 0/1, patterns "..", normal, archive,
 //                             read-only, system, hidden 0/1, after N, before N (OLE dates in whole days),
 //                             border 0-5, text-colour N, back N)
+//   hyperlink KEY VALUE ...   (the last unit, a hyperlink, type 29: caption "..", kind N (0 e-mail,
+//                         1 web), email "..", web "..", colour N, visited N, hover N, back N, border N)
+//   (the placeholder, type 51, has no properties: its unit line is all it needs)
 //   props HH ...    (the last unit's property data, raw)
 //   on EVENT LABEL  (a handler of the last window or unit)
 //   menu SERIAL LEVEL "caption" [key N] [LABEL]

@@ -1,5 +1,7 @@
 #include "unit_properties.h"
 
+#include <windows.h>
+
 namespace kobuild {
 
 namespace {
@@ -57,6 +59,21 @@ Bytes PicBoxPropertyBytes(const PicBoxProperties& p) {
   CountedBytes(w, p.picture);
   w.counted(p.dataSource);
   w.counted(p.dataColumn);
+  return w.take();
+}
+
+HyperLinkerProperties::HyperLinkerProperties() : hoverColour(GetSysColor(COLOR_HIGHLIGHT)) {}
+
+Bytes HyperLinkerPropertyBytes(const HyperLinkerProperties& l) {
+  ByteWriter w;
+  w.u32(1);
+  for (uint32_t v : {static_cast<uint32_t>(l.linkKind), l.linkColour, l.visitedColour, l.hoverColour, l.backColour,
+                     static_cast<uint32_t>(l.border)})
+    w.u32(v);
+  CountedBytes(w, l.font);
+  w.counted(l.caption);
+  w.counted(l.email);
+  w.counted(l.web);
   return w.take();
 }
 
