@@ -27,7 +27,7 @@
 namespace {
 using SelfRegisterFn = HRESULT(__stdcall*)();
 
-// "{8-4-4-4-12}" from the 32 digits a library specification carries; a
+// "{8-4-4-4-12}" from the 32 digits a library's text carries; a
 // braced text stays as it is.
 std::string BracedGuidText(const char* text) {
   if (text[0] == '{' || std::strlen(text) != 32) return text;

@@ -14,6 +14,7 @@
 #include "event_names.h"
 #include "form_properties.h"
 #include "group_box_unit.h"
+#include "loaded_units.h"
 #include "program_code.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
@@ -470,22 +471,10 @@ testing::AssertionResult Clicked(std::initializer_list<uint32_t> units) {
   return kotest::Matches(kotest::EventsOf(kClick, kWindow, units), kotest::HandlerCalls().Only({kClick}));
 }
 
-WindowRecord* Window() {
-  WindowRecord* w = nullptr;
-  theApp.m_windows.Find(kWindow, &w, nullptr);
-  return w;
-}
-void* ObjectOf(uint32_t unit) {
-  uint8_t* record = Window()->units.Find(unit);
-  return record ? reinterpret_cast<void*>(UnitRecordView(record).block.Object()) : nullptr;
-}
-HWND UnitWindow(uint32_t unit) {
-  void* object = ObjectOf(unit);
-  return object ? HandleOfWindowObject(reinterpret_cast<uint32_t>(object)) : nullptr;
-}
-int32_t Get(uint32_t unit, int own) {
-  return static_cast<int32_t>(theApp.GetUnitProperty(kWindow, unit, kCommonPropertyCount + own, 0));
-}
+WindowRecord* Window() { return kotest::LoadedWindow(kWindow); }
+void* ObjectOf(uint32_t unit) { return kotest::UnitObjectOf(kWindow, unit); }
+HWND UnitWindow(uint32_t unit) { return kotest::UnitWindowOf(kWindow, unit); }
+int32_t Get(uint32_t unit, int own) { return kotest::GetOwnWord(kWindow, unit, own); }
 void Set(uint32_t unit, int own, uint32_t low) {
   theApp.SetUnitProperty(kWindow, unit, kCommonPropertyCount + own, 0, low, 0);
 }

@@ -18,6 +18,7 @@
 #include "core_data_types.h"
 #include "description.h"
 #include "event_names.h"
+#include "loaded_units.h"
 #include "ole_date_time.h"
 #include "program_code.h"
 #include "runtime_app.h"
@@ -556,15 +557,8 @@ void LoadProgram() {
   b.setTemplates(t.bytes());
   theApp.LoadImage(Place(b.build()), 0, nullptr);
 }
-WindowRecord* Window() {
-  WindowRecord* w = nullptr;
-  theApp.m_windows.Find(kWindow, &w, nullptr);
-  return w;
-}
-HWND UnitWindow(uint32_t unit) {
-  uint8_t* record = Window()->units.Find(unit);
-  return record ? HandleOfWindowObject(static_cast<uint32_t>(UnitRecordView(record).block.Object())) : nullptr;
-}
+WindowRecord* Window() { return kotest::LoadedWindow(kWindow); }
+HWND UnitWindow(uint32_t unit) { return kotest::UnitWindowOf(kWindow, unit); }
 int EventsFrom(uint32_t unit) {
   int n = 0;
   for (const auto& row : kotest::HandlerCalls().steps())

@@ -22,6 +22,7 @@
 #include "event_names.h"
 #include "file_box_unit.h"
 #include "form_properties.h"
+#include "loaded_units.h"
 #include "program_code.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
@@ -607,15 +608,8 @@ void LoadProgram() {
   theApp.LoadImage(Place(b.build()), 0, nullptr);
 }
 
-WindowRecord* Window() {
-  WindowRecord* w = nullptr;
-  theApp.m_windows.Find(kWindow, &w, nullptr);
-  return w;
-}
-HWND UnitWindow(uint32_t unit) {
-  uint8_t* record = Window()->units.Find(unit);
-  return record ? HandleOfWindowObject(UnitRecordView(record).block.Object()) : nullptr;
-}
+WindowRecord* Window() { return kotest::LoadedWindow(kWindow); }
+HWND UnitWindow(uint32_t unit) { return kotest::UnitWindowOf(kWindow, unit); }
 std::string GetText(uint32_t unit, int own) {
   auto* text = reinterpret_cast<const char*>(
       static_cast<uintptr_t>(theApp.GetUnitProperty(kWindow, unit, kCommonPropertyCount + own, 0)));

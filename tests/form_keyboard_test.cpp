@@ -18,6 +18,7 @@
 #include "event_names.h"
 #include "form_properties.h"
 #include "group_box_props.h"
+#include "loaded_units.h"
 #include "program_code.h"
 #include "runtime_app.h"
 #include "scenario.h"
@@ -194,15 +195,8 @@ uint32_t* LoadProgram() {
   return reinterpret_cast<uint32_t*>(kobuild::LoadedSectionData(image, img.layout.zero.header));
 }
 
-WindowRecord* Window() {
-  WindowRecord* w = nullptr;
-  theApp.m_windows.Find(kWindow, &w, nullptr);
-  return w;
-}
-HWND UnitWindow(uint32_t unit) {
-  uint8_t* record = Window()->units.Find(unit);
-  return record ? HandleOfWindowObject(UnitRecordView(record).block.Object()) : nullptr;
-}
+WindowRecord* Window() { return kotest::LoadedWindow(kWindow); }
+HWND UnitWindow(uint32_t unit) { return kotest::UnitWindowOf(kWindow, unit); }
 void SetFormProperty(int index, uint32_t value) {
   theApp.SetUnitProperty(kWindow, 0, kCommonPropertyCount + index, 0, value, 0);
 }

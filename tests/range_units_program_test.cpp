@@ -13,6 +13,7 @@
 #include "core_data_types.h"
 #include "description.h"
 #include "event_names.h"
+#include "loaded_units.h"
 #include "program_code.h"
 #include "range_props.h"
 #include "runtime_app.h"
@@ -83,19 +84,10 @@ void LoadProgram() {
   theApp.LoadImage(Place(b.build()), 0, nullptr);
 }
 
-WindowRecord* Window() {
-  WindowRecord* w = nullptr;
-  theApp.m_windows.Find(kWindow, &w, nullptr);
-  return w;
-}
-HWND UnitWindow(uint32_t unit) {
-  uint8_t* record = Window()->units.Find(unit);
-  return record ? HandleOfWindowObject(UnitRecordView(record).block.Object()) : nullptr;
-}
-int32_t Get(uint32_t unit, int own) {
-  return static_cast<int32_t>(theApp.GetUnitProperty(kWindow, unit, kCommonPropertyCount + own, 0));
-}
-void Set(uint32_t unit, int own, uint32_t low) { theApp.SetUnitProperty(kWindow, unit, kCommonPropertyCount + own, 0, low, 0); }
+WindowRecord* Window() { return kotest::LoadedWindow(kWindow); }
+HWND UnitWindow(uint32_t unit) { return kotest::UnitWindowOf(kWindow, unit); }
+int32_t Get(uint32_t unit, int own) { return kotest::GetOwnWord(kWindow, unit, own); }
+void Set(uint32_t unit, int own, uint32_t low) { kotest::SetOwnWord(kWindow, unit, own, low); }
 
 void Pump(int ms) {
   for (DWORD until = GetTickCount() + ms; GetTickCount() < until;) {
