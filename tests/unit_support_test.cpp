@@ -6,10 +6,12 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "afxwin.h"
 #include "icon_files.h"
+#include "item_list.h"
 #include "notification_reflection.h"
 #include "request_codes.h"
 #include "runtime_app.h"
@@ -112,6 +114,60 @@ TEST(UnitProps, TextArrayUsesTheCountForm) {
   CString s("x");
   AssignText(s, nullptr);
   EXPECT_TRUE(s.IsEmpty());
+}
+
+// The item-list value of the list-like units and their data words, through a
+// real sorted list box.
+TEST(UnitProps, ItemListValuesAndDataWords) {
+  CStringArray items;
+  items.Add("a");
+  items.Add("bb");
+  items.Add("");
+  CByteBuffer bytes;
+  ItemListToBytes(items, bytes);
+  const Bytes golden{3, 0, 1, 0, 0, 0, 'a', 2, 0, 0, 0, 'b', 'b', 0, 0, 0, 0};
+  EXPECT_EQ(Bytes(bytes.GetData(), bytes.GetData() + bytes.GetSize()), golden);
+  CStringArray empty;
+  ItemListToBytes(empty, bytes);
+  EXPECT_EQ(Bytes(bytes.GetData(), bytes.GetData() + bytes.GetSize()), (Bytes{0, 0}));
+
+  CStringArray back;
+  PropertyValue v{reinterpret_cast<uint32_t>(golden.data()), static_cast<uint32_t>(golden.size())};
+  ASSERT_TRUE(ItemListFromValue(back, &v));
+  ASSERT_EQ(back.GetSize(), 3);
+  EXPECT_STREQ(back[1], "bb");
+  PropertyValue none{0, 5};
+  ASSERT_TRUE(ItemListFromValue(back, &none));
+  EXPECT_EQ(back.GetSize(), 0);
+  Bytes cut(golden.begin(), golden.end() - 3);
+  PropertyValue damaged{reinterpret_cast<uint32_t>(cut.data()), static_cast<uint32_t>(cut.size())};
+  EXPECT_FALSE(ItemListFromValue(back, &damaged));
+  EXPECT_EQ(back.GetSize(), 2);  // the items before the damage
+
+  // Eight bytes of data for three items: the first two get words, and each
+  // word follows its text into the sorted position.
+  CStringArray names;
+  for (const char* n : {"丙", "甲", "乙"}) names.Add(n);
+  CByteBuffer data;
+  data.AppendDword(30);
+  data.AppendDword(10);
+  data.AppendByte(7);
+  DWORD word = 0;
+  EXPECT_TRUE(ItemDataWord(data, 1, word));
+  EXPECT_EQ(word, 10u);
+  EXPECT_FALSE(ItemDataWord(data, 2, word));
+  HWND list = Plain("LISTBOX", WS_OVERLAPPED | LBS_SORT | LBS_HASSTRINGS);
+  AddListItems(list, LB_ADDSTRING, LB_SETITEMDATA, names, data);
+  ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 3);
+  for (int i = 0; i < 3; ++i) {
+    char text[8] = {};
+    SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+    LRESULT d = SendMessageA(list, LB_GETITEMDATA, i, 0);
+    EXPECT_EQ(d, std::string(text) == "丙" ? 30 : std::string(text) == "甲" ? 10 : 0) << text;
+  }
+  DestroyWindow(list);
+  for (auto [item, count, clamped] : {std::tuple{-5, 3, -1}, {-1, 3, -1}, {1, 3, 1}, {9, 3, 2}, {0, 0, -1}})
+    EXPECT_EQ(ClampCurrentItem(item, count), clamped) << item << " of " << count;
 }
 
 TEST(UnitSupport, BorderStyles) {

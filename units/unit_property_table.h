@@ -14,7 +14,10 @@
 //   Choice        the first word clamped into 0..highest
 //   TwoWords      both words (an 8-byte field)
 //   Text          a copy of the text; answered as the record's own text
-//   Bytes, Cursor the bytes; answered as pointer and length (null when empty)
+//   Bytes, Cursor the bytes; answered as pointer and length (null when empty).
+//                 A Bytes field that is a CStringArray is an item list
+//                 (units/item_list.h): answered from the unit's
+//                 m_itemListAnswer, and its texts are converted
 //   Font          as Bytes (its size bounded as when a record loads), then the
 //                 unit's font is made again and given to the window
 // Texts and font faces are the ones UNIT_CONVERT_TEXTS converts, in table order.
@@ -29,6 +32,7 @@
 
 #include "byte_buffer.h"
 #include "core_type_properties.h"
+#include "item_list.h"
 #include "cstring.h"
 #include "property_types.h"
 #include "unit_common.h"
@@ -62,7 +66,7 @@ constexpr bool FieldHolds(PropertyKind kind) {
     case PropertyKind::Choice: return sizeof(Field) == 4 && std::is_integral_v<Field>;
     case PropertyKind::TwoWords: return sizeof(Field) == 8;
     case PropertyKind::Text: return std::is_same_v<Field, CString>;
-    case PropertyKind::Bytes:
+    case PropertyKind::Bytes: return std::is_same_v<Field, CByteBuffer> || std::is_same_v<Field, CStringArray>;
     case PropertyKind::Cursor:
     case PropertyKind::Font: return std::is_same_v<Field, CByteBuffer>;
     default: return false;
@@ -77,6 +81,7 @@ struct UnitProperty {
   int highest = -1;  // choices and bounded words: the highest value stored (a negative value is 0)
   bool recreates = false;  // the window cannot take the change in place
   bool recreatesWhenChanged = false;  // only a value other than the stored one needs a new window
+  bool itemList = false;  // a Bytes value held as a CStringArray in the item-list format
   void (*before)(Unit& unit) = nullptr;  // before the value is stored
   void (*apply)(Unit& unit, HWND live) = nullptr;  // after; live is null while there is no window
   void (*read)(const Unit& unit, PropertyValue* value) = nullptr;  // answers live state instead of the record
@@ -125,6 +130,7 @@ constexpr UnitProperty<Unit> Prop() {
   UnitProperty<Unit> row;
   row.type = Type;
   row.field = &unitprops::FieldOf<Member>;
+  row.itemList = std::is_same_v<Field, CStringArray>;
   return row;
 }
 
@@ -144,7 +150,7 @@ constexpr bool MatchesCoreRows(const Row (&table)[N], CoreType type) {
 template <class Row, size_t N>
 constexpr bool HasTexts(const Row (&table)[N]) {
   for (const Row& row : table)
-    if (row.Kind() == PropertyKind::Text || row.Kind() == PropertyKind::Font) return true;
+    if (row.Kind() == PropertyKind::Text || row.Kind() == PropertyKind::Font || row.itemList) return true;
   return false;
 }
 
@@ -171,7 +177,10 @@ int __stdcall UnitSetPropertyEntry(void* object, int index, const PropertyValue*
     case PropertyKind::TwoWords: std::memcpy(field, value, 8); break;
     case PropertyKind::Text: AssignText(*static_cast<CString*>(field), reinterpret_cast<const char*>(value->value)); break;
     case PropertyKind::Bytes:
-    case PropertyKind::Cursor: ReplaceBytes(*static_cast<CByteBuffer*>(field), value); break;
+    case PropertyKind::Cursor:
+      if (row.itemList) ItemListFromValue(*static_cast<CStringArray*>(field), value);
+      else ReplaceBytes(*static_cast<CByteBuffer*>(field), value);
+      break;
     case PropertyKind::Font:
       ReplaceBytes(*static_cast<CByteBuffer*>(field), value);
       BoundFontData(*static_cast<CByteBuffer*>(field));
@@ -201,6 +210,15 @@ int __stdcall UnitGetPropertyEntry(void* object, int index, PropertyValue* value
     case PropertyKind::TwoWords: std::memcpy(value, field, 8); break;
     case PropertyKind::Text: TextToValue(*static_cast<CString*>(field), value); break;
     case PropertyKind::Bytes:
+      if (row.itemList) {
+        // The answer stays readable until the next read of a list.
+        if constexpr (requires { unit->m_itemListAnswer; }) {
+          ItemListToBytes(*static_cast<CStringArray*>(field), unit->m_itemListAnswer);
+          BytesToValue(unit->m_itemListAnswer, value);
+        }
+        break;
+      }
+      [[fallthrough]];
     case PropertyKind::Cursor:
     case PropertyKind::Font: BytesToValue(*static_cast<CByteBuffer*>(field), value); break;
     default: value->value = 0; break;
@@ -215,6 +233,7 @@ HGLOBAL __stdcall UnitConvertTextsEntry(const void* data, int* length, TextConve
     if (!converter) return;
     for (const UnitProperty<Unit>& row : Table) {
       if (row.Kind() == PropertyKind::Text) ConvertText(*static_cast<CString*>(row.field(props)), converter, user);
+      if (row.itemList) ConvertTextArray(*static_cast<CStringArray*>(row.field(props)), converter, user);
       if (row.Kind() == PropertyKind::Font)
         ConvertFontFace(*static_cast<CByteBuffer*>(row.field(props)), converter, user);
     }
