@@ -3,6 +3,7 @@
 // listed keep no interface function (the core reports them as not loadable).
 #include "animate_box_unit.h"
 #include "button_unit.h"
+#include "common_dlg_unit.h"
 #include "core_data_types.h"
 #include "date_picker_unit.h"
 #include "dir_box_unit.h"
@@ -21,6 +22,8 @@
 #include "shape_box_unit.h"
 #include "slider_bar_unit.h"
 #include "spin_unit.h"
+#include "tab_page_hook.h"
+#include "tab_unit.h"
 #include "timer_unit.h"
 #include "win_form_props.h"
 
@@ -52,11 +55,14 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_ERROR_CONTROL, ErrorControlGetInterface},
     {CORE_HYPER_LINKER, HyperLinkerGetInterface},
     {CORE_PIC_BUTTON, PicBtnGetInterface},
+    {CORE_TAB, TabGetInterface},
+    {CORE_COMMON_DIALOG, CommonDlgGetInterface},
 };
 
 struct UnitRegistration {
   UnitRegistration() {
     for (const UnitRegistrationRow& row : kUnitRows) RegisterUnitInterface(row.type, row.interfaceFn);
+    RegisterTabCurrentPage(&TabCurrentPageOf);
   }
 } registration;
 }  // namespace
