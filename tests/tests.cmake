@@ -168,3 +168,5 @@ set_tests_properties(file_units_test PROPERTIES RESOURCE_LOCK desktop)
 
 kovert_test(tab_units_test SCENARIOS SOURCES tab_units_test.cpp LIBS kruntime kobuild)
 set_tests_properties(tab_units_test PROPERTIES RESOURCE_LOCK desktop)
+kovert_test(common_dialog_test SCENARIOS SOURCES common_dialog_test.cpp LIBS kruntime kobuild)
+set_tests_properties(common_dialog_test PROPERTIES RESOURCE_LOCK desktop)
