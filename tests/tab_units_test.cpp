@@ -15,7 +15,9 @@
 #include "event_names.h"
 #include "loaded_units.h"
 #include "program_code.h"
+#include "request_codes.h"
 #include "runtime_app.h"
+#include "runtime_values.h"
 #include "scenario.h"
 #include "screenshot.h"
 #include "tab_unit.h"
@@ -360,6 +362,11 @@ SCENARIO(Tab, HeadersSwitchPagesAndEventOneVetoes) {
   EXPECT_TRUE(Shown(kButton)) << "a unit on no tab";
   kotest::SetOwnWord(kWindow, kTab, TAB_CURRENT_PAGE, 2);
   EXPECT_TRUE(!Shown(kB) && Shown(kC)) << "the flag was kept for the page";
+  // The runtime's own request to show a tab's page asks the header-less tab
+  // for its page too (it has no control selection to read).
+  ShowWindow(UnitWindow(kE), SW_HIDE);
+  ko_NotifySys(REQ_SHOW_TAB_PAGE, static_cast<int>(kWindow), static_cast<int>(kPlain));
+  EXPECT_TRUE(!Shown(kD) && Shown(kE)) << "the stored page, not page 0";
   DestroyWindow(form);
 }
 
