@@ -10,10 +10,6 @@ void Date(ByteWriter& w, double date) {
   std::memcpy(bytes, &date, 8);
   w.raw(std::span<const uint8_t>(bytes, 8));
 }
-void Run(ByteWriter& w, std::span<const uint8_t> bytes) {
-  w.u32(static_cast<uint32_t>(bytes.size()));
-  w.raw(bytes);
-}
 
 // Days since 1970-01-01 of a day of the proleptic Gregorian calendar.
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
@@ -42,7 +38,7 @@ Bytes DatePickerPropertyBytes(const DatePickerProperties& p) {
   w.i32(p.upDown);
   for (double d : {p.date, p.earliest, p.latest}) Date(w, d);
   w.i32(p.border);
-  Run(w, p.font);
+  w.countedBytes(p.font);
   w.counted(p.dataSource);
   w.counted(p.dataColumn);
   return w.take();
@@ -60,7 +56,7 @@ Bytes MonthCalendarPropertyBytes(const MonthCalendarProperties& c) {
   for (uint32_t v : {c.textColour, c.background, c.monthBackground, c.titleText, c.titleBackground, c.trailingText})
     w.u32(v);
   w.i32(c.border);
-  Run(w, c.font);
+  w.countedBytes(c.font);
   return w.take();
 }
 

@@ -59,6 +59,15 @@
 //                             border 0-5, text-colour N, back N)
 //   hyperlink KEY VALUE ...   (the last unit, a hyperlink, type 29: caption "..", kind N (0 e-mail,
 //                         1 web), email "..", web "..", colour N, visited N, hover N, back N, border N)
+//   tab KEY VALUE ...   (the last unit, a tab, type 21: position 0-3, multi-line 0/1, font file "..",
+//                        captions "甲|乙|丙" (the pages' captions), page N (0-based), hide-headers 0/1,
+//                        fill 0/1, back N)
+//   commondlg KEY VALUE ...   (the last unit, a common dialog, type 31: kind 0-3 (open, save, font,
+//                        help), title "..", file "..", filter "desc|*.x|..", filter-index N, dir "..",
+//                        ext "..", create-prompt, must-exist, overwrite-prompt, path-must-exist,
+//                        keep-dir 0/1, font-colour N, bold, italic, strike-out, underline 0/1, face "..",
+//                        size N (points), help-file "..", help-command 0-5, help-context N)
+//   (a list of texts is one quoted text, its items separated by "|"; "" is the empty list)
 //   (the placeholder, type 51, has no properties: its unit line is all it needs)
 //   props HH ...    (the last unit's property data, raw)
 //   on EVENT LABEL  (a handler of the last window or unit)

@@ -38,6 +38,24 @@ KeyValue ReadValue(const KeyRow& row, std::span<const Token> t, size_t& at, Valu
       if (c < 'A' || c > 'Z') in.fail(key + ": one letter, not \"" + letter + "\"");
       return static_cast<uint32_t>(c);
     }
+    case KeyKind::texts: {
+      // The text is GBK by now: a "|" can be the second byte of a character.
+      const std::string& all = in.text(v);
+      std::vector<std::string> items;
+      if (all.empty()) return items;
+      items.emplace_back();
+      for (size_t i = 0; i < all.size(); ++i) {
+        auto byte = static_cast<unsigned char>(all[i]);
+        if (byte == '|') {
+          items.emplace_back();
+        } else if (byte >= 0x81 && byte <= 0xFE && i + 1 < all.size()) {
+          items.back() += all.substr(i++, 2);
+        } else {
+          items.back() += all[i];
+        }
+      }
+      return items;
+    }
   }
   return {};  // every kind is handled above
 }

@@ -1,8 +1,9 @@
 // One key of a unit statement: its name, the kind of value it takes and the
 // field of the unit's record that the value sets. The kinds: a number
 // (optionally held to a range), a colour, a quoted text, the bytes of
-// file "PATH", a quoted date "YYYY-MM-DD" ("" is not set) and a quoted drive
-// letter.
+// file "PATH", a quoted date "YYYY-MM-DD" ("" is not set), a quoted drive
+// letter and a list of texts, one quoted text with the items separated by
+// "|" ("" is the empty list).
 #pragma once
 #include <any>
 #include <cstdint>
@@ -13,16 +14,17 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "byte_writer.h"
 
 namespace kobuild {
 
-enum class KeyKind { number, colour, text, file, date, drive };
+enum class KeyKind { number, colour, text, file, date, drive, texts };
 
 // A value as read: a number (a colour and a drive letter's code too), a
-// text, a file's bytes or an OLE date.
-using KeyValue = std::variant<uint32_t, std::string, Bytes, double>;
+// text, a file's bytes, an OLE date or a list of texts.
+using KeyValue = std::variant<uint32_t, std::string, Bytes, double, std::vector<std::string>>;
 
 struct KeyRow {
   std::string_view name;
@@ -77,6 +79,10 @@ KeyRow File(std::string_view name, Bytes P::*field) {
 template <class P>
 KeyRow Date(std::string_view name, double P::*field) {
   return {name, KeyKind::date, std::nullopt, keys_detail::Setter(field)};
+}
+template <class P>
+KeyRow Texts(std::string_view name, std::vector<std::string> P::*field) {
+  return {name, KeyKind::texts, std::nullopt, keys_detail::Setter(field)};
 }
 template <class P>
 KeyRow Drive(std::string_view name, char P::*field) {

@@ -5,6 +5,7 @@
 
 #include "date_unit_properties.h"
 #include "file_unit_properties.h"
+#include "tab_dialog_properties.h"
 #include "unit_properties.h"
 #include "word_unit_records.h"
 
@@ -44,6 +45,8 @@ std::vector<UnitStatement> MakeStatements() {
   using DirBox = DirBoxProperties;
   using FileBox = FileBoxProperties;
   using Link = HyperLinkerProperties;
+  using Tab = TabProperties;
+  using Dialog = CommonDlgProperties;
   std::vector<UnitStatement> all = {
       Record<Button>("button", 11, Again::adds,
                      {Text("caption", &Button::caption), Number("default", &Button::isDefault)}, ButtonPropertyBytes),
@@ -127,6 +130,27 @@ std::vector<UnitStatement> MakeStatements() {
                     Colour("visited", &Link::visitedColour), Colour("hover", &Link::hoverColour),
                     Colour("back", &Link::backColour), Choice("border", &Link::border, 5)},
                    HyperLinkerPropertyBytes),
+      Record<Tab>("tab", 21, Again::replaces,
+                  {Choice("position", &Tab::position, 3), Choice("multi-line", &Tab::multiLine, 1),
+                   File("font", &Tab::font), Texts("captions", &Tab::captions), Number("page", &Tab::currentPage),
+                   Choice("hide-headers", &Tab::hideHeaders, 1), Choice("fill", &Tab::fillBackground, 1),
+                   Colour("back", &Tab::backColour)},
+                  TabPropertyBytes),
+      Record<Dialog>("commondlg", 31, Again::replaces,
+                     {Choice("kind", &Dialog::kind, 3), Text("title", &Dialog::title),
+                      Text("file", &Dialog::fileName), Text("filter", &Dialog::filter),
+                      Number("filter-index", &Dialog::filterIndex), Text("dir", &Dialog::initialDir),
+                      Text("ext", &Dialog::defaultExt), Choice("create-prompt", &Dialog::createPrompt, 1),
+                      Choice("must-exist", &Dialog::fileMustExist, 1),
+                      Choice("overwrite-prompt", &Dialog::overwritePrompt, 1),
+                      Choice("path-must-exist", &Dialog::pathMustExist, 1),
+                      Choice("keep-dir", &Dialog::noChangeDir, 1), Colour("font-colour", &Dialog::fontColour),
+                      Choice("bold", &Dialog::bold, 1), Choice("italic", &Dialog::italic, 1),
+                      Choice("strike-out", &Dialog::strikeOut, 1), Choice("underline", &Dialog::underline, 1),
+                      Text("face", &Dialog::faceName), Number("size", &Dialog::pointSize),
+                      Text("help-file", &Dialog::helpFile), Choice("help-command", &Dialog::helpCommand, 5),
+                      Number("help-context", &Dialog::helpContext)},
+                     CommonDlgPropertyBytes),
   };
   for (const WordRecordStatement& words : WordRecordStatements()) all.push_back(Words(words));
   return all;
