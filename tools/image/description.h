@@ -64,6 +64,8 @@
 //                         transparent N, normal file "..", hover file "..", pressed file "..",
 //                         disabled file "..")
 //   (the placeholder, type 51, has no properties: its unit line is all it needs)
+//   inside SERIAL   (the last unit lies inside the earlier unit SERIAL of its window, a container such as a
+//                    picture box; its LEFT and TOP are then within that unit)
 //   props HH ...    (the last unit's property data, raw)
 //   on EVENT LABEL  (a handler of the last window or unit)
 //   menu SERIAL LEVEL "caption" [key N] [LABEL]
