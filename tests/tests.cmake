@@ -57,6 +57,11 @@ kovert_test(form_program_test SCENARIOS SOURCES form_program_test.cpp LIBS krunt
 include(${CMAKE_CURRENT_SOURCE_DIR}/fixtures/pictures.cmake)
 kovert_test(window_example_test SOURCES window_example_test.cpp)
 add_dependencies(window_example_test examples)
+# The gallery sends the label its own message, named in the unit contract.
+kovert_test(gallery_example_test SOURCES gallery_example_test.cpp)
+target_include_directories(gallery_example_test PRIVATE ${PROJECT_SOURCE_DIR}/core)
+add_dependencies(gallery_example_test examples)
+set_tests_properties(gallery_example_test PROPERTIES RESOURCE_LOCK desktop)
 kovert_test(menu_builder_test SOURCES menu_builder_test.cpp LIBS kruntime kobuild)
 kovert_test(index_engine_test SOURCES index_engine_test.cpp LIBS kruntime)
 kovert_test(db_table_test SOURCES db_table_test.cpp db_index_test.cpp db_damaged_test.cpp db_password_test.cpp db_manager_test.cpp LIBS kruntime)
