@@ -196,6 +196,18 @@ private:
       windows_.back().records.push_back(std::move(r));
     } else if (const UnitStatement* statement = FindUnitStatement(op)) {
       unitStatement(*statement, t);
+    } else if (op == "inside") {
+      count(t, 2, 2, "inside SERIAL");
+      PendingRecord& r = lastRecord();
+      if (r.menuItem || r.isForm) fail("inside places the unit just written");
+      if (r.unit.parentId) fail("the unit is already inside another");
+      uint32_t parent = UnitId(number(t[1]));
+      auto& records = windows_.back().records;
+      auto it = std::find_if(records.begin(), records.end() - 1,
+                             [&](const PendingRecord& p) { return !p.menuItem && !p.isForm && p.id == parent; });
+      if (it == records.end() - 1) fail("no unit " + t[1].text + " before this one in the window");
+      r.unit.parentId = parent;
+      it->unit.children.push_back(r.id);
     } else if (op == "props") {
       count(t, 2, SIZE_MAX, "props HH ...");
       PendingRecord& r = lastRecord();
@@ -614,8 +626,8 @@ private:
         code().ret(static_cast<uint16_t>(n));
       }
     }
-    else if (op == "window" || op == "form" || op == "unit" || op == "props" || op == "on" || op == "menu" ||
-             FindUnitStatement(op)) {
+    else if (op == "window" || op == "form" || op == "unit" || op == "inside" || op == "props" || op == "on" ||
+             op == "menu" || FindUnitStatement(op)) {
       windowStatement(op, t);
     }
     else if (op == "handler-return") {

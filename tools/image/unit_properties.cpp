@@ -70,4 +70,14 @@ Bytes HyperLinkerPropertyBytes(const HyperLinkerProperties& l) {
   return w.take();
 }
 
+Bytes PicButtonPropertyBytes(const PicButtonProperties& b) {
+  ByteWriter w;
+  w.u32(1);
+  w.i32(b.mode);
+  w.i32(b.pushed);
+  w.u32(b.transparent);
+  for (const Bytes* picture : {&b.normal, &b.hover, &b.pressed, &b.disabled}) CountedBytes(w, *picture);
+  return w.take();
+}
+
 }  // namespace kobuild

@@ -47,6 +47,7 @@ std::vector<UnitStatement> MakeStatements() {
   using Link = HyperLinkerProperties;
   using Tab = TabProperties;
   using Dialog = CommonDlgProperties;
+  using PicButton = PicButtonProperties;
   std::vector<UnitStatement> all = {
       Record<Button>("button", 11, Again::adds,
                      {Text("caption", &Button::caption), Number("default", &Button::isDefault)}, ButtonPropertyBytes),
@@ -64,7 +65,7 @@ std::vector<UnitStatement> MakeStatements() {
                      {Number("can-type", &Picker::canType), Number("up-down", &Picker::upDown),
                       Date("date", &Picker::date), Date("earliest", &Picker::earliest),
                       Date("latest", &Picker::latest), Number("border", &Picker::border),
-                      Text("data-source", &Picker::dataSource), Text("data-column", &Picker::dataColumn)},
+                      File("font", &Picker::font), Text("data-source", &Picker::dataSource), Text("data-column", &Picker::dataColumn)},
                      DatePickerPropertyBytes),
       Record<Calendar>("calendar", 24, Again::replaces,
                        {Number("no-today", &Calendar::noToday), Number("no-today-circle", &Calendar::noTodayCircle),
@@ -79,7 +80,8 @@ std::vector<UnitStatement> MakeStatements() {
                         Colour("month-background", &Calendar::monthBackground),
                         Colour("title-text", &Calendar::titleText),
                         Colour("title-background", &Calendar::titleBackground),
-                        Colour("trailing-text", &Calendar::trailingText), Number("border", &Calendar::border)},
+                        Colour("trailing-text", &Calendar::trailingText), Number("border", &Calendar::border),
+                        File("font", &Calendar::font)},
                        MonthCalendarPropertyBytes),
       Record<Label>("label", 10, Again::adds,
                     {Text("caption", &Label::caption),
@@ -151,6 +153,12 @@ std::vector<UnitStatement> MakeStatements() {
                       Text("help-file", &Dialog::helpFile), Choice("help-command", &Dialog::helpCommand, 5),
                       Number("help-context", &Dialog::helpContext)},
                      CommonDlgPropertyBytes),
+      Record<PicButton>("picbutton", 45, Again::adds,
+                        {Choice("mode", &PicButton::mode, 1), Choice("pushed", &PicButton::pushed, 1),
+                         Colour("transparent", &PicButton::transparent), File("normal", &PicButton::normal),
+                         File("hover", &PicButton::hover), File("pressed", &PicButton::pressed),
+                         File("disabled", &PicButton::disabled)},
+                        PicButtonPropertyBytes),
   };
   for (const WordRecordStatement& words : WordRecordStatements()) all.push_back(Words(words));
   return all;
