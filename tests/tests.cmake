@@ -165,3 +165,6 @@ set_tests_properties(date_units_test PROPERTIES RESOURCE_LOCK desktop)
 # The drive, directory and file boxes over the prefix's drives and real folders and files.
 kovert_test(file_units_test SCENARIOS SOURCES file_units_test.cpp LIBS kruntime kobuild)
 set_tests_properties(file_units_test PROPERTIES RESOURCE_LOCK desktop)
+# The colour picker and its popup on their own, then the colour picker unit in a program.
+kovert_test(colour_picker_test SCENARIOS SOURCES colour_picker_test.cpp LIBS kruntime kobuild)
+set_tests_properties(colour_picker_test PROPERTIES RESOURCE_LOCK desktop)
