@@ -41,6 +41,7 @@ std::string ColourMessageName(uint32_t message) {
 class Host : public CWnd {
 public:
   Host(int x, int y, int width = 200, int height = 80) {
+    SetCursorPos(0, 0);  // away from where popups open: the pointer would preview its cell
     CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1)),
              "picker host", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr);
     picker.CreateEx(0, "BUTTON", "", WS_CHILD | WS_VISIBLE, 10, 10, 80, 24, m_hWnd,
@@ -99,19 +100,24 @@ std::thread AnswerColourDialog(DWORD thread, HWND* shown, WPARAM answer) {
 }
 
 COLORREF Cell(int index) { return ColourNameTable[index].colour; }
-void Mouse(DWORD flags) {
+// Pointer input at a screen point: absolute coordinates in every event, so
+// that a warp the display has not caught up with cannot move the click.
+void Mouse(POINT at, DWORD flags) {
   INPUT in{};
   in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
+  in.mi.dx = at.x * 65536 / GetSystemMetrics(SM_CXSCREEN) + 1;
+  in.mi.dy = at.y * 65536 / GetSystemMetrics(SM_CYSCREEN) + 1;
+  in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   SendInput(1, &in, sizeof in);
 }
 // Moves the pointer there and clicks, with the pump running between the steps.
 void ClickAt(POINT screen) {
   SetCursorPos(screen.x, screen.y);
+  Mouse(screen, 0);
   Host::Pump(120);
-  Mouse(MOUSEEVENTF_LEFTDOWN);
+  Mouse(screen, MOUSEEVENTF_LEFTDOWN);
   Host::Pump(60);
-  Mouse(MOUSEEVENTF_LEFTUP);
+  Mouse(screen, MOUSEEVENTF_LEFTUP);
   Host::Pump(150);
 }
 }  // namespace
@@ -413,6 +419,7 @@ void Pump(int ms) {
   }
 }
 HWND OpenPopup(uint32_t unit) {
+  SetCursorPos(0, 0);
   PostMessageA(UnitWindow(unit), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   Pump(80);
   return Host::Popup();
