@@ -175,3 +175,9 @@ kovert_test(tab_units_test SCENARIOS SOURCES tab_units_test.cpp LIBS kruntime ko
 set_tests_properties(tab_units_test PROPERTIES RESOURCE_LOCK desktop)
 kovert_test(common_dialog_test SCENARIOS SOURCES common_dialog_test.cpp LIBS kruntime kobuild)
 set_tests_properties(common_dialog_test PROPERTIES RESOURCE_LOCK desktop)
+# The colour picker and its popup on their own, then the colour picker unit in a program.
+kovert_test(colour_picker_test SCENARIOS SOURCES colour_picker_test.cpp LIBS kruntime kobuild)
+set_tests_properties(colour_picker_test PROPERTIES RESOURCE_LOCK desktop)
+# The check box and radio box on their own, then in a program driven by real input.
+kovert_test(check_box_units_test SCENARIOS SOURCES check_box_units_test.cpp LIBS kruntime kobuild)
+set_tests_properties(check_box_units_test PROPERTIES RESOURCE_LOCK desktop)

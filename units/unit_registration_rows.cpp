@@ -4,6 +4,8 @@
 #include "animate_box_unit.h"
 #include "button_unit.h"
 #include "common_dlg_unit.h"
+#include "check_box_unit.h"
+#include "colour_picker_unit.h"
 #include "core_data_types.h"
 #include "date_picker_unit.h"
 #include "dir_box_unit.h"
@@ -57,6 +59,9 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_PIC_BUTTON, PicBtnGetInterface},
     {CORE_TAB, TabGetInterface},
     {CORE_COMMON_DIALOG, CommonDlgGetInterface},
+    {CORE_CHECK_BOX, CheckBoxGetInterface},
+    {CORE_RADIO_BOX, RadioBoxGetInterface},
+    {CORE_COLOR_PICKER, ColorPickerGetInterface},
 };
 
 struct UnitRegistration {
