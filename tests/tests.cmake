@@ -165,3 +165,5 @@ set_tests_properties(date_units_test PROPERTIES RESOURCE_LOCK desktop)
 # The drive, directory and file boxes over the prefix's drives and real folders and files.
 kovert_test(file_units_test SCENARIOS SOURCES file_units_test.cpp LIBS kruntime kobuild)
 set_tests_properties(file_units_test PROPERTIES RESOURCE_LOCK desktop)
+kovert_test(check_list_box_test SCENARIOS SOURCES check_list_box_test.cpp LIBS kruntime kobuild)
+set_tests_properties(check_list_box_test PROPERTIES RESOURCE_LOCK desktop)

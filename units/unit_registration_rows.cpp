@@ -3,6 +3,7 @@
 // listed keep no interface function (the core reports them as not loadable).
 #include "animate_box_unit.h"
 #include "button_unit.h"
+#include "chk_list_box_unit.h"
 #include "core_data_types.h"
 #include "date_picker_unit.h"
 #include "dir_box_unit.h"
@@ -52,6 +53,7 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_ERROR_CONTROL, ErrorControlGetInterface},
     {CORE_HYPER_LINKER, HyperLinkerGetInterface},
     {CORE_PIC_BUTTON, PicBtnGetInterface},
+    {CORE_CHECK_LIST_BOX, ChkListBoxGetInterface},
 };
 
 struct UnitRegistration {
