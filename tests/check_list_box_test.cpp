@@ -14,6 +14,8 @@
 #include "chk_list_box_unit.h"
 #include "command_slots.h"
 #include "core_data_types.h"
+#include "description.h"
+#include "description_errors.h"
 #include "event_names.h"
 #include "loaded_units.h"
 #include "program_code.h"
@@ -24,6 +26,7 @@
 #include "unit_entries.h"
 #include "unit_pixels.h"
 #include "unit_props.h"
+#include "temp_dir.h"
 
 using namespace kotest::slots;
 
@@ -90,32 +93,37 @@ void SetChecks(CCheckListBox& box, const std::string& states) {
   for (int i = 0; i < static_cast<int>(states.size()); ++i) box.SetCheck(i, states[i] - '0');
 }
 
+// Every field away from its default; the kobuild test describes the same record.
+const std::string kChangedFont = FontBytes("宋体", -14);
+const std::vector<uint8_t> kChangedData = Words({7, 9});
+void ChangeEveryField(CChkListBoxProps& p) {
+  p.m_border = 4;
+  p.m_sorted = 1;
+  p.m_multiColumn = 1;
+  p.m_rowSpacing = 3;
+  p.m_singleCheck = 1;
+  p.m_currentItem = 1;
+  p.m_font.Append(kChangedFont.data(), 60);
+  p.m_itemData.Append(kChangedData.data(), static_cast<int>(kChangedData.size()));
+  p.m_items.Add("一");
+  p.m_items.Add("二项");
+}
+
 void AddSixItems(CChkListBoxProps& p) {
   for (const char* item : {"甲", "乙", "丙", "丁", "戊", "己"}) p.m_items.Add(item);
 }
 }  // namespace
 
 TEST(ChkListBoxArchive, GoldenBytesRoundTripNewerAndCutRecords) {
-  std::string font = FontBytes("宋体", -14);
   CChkListBoxProps defaults;
   std::vector<uint8_t> defaultBytes =
       Words({1, 1, 0, 0, 0, 0, 0xFFFFFFFF}) + kotest::Layout().Run("").Run("").bytes + ItemList({});
   EXPECT_EQ(kotest::SaveRecord(defaults), defaultBytes);
 
   CChkListBoxProps changed;
-  changed.m_border = 4;
-  changed.m_sorted = 1;
-  changed.m_multiColumn = 1;
-  changed.m_rowSpacing = 3;
-  changed.m_singleCheck = 1;
-  changed.m_currentItem = 1;
-  changed.m_font.Append(font.data(), 60);
-  changed.m_itemData.AppendDword(7);
-  changed.m_itemData.AppendDword(9);
-  changed.m_items.Add("一");
-  changed.m_items.Add("二项");
+  ChangeEveryField(changed);
   std::vector<uint8_t> bytes = kotest::SaveRecord(changed);
-  EXPECT_EQ(bytes, Words({1, 4, 1, 1, 3, 1, 1}) + kotest::Layout().Run(font).Word(8).Word(7).Word(9).bytes +
+  EXPECT_EQ(bytes, Words({1, 4, 1, 1, 3, 1, 1}) + kotest::Layout().Run(kChangedFont).Word(8).Word(7).Word(9).bytes +
                        ItemList({"一", "二项"}))
       << "the archive order: the words, font, item data, items";
   CChkListBoxProps back;
@@ -371,7 +379,7 @@ void Key(WORD key) {
   Settle();
 }
 // A click at x pixels into the item (5: its check image; 60: its text).
-void Click(HWND list, int item, int x, bool twice = false) {
+void Click(HWND list, int item, int x) {
   RECT r;
   SendMessageA(list, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
   POINT at{r.left + x, (r.top + r.bottom) / 2};
@@ -379,7 +387,15 @@ void Click(HWND list, int item, int x, bool twice = false) {
   Sleep(GetDoubleClickTime() + 50);  // a click, not the second half of a double click
   SetCursorPos(at.x, at.y);
   Press({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
-  if (twice) Press({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+  Settle();
+}
+// A double click posted to the list, so that no timing of the input queue can split it.
+void DoubleClick(HWND list, int item, int x) {
+  RECT r;
+  SendMessageA(list, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
+  LPARAM at = MAKELPARAM(r.left + x, (r.top + r.bottom) / 2);
+  for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+    PostMessageA(list, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
   Settle();
 }
 // The events raised since the last look, as words naming the unit (S, P) and
@@ -450,7 +466,7 @@ SCENARIO(ChkListBox, SingleCheckToggleAndEventsFromRealInput) {
   Click(plain->m_hWnd, 2, 5);
   EXPECT_EQ(Checks(*plain), "100") << "a disabled item keeps its state";
   EXPECT_EQ(Raised(), "P0");
-  Click(plain->m_hWnd, 1, 60, true);
+  DoubleClick(plain->m_hWnd, 1, 60);
   std::string doubled = Raised();
   EXPECT_NE(doubled.find("P2"), std::string::npos) << doubled;
   EXPECT_EQ(doubled.find("P1"), std::string::npos) << doubled;
@@ -574,4 +590,55 @@ FATAL_SCENARIO(ChkListBoxCommands, AMissingUnitEndsTheProgram, true, [](const ko
   LoadProgram();
   ASSERT_EQ(theApp.CreateWindowAndUnits(kotest::LoadedWindow(kWindow), 0, nullptr), 1);
   Call(kCLBIsChecked, {Ref(UnitId(99)), Int(0)});
+}
+
+// ---- kobuild's checklist statement ----
+SCENARIO(ChkListBoxProps, KobuildWritesTheRecordFieldForField) {
+  kotest::TempDir temp;
+  for (auto [name, bytes] : {std::pair{"font.bin", std::vector<uint8_t>(kChangedFont.begin(), kChangedFont.end())},
+                             std::pair{"data.bin", kChangedData}}) {
+    HANDLE file = CreateFileA(temp.Path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+  const std::string description =
+      "program-type 1\n"
+      "helper 56\n"
+      "library \"kovert\\r88d0254de8924c6ba1da26f2fef16ae4\\r5\\r7\\r系统核心支持库\"\n"
+      "start: ret\n"
+      "entry start\n"
+      "window 1 2 60 50 300 200 visible\n"
+      "unit 3 16 \"全部\" 5 5 140 150 visible\n"
+      "checklist border 4 sorted 1 multi-column 1 row-spacing 3 single-check 1 font file \"font.bin\" "
+      "current-item 1 items \"一|二项\" item-data file \"data.bin\"\n"
+      "unit 4 16 \"默认\" 150 5 140 150 visible\n"
+      "checklist\n";
+  theApp.LoadImage(kotest::Place(kobuild::ParseDescription(description, temp.Path("list.kod")).build()), 0, nullptr);
+  ASSERT_EQ(theApp.CreateWindowAndUnits(kotest::LoadedWindow(WindowId(1)), 0, nullptr), 1);
+  CChkListBoxProps expected;
+  ChangeEveryField(expected);
+  CChkListBoxUnit* all = UnitOf(kotest::UnitObjectOf(WindowId(1), UnitId(3)));
+  CChkListBoxUnit* plain = UnitOf(kotest::UnitObjectOf(WindowId(1), UnitId(4)));
+  ASSERT_TRUE(all && plain);
+  EXPECT_EQ(kotest::SaveRecord(all->m_props), kotest::SaveRecord(expected));
+  CChkListBoxProps defaults;
+  EXPECT_EQ(kotest::SaveRecord(plain->m_props), kotest::SaveRecord(defaults));
+  EXPECT_EQ(SendMessageA(all->m_hWnd, LB_GETITEMDATA, 0, 0), 9) << "\"二项\" sorts first and keeps its word";
+}
+
+TEST(ChkListBoxStatement, BadKeysAndValuesNameTheLine) {
+  const std::string head = "window 1 2 0 0 300 200\nunit 3 16 \"x\" 0 0 10 10\n";
+  kotest::ExpectRefused({
+      {head + "checklist colour 1\n", "unknown checklist property colour"},
+      {head + "checklist border 6\n", "not within 0-5"},
+      {head + "checklist single-check 2\n", "not within 0-1"},
+      {head + "checklist row-spacing 32768\n", "not within 0-32767"},
+      {head + "checklist items 5\n", "quoted text"},
+      {head + "checklist font \"a.bin\"\n", "font takes file"},
+      {head + "checklist item-data file \"missing.bin\"\n", "cannot read"},
+      {head + "checklist sorted\n", "has no value"},
+      {head + "checklist\nchecklist sorted 1\n", "already described"},
+      {"window 1 2 0 0 300 200\nunit 3 27 \"x\" 0 0 10 10\nchecklist\n", "checklist describes the checklist unit"},
+  });
 }

@@ -59,6 +59,9 @@
 //                             border 0-5, text-colour N, back N)
 //   hyperlink KEY VALUE ...   (the last unit, a hyperlink, type 29: caption "..", kind N (0 e-mail,
 //                         1 web), email "..", web "..", colour N, visited N, hover N, back N, border N)
+//   checklist KEY VALUE ...   (the last unit, a check list box, type 16: border 0-5, sorted 0/1,
+//                         multi-column 0/1, row-spacing N, single-check 0/1, font file "..",
+//                         current-item N, items "a|b|c", item-data file ".." (int32 words))
 //   (the placeholder, type 51, has no properties: its unit line is all it needs)
 //   props HH ...    (the last unit's property data, raw)
 //   on EVENT LABEL  (a handler of the last window or unit)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "check_list_properties.h"
 #include "date_unit_properties.h"
 #include "file_unit_properties.h"
 #include "unit_properties.h"
@@ -44,6 +45,7 @@ std::vector<UnitStatement> MakeStatements() {
   using DirBox = DirBoxProperties;
   using FileBox = FileBoxProperties;
   using Link = HyperLinkerProperties;
+  using ChkList = ChkListBoxProperties;
   std::vector<UnitStatement> all = {
       Record<Button>("button", 11, Again::adds,
                      {Text("caption", &Button::caption), Number("default", &Button::isDefault)}, ButtonPropertyBytes),
@@ -127,6 +129,18 @@ std::vector<UnitStatement> MakeStatements() {
                     Colour("visited", &Link::visitedColour), Colour("hover", &Link::hoverColour),
                     Colour("back", &Link::backColour), Choice("border", &Link::border, 5)},
                    HyperLinkerPropertyBytes),
+      Record<ChkList>("checklist", 16, Again::refused,
+                      {Choice("border", &ChkList::border, 5), Choice("sorted", &ChkList::sorted, 1),
+                       Choice("multi-column", &ChkList::multiColumn, 1),
+                       Choice("row-spacing", &ChkList::rowSpacing, 0x7FFF),
+                       Choice("single-check", &ChkList::singleCheck, 1), File("font", &ChkList::font),
+                       Number("current-item", &ChkList::currentItem),
+                       {"items", KeyKind::text, std::nullopt,
+                        [](std::any& record, KeyValue value) {
+                          std::any_cast<ChkList&>(record).items = SplitItems(std::get<std::string>(value));
+                        }},
+                       File("item-data", &ChkList::itemData)},
+                      ChkListBoxPropertyBytes),
   };
   for (const WordRecordStatement& words : WordRecordStatements()) all.push_back(Words(words));
   return all;
