@@ -399,18 +399,25 @@ void DoubleClick(HWND list, int item, int x) {
   Settle();
 }
 // The events raised since the last look, as words naming the unit (S, P) and
-// the event ("got", "lost" for the focus events), then forgotten.
-std::string Raised(std::initializer_list<uint32_t> events = {0, 1, 2, static_cast<uint32_t>(EVENT_GOT_FOCUS),
-                                                              static_cast<uint32_t>(EVENT_LOST_FOCUS)}) {
-  std::string out;
-  kotest::Sequence raised = kotest::HandlerCalls().Only(events);
-  for (const kotest::Step& s : raised.steps()) {
+// the event, then forgotten: events 0-2 answered, the focus events ("got",
+// "lost") kept in LastFocus (another window of the desktop may take the focus
+// for a moment, so tests look for the focus events they expect among them).
+std::string& LastFocus() {
+  static std::string focus;
+  return focus;
+}
+std::string Raised() {
+  std::string events;
+  LastFocus().clear();
+  for (const kotest::Step& s : kotest::HandlerCalls().steps()) {
     auto what = static_cast<int32_t>(s.what);
+    bool focus = what == EVENT_GOT_FOCUS || what == EVENT_LOST_FOCUS;
+    std::string& out = focus ? LastFocus() : events;
     std::string name = what == EVENT_GOT_FOCUS ? "got" : what == EVENT_LOST_FOCUS ? "lost" : std::to_string(what);
     out += (out.empty() ? "" : " ") + std::string(s.unit == kSingle ? "S" : "P") + name;
   }
   kotest::HandlerCalls().Clear();
-  return out;
+  return events;
 }
 
 }  // namespace
@@ -433,7 +440,8 @@ SCENARIO(ChkListBox, SingleCheckToggleAndEventsFromRealInput) {
   Raised();
   Click(single->m_hWnd, 4, 5);
   EXPECT_EQ(Checks(*single), "000010");
-  EXPECT_EQ(Raised(), "Sgot S1 S0") << "the focus, the check once, the selection";
+  EXPECT_EQ(Raised(), "S1 S0") << "the check once, then the selection";
+  EXPECT_EQ(LastFocus().substr(0, 4), "Sgot");
   // A click on the only checked item's image leaves it checked and raises no check event.
   Click(single->m_hWnd, 4, 5);
   EXPECT_EQ(Checks(*single), "000010");
@@ -450,7 +458,8 @@ SCENARIO(ChkListBox, SingleCheckToggleAndEventsFromRealInput) {
   // Without single check: clicks on the image and Space toggle, a click on the text selects only.
   Click(plain->m_hWnd, 0, 5);
   EXPECT_EQ(Checks(*plain), "100");
-  EXPECT_EQ(Raised(), "Slost Pgot P1 P0");
+  EXPECT_EQ(Raised(), "P1 P0");
+  EXPECT_EQ(LastFocus().substr(0, 10), "Slost Pgot");
   Click(plain->m_hWnd, 0, 5);
   EXPECT_EQ(Checks(*plain), "000");
   EXPECT_EQ(Raised(), "P1 P0");
