@@ -181,3 +181,5 @@ set_tests_properties(colour_picker_test PROPERTIES RESOURCE_LOCK desktop)
 # The check box and radio box on their own, then in a program driven by real input.
 kovert_test(check_box_units_test SCENARIOS SOURCES check_box_units_test.cpp LIBS kruntime kobuild)
 set_tests_properties(check_box_units_test PROPERTIES RESOURCE_LOCK desktop)
+kovert_test(check_list_box_test SCENARIOS SOURCES check_list_box_test.cpp LIBS kruntime kobuild)
+set_tests_properties(check_list_box_test PROPERTIES RESOURCE_LOCK desktop)

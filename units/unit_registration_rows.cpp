@@ -6,6 +6,7 @@
 #include "common_dlg_unit.h"
 #include "check_box_unit.h"
 #include "colour_picker_unit.h"
+#include "chk_list_box_unit.h"
 #include "core_data_types.h"
 #include "date_picker_unit.h"
 #include "dir_box_unit.h"
@@ -62,6 +63,7 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_CHECK_BOX, CheckBoxGetInterface},
     {CORE_RADIO_BOX, RadioBoxGetInterface},
     {CORE_COLOR_PICKER, ColorPickerGetInterface},
+    {CORE_CHECK_LIST_BOX, ChkListBoxGetInterface},
 };
 
 struct UnitRegistration {

@@ -72,6 +72,9 @@
 //   picbutton KEY VALUE ...   (the last unit, a picture button, type 45: mode 0/1 (push, toggle), pushed 0/1,
 //                         transparent N, normal file "..", hover file "..", pressed file "..",
 //                         disabled file "..")
+//   checklist KEY VALUE ...   (the last unit, a check list box, type 16: border 0-5, sorted 0/1,
+//                         multi-column 0/1, row-spacing N, single-check 0/1, font file "..",
+//                         current-item N, items "a|b|c", item-data file ".." (int32 words))
 //   (the placeholder, type 51, has no properties: its unit line is all it needs)
 //   inside SERIAL   (the last unit lies inside the earlier unit SERIAL of its window, a container such as a
 //                    picture box; its LEFT and TOP are then within that unit)

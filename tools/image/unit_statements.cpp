@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "check_list_properties.h"
 #include "date_unit_properties.h"
 #include "file_unit_properties.h"
 #include "tab_dialog_properties.h"
@@ -48,6 +49,7 @@ std::vector<UnitStatement> MakeStatements() {
   using Tab = TabProperties;
   using Dialog = CommonDlgProperties;
   using PicButton = PicButtonProperties;
+  using ChkList = ChkListBoxProperties;
   std::vector<UnitStatement> all = {
       Record<Button>("button", 11, Again::adds,
                      {Text("caption", &Button::caption), Number("default", &Button::isDefault)}, ButtonPropertyBytes),
@@ -159,6 +161,15 @@ std::vector<UnitStatement> MakeStatements() {
                          File("hover", &PicButton::hover), File("pressed", &PicButton::pressed),
                          File("disabled", &PicButton::disabled)},
                         PicButtonPropertyBytes),
+      Record<ChkList>("checklist", 16, Again::refused,
+                      {Choice("border", &ChkList::border, 5), Choice("sorted", &ChkList::sorted, 1),
+                       Choice("multi-column", &ChkList::multiColumn, 1),
+                       Choice("row-spacing", &ChkList::rowSpacing, 0x7FFF),
+                       Choice("single-check", &ChkList::singleCheck, 1), File("font", &ChkList::font),
+                       Number("current-item", &ChkList::currentItem),
+                       Texts("items", &ChkList::items),
+                       File("item-data", &ChkList::itemData)},
+                      ChkListBoxPropertyBytes),
   };
   for (const WordRecordStatement& words : WordRecordStatements()) all.push_back(Words(words));
   return all;
