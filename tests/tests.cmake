@@ -165,3 +165,6 @@ set_tests_properties(date_units_test PROPERTIES RESOURCE_LOCK desktop)
 # The drive, directory and file boxes over the prefix's drives and real folders and files.
 kovert_test(file_units_test SCENARIOS SOURCES file_units_test.cpp LIBS kruntime kobuild)
 set_tests_properties(file_units_test PROPERTIES RESOURCE_LOCK desktop)
+# The edit box and ko_AddText, on live boxes and in a program's form.
+kovert_test(edit_box_test SCENARIOS SOURCES edit_box_test.cpp LIBS kruntime kobuild)
+set_tests_properties(edit_box_test PROPERTIES RESOURCE_LOCK desktop)

@@ -7,6 +7,7 @@
 #include "date_picker_unit.h"
 #include "dir_box_unit.h"
 #include "driver_box_unit.h"
+#include "edit_box_unit.h"
 #include "file_box_unit.h"
 #include "group_box_unit.h"
 #include "month_calendar_unit.h"
@@ -52,6 +53,7 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_ERROR_CONTROL, ErrorControlGetInterface},
     {CORE_HYPER_LINKER, HyperLinkerGetInterface},
     {CORE_PIC_BUTTON, PicBtnGetInterface},
+    {CORE_EDIT_BOX, EditBoxGetInterface},
 };
 
 struct UnitRegistration {
