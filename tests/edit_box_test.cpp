@@ -18,6 +18,7 @@
 #include "button_props.h"
 #include "command_slots.h"
 #include "core_data_types.h"
+#include "description.h"
 #include "edit_box_unit.h"
 #include "edit_positions.h"
 #include "event_names.h"
@@ -801,4 +802,58 @@ FATAL_SCENARIO(AddText, AMissingUnitEndsTheProgram, true, [](const kotest::Fatal
 }) {
   LoadProgram();
   Call(kAddText, {Ref(kMissing), Text("x")});
+}
+
+// ---- kobuild ----
+
+// The edit statement writes the record the unit loads, field for field; keys
+// left out keep the defaults, and a bad key or value names its line.
+SCENARIO(EditBoxKobuild, TheStatementWritesTheRecordFieldForField) {
+  std::string library;
+  for (char c : std::string(kobuild::kCoreLibrarySpec)) library += c == '\r' ? std::string("\\r") : std::string(1, c);
+  std::string text =
+      "helper 56\nlast-id-serial 10\n"
+      "library \"" + library + "\"\n"
+      "entry start\n"
+      "start: ret\n"
+      "window 1 2 40 40 300 200 visible\n"
+      "unit 3 5 \"甲\" 10 10 160 24 visible\n"
+      "edit content \"内容\" border 3 text-colour 66051 back 263430 hide-selection 0 max-length 40\n"
+      "edit multi-line 1 scroll-bars 3 align 2 mode 2 password \"#\" case 1 spin 2 spin-lower -5 spin-upper 50\n"
+      "edit selection-start 1 selection-length 2 data-source \"源\" data-column \"列\"\n"
+      "unit 4 5 \"乙\" 10 50 160 60 visible\n"
+      "edit multi-line 1 scroll-bars 2\n";
+  theApp.LoadImage(Place(kobuild::ParseDescription(text, "edit.kod").build()), 0, nullptr);
+  ASSERT_EQ(theApp.CreateWindowAndUnits(kotest::LoadedWindow(kWindow), 0, nullptr), 1);
+  CEditBoxUnit* first = Box(UnitId(3));
+  CEditBoxUnit* second = Box(UnitId(4));
+  ASSERT_TRUE(first && second);
+  CEditBoxProps expected;
+  ChangedProps(expected);
+  expected.m_font.Free();  // every key but the font file
+  EXPECT_EQ(Save(first->m_props), Save(expected));
+  CEditBoxProps multi;
+  multi.m_multiLine = 1;
+  multi.m_scrollBars = 2;
+  EXPECT_EQ(Save(second->m_props), Save(multi));
+
+  struct Case {
+    const char* statement;
+    const char* message;
+  } cases[] = {
+      {"edit colour 1", "unknown edit property colour"},
+      {"edit mode 12", "mode"},
+      {"edit content 5", "expected a quoted text"},
+      {"edit spin", "expected"},
+  };
+  for (const Case& c : cases) {
+    std::string bad = "window 1 2 0 0 300 200\nunit 3 5 \"甲\" 0 0 10 10\n" + std::string(c.statement) + "\n";
+    try {
+      kobuild::ParseDescription(bad, "bad.kod");
+      ADD_FAILURE() << "accepted: " << c.statement;
+    } catch (const kobuild::DescriptionError& e) {
+      EXPECT_EQ(e.line(), 3) << c.statement;
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
 }

@@ -59,6 +59,10 @@
 //                             border 0-5, text-colour N, back N)
 //   hyperlink KEY VALUE ...   (the last unit, a hyperlink, type 29: caption "..", kind N (0 e-mail,
 //                         1 web), email "..", web "..", colour N, visited N, hover N, back N, border N)
+//   edit KEY VALUE ...   (the last unit, an edit box, type 5: content "..", border 0-5, text-colour N, back N,
+//                         font file "..", hide-selection 0/1, max-length N, multi-line 0/1, scroll-bars 0-3,
+//                         align 0-2, mode 0-11, password "c", case 0-2, spin 0-2, spin-lower N, spin-upper N,
+//                         selection-start N, selection-length N, data-source "..", data-column "..")
 //   (the placeholder, type 51, has no properties: its unit line is all it needs)
 //   props HH ...    (the last unit's property data, raw)
 //   on EVENT LABEL  (a handler of the last window or unit)
