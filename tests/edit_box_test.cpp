@@ -520,22 +520,30 @@ void Drive(Fn input) {
   driver.join();
   Pump(100);
 }
+// A press and release at the point: the position rides in each input, so
+// the press lands there even while the pointer's move is still on its way.
 void Click(HWND window, POINT at) {
   ClientToScreen(window, &at);
   Drive([at] {
-    // The press lands where the pointer is once the move has arrived.
     SetCursorPos(at.x, at.y);
-    POINT now{};
-    for (int i = 0; i < 50 && GetCursorPos(&now) && (now.x != at.x || now.y != at.y); ++i) Sleep(10);
     Sleep(60);
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     for (DWORD flag : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
       INPUT in{};
       in.type = INPUT_MOUSE;
-      in.mi.dwFlags = flag;
+      in.mi.dx = MulDiv(at.x, 65535, width - 1);
+      in.mi.dy = MulDiv(at.y, 65535, height - 1);
+      in.mi.dwFlags = flag | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
       SendInput(1, &in, sizeof in);
       Sleep(60);
     }
   });
+}
+// The form in front, so that focus changes land (other programs may have
+// taken the foreground meanwhile).
+void Activate() {
+  SetForegroundWindow(FindWindowA("QZWindow", "编辑"));
+  theApp.PumpPendingMessages();
 }
 // The up or down arrow of the box's buddy, by where the pointer lands.
 void PressArrow(CEditBoxUnit* box, bool up) {
@@ -594,6 +602,7 @@ SCENARIO(EditBoxProgram, LeavingTheBoxNormalisesItsText) {
       {EDIT_MODE_DECIMAL_TEXT, "1e999", "1e999"},
   };
   for (const Case& c : cases) {
+    Activate();
     SetWord(box, EDIT_INPUT_MODE, static_cast<uint32_t>(c.mode));
     SetWindowTextA(box->m_hWnd, c.text);
     SetFocus(box->m_hWnd);
@@ -624,12 +633,15 @@ SCENARIO(EditBoxProgram, TypedCharactersTheModeRefusesAreDropped) {
       {EDIT_MODE_DATE_TIME, "-.5a+"},
   };
   for (const Case& c : cases) {
+    Activate();
     SetWord(box, EDIT_INPUT_MODE, static_cast<uint32_t>(c.mode));
     SetWindowTextA(box->m_hWnd, "");
     SetFocus(box->m_hWnd);
     for (char ch : std::string("-.5a+")) PostMessageA(box->m_hWnd, WM_CHAR, static_cast<BYTE>(ch), 1);
     Pump(0);
     EXPECT_EQ(EditText(box->m_hWnd), c.kept) << c.mode;
+    int end = static_cast<int>(std::strlen(c.kept));
+    SendMessageA(box->m_hWnd, EM_SETSEL, end, end);
     PostMessageA(box->m_hWnd, WM_CHAR, VK_BACK, 1);
     Pump(0);
     EXPECT_EQ(EditText(box->m_hWnd), std::string(c.kept).substr(0, std::strlen(c.kept) - 1))
@@ -674,6 +686,7 @@ SCENARIO(EditBoxProgram, TheStepBuddyCountsAndWrapsAtEachEnd) {
   for (const Case& c : cases) {
     SetWord(box, EDIT_SPIN_LOWER, static_cast<uint32_t>(c.lower));
     SetWord(box, EDIT_SPIN_UPPER, static_cast<uint32_t>(c.upper));
+    Activate();
     SetWindowTextA(box->m_hWnd, c.text);
     SetFocus(UnitWindow(kButton));
     Pump(0);
