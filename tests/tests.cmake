@@ -183,3 +183,6 @@ kovert_test(check_box_units_test SCENARIOS SOURCES check_box_units_test.cpp LIBS
 set_tests_properties(check_box_units_test PROPERTIES RESOURCE_LOCK desktop)
 kovert_test(check_list_box_test SCENARIOS SOURCES check_list_box_test.cpp LIBS kruntime kobuild)
 set_tests_properties(check_list_box_test PROPERTIES RESOURCE_LOCK desktop)
+# The edit box and ko_AddText, on live boxes and in a program's form.
+kovert_test(edit_box_test SCENARIOS SOURCES edit_box_test.cpp LIBS kruntime kobuild)
+set_tests_properties(edit_box_test PROPERTIES RESOURCE_LOCK desktop)

@@ -28,6 +28,10 @@ struct Layout {
     Put(bytes, &w, 4);
     return *this;
   }
+  Layout& Half(uint16_t h) {
+    Put(bytes, &h, 2);
+    return *this;
+  }
   Layout& Date(double d) {
     Put(bytes, &d, 8);
     return *this;

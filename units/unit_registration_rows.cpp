@@ -11,6 +11,7 @@
 #include "date_picker_unit.h"
 #include "dir_box_unit.h"
 #include "driver_box_unit.h"
+#include "edit_box_unit.h"
 #include "file_box_unit.h"
 #include "group_box_unit.h"
 #include "month_calendar_unit.h"
@@ -64,6 +65,7 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_RADIO_BOX, RadioBoxGetInterface},
     {CORE_COLOR_PICKER, ColorPickerGetInterface},
     {CORE_CHECK_LIST_BOX, ChkListBoxGetInterface},
+    {CORE_EDIT_BOX, EditBoxGetInterface},
 };
 
 struct UnitRegistration {

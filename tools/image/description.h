@@ -75,6 +75,10 @@
 //   checklist KEY VALUE ...   (the last unit, a check list box, type 16: border 0-5, sorted 0/1,
 //                         multi-column 0/1, row-spacing N, single-check 0/1, font file "..",
 //                         current-item N, items "a|b|c", item-data file ".." (int32 words))
+//   edit KEY VALUE ...   (the last unit, an edit box, type 5: content "..", border 0-5, text-colour N, back N,
+//                         font file "..", hide-selection 0/1, max-length N, multi-line 0/1, scroll-bars 0-3,
+//                         align 0-2, mode 0-11, password "c", case 0-2, spin 0-2, spin-lower N, spin-upper N,
+//                         selection-start N, selection-length N, data-source "..", data-column "..")
 //   (the placeholder, type 51, has no properties: its unit line is all it needs)
 //   inside SERIAL   (the last unit lies inside the earlier unit SERIAL of its window, a container such as a
 //                    picture box; its LEFT and TOP are then within that unit)

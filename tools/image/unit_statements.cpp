@@ -5,6 +5,7 @@
 
 #include "check_list_properties.h"
 #include "date_unit_properties.h"
+#include "edit_box_properties.h"
 #include "file_unit_properties.h"
 #include "tab_dialog_properties.h"
 #include "unit_properties.h"
@@ -50,6 +51,7 @@ std::vector<UnitStatement> MakeStatements() {
   using Dialog = CommonDlgProperties;
   using PicButton = PicButtonProperties;
   using ChkList = ChkListBoxProperties;
+  using Edit = EditBoxProperties;
   std::vector<UnitStatement> all = {
       Record<Button>("button", 11, Again::adds,
                      {Text("caption", &Button::caption), Number("default", &Button::isDefault)}, ButtonPropertyBytes),
@@ -170,6 +172,19 @@ std::vector<UnitStatement> MakeStatements() {
                        Texts("items", &ChkList::items),
                        File("item-data", &ChkList::itemData)},
                       ChkListBoxPropertyBytes),
+      Record<Edit>("edit", 5, Again::adds,
+                   {Text("content", &Edit::content), Choice("border", &Edit::border, 5),
+                    Colour("text-colour", &Edit::textColour), Colour("back", &Edit::backColour),
+                    File("font", &Edit::font), Choice("hide-selection", &Edit::hideSelection, 1),
+                    Number("max-length", &Edit::maxLength), Choice("multi-line", &Edit::multiLine, 1),
+                    Choice("scroll-bars", &Edit::scrollBars, 3), Choice("align", &Edit::alignment, 2),
+                    Choice("mode", &Edit::inputMode, 11), Text("password", &Edit::passwordChar),
+                    Choice("case", &Edit::caseConversion, 2), Choice("spin", &Edit::spinMode, 2),
+                    Number("spin-lower", &Edit::spinLower), Number("spin-upper", &Edit::spinUpper),
+                    Number("selection-start", &Edit::selectionStart),
+                    Number("selection-length", &Edit::selectionLength), Text("data-source", &Edit::dataSource),
+                    Text("data-column", &Edit::dataColumn)},
+                   EditBoxPropertyBytes),
   };
   for (const WordRecordStatement& words : WordRecordStatements()) all.push_back(Words(words));
   return all;
