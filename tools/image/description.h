@@ -79,6 +79,11 @@
 //                         font file "..", hide-selection 0/1, max-length N, multi-line 0/1, scroll-bars 0-3,
 //                         align 0-2, mode 0-11, password "c", case 0-2, spin 0-2, spin-lower N, spin-upper N,
 //                         selection-start N, selection-length N, data-source "..", data-column "..")
+//   checkbox KEY VALUE ...   (the last unit, a check box, type 12: picture file "..", push-like 0/1, flat 0/1,
+//                         caption "..", left-text 0/1, align 0-2, valign 0-2, text-colour N, back N,
+//                         font file "..", checked 0/1, data-source "..", data-column "..")
+//   radio KEY VALUE ...   (the last unit, a radio box, type 13: the check box's keys but the data ones)
+//   colourpicker KEY VALUE ...   (the last unit, a colour picker, type 28: colour N, transparent 0/1)
 //   (the placeholder, type 51, has no properties: its unit line is all it needs)
 //   inside SERIAL   (the last unit lies inside the earlier unit SERIAL of its window, a container such as a
 //                    picture box; its LEFT and TOP are then within that unit)

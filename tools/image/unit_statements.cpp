@@ -8,6 +8,7 @@
 #include "edit_box_properties.h"
 #include "file_unit_properties.h"
 #include "tab_dialog_properties.h"
+#include "two_state_properties.h"
 #include "unit_properties.h"
 #include "word_unit_records.h"
 
@@ -51,6 +52,9 @@ std::vector<UnitStatement> MakeStatements() {
   using Dialog = CommonDlgProperties;
   using PicButton = PicButtonProperties;
   using ChkList = ChkListBoxProperties;
+  using Check = CheckBoxProperties;
+  using Radio = RadioBoxProperties;
+  using Colours = ColourPickerProperties;
   using Edit = EditBoxProperties;
   std::vector<UnitStatement> all = {
       Record<Button>("button", 11, Again::adds,
@@ -185,6 +189,26 @@ std::vector<UnitStatement> MakeStatements() {
                     Number("selection-length", &Edit::selectionLength), Text("data-source", &Edit::dataSource),
                     Text("data-column", &Edit::dataColumn)},
                    EditBoxPropertyBytes),
+      Record<Check>("checkbox", 12, Again::adds,
+                    {File("picture", &Check::picture), Choice("push-like", &Check::pushLike, 1),
+                     Choice("flat", &Check::flat, 1), Text("caption", &Check::caption),
+                     Choice("left-text", &Check::leftText, 1), Choice("align", &Check::hAlign, 2),
+                     Choice("valign", &Check::vAlign, 2), Colour("text-colour", &Check::textColour),
+                     Colour("back", &Check::backColour), File("font", &Check::font),
+                     Choice("checked", &Check::checked, 1), Text("data-source", &Check::dataSource),
+                     Text("data-column", &Check::dataColumn)},
+                    CheckBoxPropertyBytes),
+      Record<Radio>("radio", 13, Again::adds,
+                    {File("picture", &Radio::picture), Choice("push-like", &Radio::pushLike, 1),
+                     Choice("flat", &Radio::flat, 1), Text("caption", &Radio::caption),
+                     Choice("left-text", &Radio::leftText, 1), Choice("align", &Radio::hAlign, 2),
+                     Choice("valign", &Radio::vAlign, 2), Colour("text-colour", &Radio::textColour),
+                     Colour("back", &Radio::backColour), File("font", &Radio::font),
+                     Choice("checked", &Radio::checked, 1)},
+                    RadioBoxPropertyBytes),
+      Record<Colours>("colourpicker", 28, Again::adds,
+                     {Colour("colour", &Colours::colour), Choice("transparent", &Colours::transparentAllowed, 1)},
+                     ColourPickerPropertyBytes),
   };
   for (const WordRecordStatement& words : WordRecordStatements()) all.push_back(Words(words));
   return all;
