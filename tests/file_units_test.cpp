@@ -23,6 +23,7 @@
 #include "file_box_unit.h"
 #include "form_properties.h"
 #include "loaded_units.h"
+#include "pointer_input.h"
 #include "program_code.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
@@ -620,18 +621,8 @@ void Set(uint32_t unit, int own, const std::string& text) {
 }
 
 // The mouse at a point of the window's client area, through the system's input queue.
-void MouseAt(HWND window, POINT at) {
-  ClientToScreen(window, &at);
-  SetCursorPos(at.x, at.y);
-}
-void Press(std::initializer_list<DWORD> flags) {
-  for (DWORD flag : flags) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flag;
-    SendInput(1, &input, sizeof input);
-  }
-}
+void MouseAt(HWND window, POINT at) { ASSERT_TRUE(kotest::MovePointer(window, at)) << at.x << "," << at.y; }
+void Press(std::initializer_list<DWORD> flags) { kotest::PostButtons(flags); }
 void Key(WORD key, bool up) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
@@ -645,10 +636,13 @@ void Settle() {
     kotest::PumpPaints();
   }
 }
-void ClickItem(HWND list, int item, bool twice = false) {
+void PointAtItem(HWND list, int item) {
   RECT r;
   SendMessageA(list, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
   MouseAt(list, {r.left + 10, (r.top + r.bottom) / 2});
+}
+void ClickItem(HWND list, int item, bool twice = false) {
+  PointAtItem(list, item);
   Press({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
   if (twice) Press({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
   Settle();
@@ -695,8 +689,11 @@ SCENARIO(FileUnits, SelectionNavigationAndDrivesFromRealInput) {
   // Extended selection: a click and a control click; the names survive a refill.
   kotest::HandlerCalls().Clear();
   ClickItem(many, 0);
+  // Control goes down once the pointer is still: the display's own events
+  // from the move would give the system its state of the key again.
+  PointAtItem(many, 1);
   Key(VK_CONTROL, false);
-  ClickItem(many, 1);
+  Press({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
   Key(VK_CONTROL, true);
   Settle();
   EXPECT_EQ(GetText(kMany, FILE_SELECTION), "a.txt;b.txt");
@@ -760,6 +757,7 @@ SCENARIO(FileUnits, SelectionNavigationAndDrivesFromRealInput) {
   EXPECT_EQ(GetText(kDrives, DRIVE_LETTER), letter);
   EXPECT_TRUE(Raised({From(kDrives, 0)}));
 
+  kotest::ParkPointer();
   DestroyWindow(form);
   SetCurrentDirectoryA(started.c_str());
 }

@@ -18,6 +18,7 @@
 #include "description.h"
 #include "form_properties.h"
 #include "hyper_linker_unit.h"
+#include "pointer_input.h"
 #include "runtime_app.h"
 #include "scenario.h"
 #include "screenshot.h"
@@ -154,6 +155,7 @@ private:
 struct Host {
   HWND window;
   Host() {
+    kotest::ParkPointer();  // a link under the pointer shows its hover colour
     window = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, 300, 120,
                              nullptr, nullptr, nullptr, nullptr);
     // Mouse input reaches a capture window of the foreground thread wherever the pointer is.
@@ -178,53 +180,12 @@ int Pixels(HWND window, COLORREF colour) {
   return grid.Count(client, colour);
 }
 
-// Pumps this thread's messages until done() holds, at most a second.
-template <class Done>
-bool PumpUntil(Done done) {
-  for (int waited = 0; waited < 1000; waited += 10) {
-    kotest::PumpPaints();
-    if (done()) return true;
-    Sleep(10);
-  }
-  return false;
-}
-
+using kotest::PumpUntil;
 // The pointer to a point of the window, as a real move of the mouse.
-void MoveTo(HWND window, int x, int y) {
-  // Mouse input honours the capture of the foreground thread only; a window
-  // of another test program may have taken the foreground meanwhile.
-  HWND top = GetAncestor(window, GA_ROOT);
-  if (GetForegroundWindow() != top) SetForegroundWindow(top);
-  POINT p{x, y};
-  ClientToScreen(window, &p);
-  // Only posted input: a move the system makes itself may reach no window.
-  INPUT input = {};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-  input.mi.dy = p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &input, sizeof input);
-  PumpUntil([&] {
-    POINT at;
-    GetCursorPos(&at);
-    return at.x == p.x && at.y == p.y;
-  });
-  for (int i = 0; i < 5; ++i) {
-    kotest::PumpPaints();
-    Sleep(10);
-  }
-}
+void MoveTo(HWND window, int x, int y) { ASSERT_TRUE(kotest::MovePointer(window, {x, y})) << x << "," << y; }
 void ClickAt(HWND window, int x, int y) {
   MoveTo(window, x, y);
-  INPUT input[2] = {};
-  input[0].type = input[1].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, input, sizeof(INPUT));
-  for (int i = 0; i < 5; ++i) {
-    kotest::PumpPaints();
-    Sleep(20);
-  }
+  kotest::PostButtons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
 }
 
 // Blue on white in a large bold font, so that the probes find whole strokes.
