@@ -304,6 +304,41 @@ TEST(DriverBoxUnit, ListsTheDrivesAndTakesLettersAndKinds) {
   SetCurrentDirectoryA(started.c_str());
 }
 
+// The drive fixture mounts R: as a CD-ROM drive: the CD-ROM kind lists it
+// alone, by its letter and kind, and it can be chosen although the current
+// drive is not listed.
+TEST(DriverBoxUnit, ListsACdRomDriveByItsKind) {
+  ASSERT_EQ(GetDriveTypeA("R:\\"), static_cast<UINT>(DRIVE_CDROM)) << "drive_mapping.sh mounts R:";
+  std::string started = CurrentDirectory();
+  SetCurrentDirectoryA("C:\\windows");
+  Host host;
+  CDriverBoxProps props;
+  props.m_kind = 3;
+  void* unit = CreateFrom(DriverBoxCreate, host.window, Save(props), 24);
+  ASSERT_NE(unit, nullptr);
+  HWND combo = HandleOf(unit);
+  auto* object = static_cast<CDriverBoxUnit*>(static_cast<CWnd*>(unit));
+  std::vector<ComboItem> items = Items(combo);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].text, "R: （光驱）");
+  EXPECT_EQ(items[0].letter, 'R');
+  EXPECT_EQ(SelectedLetter(combo), "") << "C: is not a CD-ROM drive";
+  EXPECT_EQ(object->m_props.m_letter, 0);
+
+  std::string r = "r";
+  PropertyValue value = TextValue(r);
+  EXPECT_EQ(DriverBoxSet(unit, DRIVE_LETTER, &value, nullptr), 0);
+  EXPECT_EQ(SelectedLetter(combo), "R");
+  EXPECT_EQ(TextOf(DriverBoxGet, unit, DRIVE_LETTER), "R");
+  value = WordValue(0);
+  EXPECT_EQ(DriverBoxSet(unit, DRIVE_KIND, &value, nullptr), 0);
+  EXPECT_EQ(SelectedLetter(combo), "R") << "still listed among all drives, still chosen";
+  EXPECT_EQ(static_cast<int>(SendMessageA(combo, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("R: （光驱）"))),
+            static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0)));
+  DestroyWindow(combo);
+  SetCurrentDirectoryA(started.c_str());
+}
+
 // ---- the directory box in a temporary tree ----
 namespace {
 std::string ItemText(HWND tree, HTREEITEM item) {
