@@ -96,9 +96,10 @@ struct Host {
   ~Host() { DestroyWindow(window); }
 };
 
-void* CreateFrom(UnitCreateFn create, HWND parent, const std::vector<uint8_t>& data, int height = 200) {
+void* CreateFrom(UnitCreateFn create, HWND parent, const std::vector<uint8_t>& data, int height = 200,
+                 int designFlag = 0) {
   return create(data.data(), static_cast<int>(data.size()), WS_VISIBLE, parent, 100, nullptr, 10, 10, 300, height,
-                0x01000001, 0x02000003, nullptr, 0);
+                0x01000001, 0x02000003, nullptr, designFlag);
 }
 HWND HandleOf(void* unit) { return static_cast<CWnd*>(unit)->m_hWnd; }
 // The value points into text, which must outlive it.
@@ -300,6 +301,21 @@ TEST(DriverBoxUnit, ListsTheDrivesAndTakesLettersAndKinds) {
     EXPECT_EQ(SelectedLetter(combo), hasC ? "C" : "") << "kind " << kind;
     EXPECT_EQ(object->m_props.m_letter, hasC ? 'C' : 0) << "kind " << kind;
   }
+  DestroyWindow(combo);
+
+  // In design mode the list shows the choice, but the record keeps its letter.
+  props.m_letter = 'Q';
+  void* design = CreateFrom(DriverBoxCreate, host.window, Save(props), 24, 1);
+  ASSERT_NE(design, nullptr);
+  combo = HandleOf(design);
+  object = static_cast<CDriverBoxUnit*>(static_cast<CWnd*>(design));
+  EXPECT_EQ(SelectedLetter(combo), "") << "no Q: drive";
+  EXPECT_EQ(object->m_props.m_letter, 'Q');
+  std::string z = "z";
+  PropertyValue value = TextValue(z);
+  EXPECT_EQ(DriverBoxSet(design, DRIVE_LETTER, &value, nullptr), 0);
+  EXPECT_EQ(SelectedLetter(combo), "Z");
+  EXPECT_EQ(TextOf(DriverBoxGet, design, DRIVE_LETTER), "Q");
   DestroyWindow(combo);
   SetCurrentDirectoryA(started.c_str());
 }
@@ -609,6 +625,8 @@ void LoadProgram() {
   code.ret();
   int32_t own0 = kotest::EmitRecordingHandler(code, 0);
   int32_t own1 = kotest::EmitRecordingHandler(code, 1);
+  int32_t gotFocus = kotest::EmitRecordingHandler(code, EVENT_GOT_FOCUS);
+  int32_t lostFocus = kotest::EmitRecordingHandler(code, EVENT_LOST_FOCUS);
   kobuild::Label entry = code.bindNew();
   code.ret();
   b.setEntry(entry);
@@ -627,7 +645,7 @@ void LoadProgram() {
     s.width = width;
     s.height = height;
     s.flags = kUnitVisible;
-    s.events = {{0, own0}, {1, own1}};
+    s.events = {{0, own0}, {1, own1}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}};
     s.propertyData = std::move(data);
     return s;
   };
@@ -791,6 +809,19 @@ SCENARIO(FileUnits, SelectionNavigationAndDrivesFromRealInput) {
   std::string letter(1, static_cast<char>(SendMessageA(drives, CB_GETITEMDATA, chosen, 0)));
   EXPECT_EQ(GetText(kDrives, DRIVE_LETTER), letter);
   EXPECT_TRUE(Raised({From(kDrives, 0)}));
+
+  // Each unit reports the focus from its control's own notices.
+  SetFocus(form);
+  Settle();
+  kotest::HandlerCalls().Clear();
+  for (HWND window : {files, folders, drives}) {
+    SetFocus(window);
+    Settle();
+  }
+  SetFocus(form);
+  Settle();
+  EXPECT_TRUE(kotest::Matches(kotest::FocusThrough(kWindow, {kFiles, kFolders, kDrives}),
+                              kotest::HandlerCalls().Only({kotest::kGotFocus, kotest::kLostFocus})));
 
   kotest::ParkPointer();
   DestroyWindow(form);

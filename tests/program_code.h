@@ -11,6 +11,7 @@
 #include "runtime_app.h"
 #include "sequence.h"
 #include "template_writer.h"
+#include "unit_contract.h"
 
 namespace kotest {
 // A program that binds the core library, with the usual helper section and a
@@ -65,6 +66,19 @@ inline uint32_t __stdcall RecordHandlerCall(uint32_t label, uint32_t argCount, c
 inline std::vector<Row> EventsOf(uint32_t event, uint32_t window, std::initializer_list<uint32_t> units) {
   std::vector<Row> rows;
   for (uint32_t unit : units) rows.push_back({event, kSource | kArgs, {}, window, unit});
+  return rows;
+}
+
+// The focus events as recording-handler labels.
+constexpr uint32_t kGotFocus = static_cast<uint32_t>(EVENT_GOT_FOCUS);
+constexpr uint32_t kLostFocus = static_cast<uint32_t>(EVENT_LOST_FOCUS);
+
+// Rows for the focus passing through these units of a window in turn: each
+// one's got-focus event, then its lost-focus event.
+inline std::vector<Row> FocusThrough(uint32_t window, std::initializer_list<uint32_t> units) {
+  std::vector<Row> rows;
+  for (uint32_t unit : units)
+    for (uint32_t event : {kGotFocus, kLostFocus}) rows.push_back({event, kSource | kArgs, {}, window, unit});
   return rows;
 }
 

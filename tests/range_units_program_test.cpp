@@ -55,6 +55,8 @@ void LoadProgram() {
   code.ret();
   int32_t changed = kotest::EmitRecordingHandler(code, kChanged);
   int32_t step = kotest::EmitRecordingHandler(code, kChanged, 1);
+  int32_t gotFocus = kotest::EmitRecordingHandler(code, EVENT_GOT_FOCUS);
+  int32_t lostFocus = kotest::EmitRecordingHandler(code, EVENT_LOST_FOCUS);
   kobuild::Label entry = code.bindNew();
   code.ret();
   b.setEntry(entry);
@@ -72,7 +74,7 @@ void LoadProgram() {
     s.left = x, s.top = y, s.width = width, s.height = height;
     s.flags = kUnitVisible;
     s.propertyData = std::move(data);
-    if (handler >= 0) s.events = {{kChanged, handler}};
+    if (handler >= 0) s.events = {{kChanged, handler}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}};
     w.records.addUnit(id, s);
   };
   unit(kScroll, CORE_H_SCROLL_BAR, 10, 10, 200, 20, Words("hscroll", {{"track", 0}}), changed);
@@ -204,6 +206,19 @@ SCENARIO(RangeUnits, PointerInputRaisesEventsInTheProgram) {
   kotest::SaveScreenshot(form, "range_units_form.bmp");
   EXPECT_EQ(bar.At(client.right / 4, client.bottom / 2), GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_NE(bar.At(client.right * 3 / 4, client.bottom / 2), GetSysColor(COLOR_HIGHLIGHT));
+
+  // The scroll bar and the slider report the focus, each from its own window's messages.
+  SetFocus(form);
+  Pump(50);
+  kotest::HandlerCalls().Clear();
+  for (HWND window : {scroll, slider}) {
+    SetFocus(window);
+    Pump(50);
+  }
+  SetFocus(form);
+  Pump(50);
+  EXPECT_TRUE(kotest::Matches(kotest::FocusThrough(kWindow, {kScroll, kSlider}),
+                              kotest::HandlerCalls().Only({kotest::kGotFocus, kotest::kLostFocus})));
   DestroyWindow(form);
 }
 
