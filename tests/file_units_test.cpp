@@ -637,17 +637,8 @@ void LoadProgram() {
   topmost.topmost = 1;
   w.records.addUnit(kOwn, kotest::FormRecord("文件组件", 30, 30, 640, 300, topmost));
   auto unit = [&](uint32_t type, const char* name, int x, int y, int width, int height, kobuild::Bytes data) {
-    kobuild::UnitRecordSpec s;
-    s.typeCode = type;
-    s.name = name;
-    s.left = x;
-    s.top = y;
-    s.width = width;
-    s.height = height;
-    s.flags = kUnitVisible;
-    s.events = {{0, own0}, {1, own1}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}};
-    s.propertyData = std::move(data);
-    return s;
+    return kotest::UnitRecord(type, name, x, y, width, height, std::move(data),
+                              {{0, own0}, {1, own1}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}});
   };
   CFileBoxProps single, many;
   many.m_multiple = 1;

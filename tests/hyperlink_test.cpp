@@ -19,6 +19,7 @@
 #include "form_properties.h"
 #include "hyper_linker_unit.h"
 #include "pointer_input.h"
+#include "program_code.h"
 #include "runtime_app.h"
 #include "scenario.h"
 #include "screenshot.h"
@@ -469,31 +470,13 @@ kobuild::Image LinkImage() {
   b.code().ret();
   kobuild::TemplateWriter t;
   kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::UnitRecordSpec own;
+  kobuild::UnitRecordSpec own = kotest::FormRecord("链接", 60, 50, 220, 80);
   own.name = "主窗口";
-  own.left = 60;
-  own.top = 50;
-  own.width = 220;
-  own.height = 80;
-  own.flags = kobuild::kUnitVisible;
-  kobuild::FormProperties form;
-  form.caption = "链接";
-  form.startState = 0;
-  own.propertyData = kobuild::FormPropertyBytes(form);
   w.records.addUnit(WindowRecordId(2), own);
-  kobuild::UnitRecordSpec link;
-  link.typeCode = CORE_HYPER_LINKER;
-  link.name = "超级链接框1";
-  link.left = 5;
-  link.top = 5;
-  link.width = 150;
-  link.height = 24;
-  link.flags = kobuild::kUnitVisible;
   CHyperLinkerProps p;
   p.m_linkKind = LINK_KIND_WEB;
   p.m_web = "http://example.org/";
-  link.propertyData = Save(p);
-  w.records.addUnit(kLink, link);
+  w.records.addUnit(kLink, kotest::UnitRecord(CORE_HYPER_LINKER, "超级链接框1", 5, 5, 150, 24, Save(p)));
   b.setTemplates(t.bytes());
   return b.build();
 }

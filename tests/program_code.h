@@ -42,6 +42,24 @@ inline kobuild::UnitRecordSpec FormRecord(const std::string& caption, int left, 
   return own;
 }
 
+// A unit's record: a visible unit of this type at the given place, with its
+// property data and its handlers.
+inline kobuild::UnitRecordSpec UnitRecord(uint32_t typeCode, const std::string& name, int left, int top, int width,
+                                          int height, kobuild::Bytes propertyData = {},
+                                          std::vector<kobuild::EventHandler> events = {}) {
+  kobuild::UnitRecordSpec s;
+  s.typeCode = typeCode;
+  s.name = name;
+  s.left = left;
+  s.top = top;
+  s.width = width;
+  s.height = height;
+  s.flags = kobuild::kUnitVisible;
+  s.propertyData = std::move(propertyData);
+  s.events = std::move(events);
+  return s;
+}
+
 // What the program's recording handlers were called with, in order: the
 // source the runtime names for the event, the label the handler was built
 // with, and its arguments.

@@ -68,14 +68,10 @@ void LoadProgram() {
   w.records.addUnit(kOwn, kotest::FormRecord("范围", 40, 40, 400, 300, topmost));
   auto unit = [&](uint32_t id, uint32_t type, int x, int y, int width, int height, kobuild::Bytes data,
                   int32_t handler) {
-    kobuild::UnitRecordSpec s;
-    s.typeCode = type;
-    s.name = "单元" + std::to_string(id & 0xFF);
-    s.left = x, s.top = y, s.width = width, s.height = height;
-    s.flags = kUnitVisible;
-    s.propertyData = std::move(data);
-    if (handler >= 0) s.events = {{kChanged, handler}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}};
-    w.records.addUnit(id, s);
+    std::vector<kobuild::EventHandler> events;
+    if (handler >= 0) events = {{kChanged, handler}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}};
+    w.records.addUnit(id, kotest::UnitRecord(type, "单元" + std::to_string(id & 0xFF), x, y, width, height,
+                                             std::move(data), std::move(events)));
   };
   unit(kScroll, CORE_H_SCROLL_BAR, 10, 10, 200, 20, Words("hscroll", {{"track", 0}}), changed);
   unit(kSlider, CORE_SLIDER_BAR, 10, 50, 200, 30, Words("slider", {}), changed);
