@@ -430,35 +430,24 @@ void LoadProgram() {
   UnitRecordSpec own = kotest::FormRecord("组件", 40, 40, 400, 300, topmost);
   w.records.addUnit(kOwn, own);
 
-  auto unit = [&](uint32_t type, const char* name, int x, int y, int width, int height) {
-    UnitRecordSpec s;
-    s.typeCode = type;
-    s.name = name;
-    s.left = x;
-    s.top = y;
-    s.width = width;
-    s.height = height;
-    s.flags = kUnitVisible;
-    return s;
-  };
   CButtonProps okProps;
   okProps.m_caption = "确定";
-  UnitRecordSpec a = unit(CORE_BUTTON, "甲", 10, 10, 100, 30);
+  UnitRecordSpec a = kotest::UnitRecord(CORE_BUTTON, "甲", 10, 10, 100, 30);
   a.events = {{kClick, click}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}};
   a.propertyData = PropertyBytes(okProps);
   w.records.addUnit(kA, a);
   CGroupBoxProps groupProps;
   groupProps.m_caption = "Group";
-  UnitRecordSpec g = unit(CORE_GROUP_BOX, "乙", 150, 10, 200, 150);
+  UnitRecordSpec g = kotest::UnitRecord(CORE_GROUP_BOX, "乙", 150, 10, 200, 150);
   g.children = {kD};
   g.propertyData = PropertyBytes(groupProps);
   w.records.addUnit(kB, g);
   CShapeBoxProps shapeProps;
   shapeProps.m_fillColour = kBlue;
-  UnitRecordSpec c = unit(CORE_SHAPE_BOX, "丙", 10, 60, 100, 60);
+  UnitRecordSpec c = kotest::UnitRecord(CORE_SHAPE_BOX, "丙", 10, 60, 100, 60);
   c.propertyData = PropertyBytes(shapeProps);
   w.records.addUnit(kC, c);
-  UnitRecordSpec d = unit(CORE_BUTTON, "丁", 20, 30, 120, 30);
+  UnitRecordSpec d = kotest::UnitRecord(CORE_BUTTON, "丁", 20, 30, 120, 30);
   d.parentId = kB;
   d.events = {{kClick, click}};
   w.records.addUnit(kD, d);  // no property data: the defaults

@@ -570,17 +570,8 @@ void LoadProgram() {
   topmost.topmost = 1;
   w.records.addUnit(kOwn, kotest::FormRecord("日期", 40, 40, 400, 300, topmost));
   auto unit = [&](uint32_t type, const char* name, int x, int y, int width, int height, std::vector<uint8_t> data) {
-    UnitRecordSpec s;
-    s.typeCode = type;
-    s.name = name;
-    s.left = x;
-    s.top = y;
-    s.width = width;
-    s.height = height;
-    s.flags = kUnitVisible;
-    s.events = {{0, changed}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}};
-    s.propertyData = kobuild::Bytes(data.begin(), data.end());
-    return s;
+    return kotest::UnitRecord(type, name, x, y, width, height, std::move(data),
+                              {{0, changed}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}});
   };
   CDatePickerProps picker;
   picker.m_date = Day(2003, 5, 7);

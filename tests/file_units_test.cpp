@@ -24,6 +24,7 @@
 #include "file_box_unit.h"
 #include "form_properties.h"
 #include "loaded_units.h"
+#include "pointer_input.h"
 #include "program_code.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
@@ -96,9 +97,10 @@ struct Host {
   ~Host() { DestroyWindow(window); }
 };
 
-void* CreateFrom(UnitCreateFn create, HWND parent, const std::vector<uint8_t>& data, int height = 200) {
+void* CreateFrom(UnitCreateFn create, HWND parent, const std::vector<uint8_t>& data, int height = 200,
+                 int designFlag = 0) {
   return create(data.data(), static_cast<int>(data.size()), WS_VISIBLE, parent, 100, nullptr, 10, 10, 300, height,
-                0x01000001, 0x02000003, nullptr, 0);
+                0x01000001, 0x02000003, nullptr, designFlag);
 }
 HWND HandleOf(void* unit) { return static_cast<CWnd*>(unit)->m_hWnd; }
 // The value points into text, which must outlive it.
@@ -300,6 +302,56 @@ TEST(DriverBoxUnit, ListsTheDrivesAndTakesLettersAndKinds) {
     EXPECT_EQ(SelectedLetter(combo), hasC ? "C" : "") << "kind " << kind;
     EXPECT_EQ(object->m_props.m_letter, hasC ? 'C' : 0) << "kind " << kind;
   }
+  DestroyWindow(combo);
+
+  // In design mode the list shows the choice, but the record keeps its letter.
+  props.m_letter = 'Q';
+  void* design = CreateFrom(DriverBoxCreate, host.window, Save(props), 24, 1);
+  ASSERT_NE(design, nullptr);
+  combo = HandleOf(design);
+  object = static_cast<CDriverBoxUnit*>(static_cast<CWnd*>(design));
+  EXPECT_EQ(SelectedLetter(combo), "") << "no Q: drive";
+  EXPECT_EQ(object->m_props.m_letter, 'Q');
+  std::string z = "z";
+  PropertyValue value = TextValue(z);
+  EXPECT_EQ(DriverBoxSet(design, DRIVE_LETTER, &value, nullptr), 0);
+  EXPECT_EQ(SelectedLetter(combo), "Z");
+  EXPECT_EQ(TextOf(DriverBoxGet, design, DRIVE_LETTER), "Q");
+  DestroyWindow(combo);
+  SetCurrentDirectoryA(started.c_str());
+}
+
+// The drive fixture mounts R: as a CD-ROM drive: the CD-ROM kind lists it
+// alone, by its letter and kind, and it can be chosen although the current
+// drive is not listed.
+TEST(DriverBoxUnit, ListsACdRomDriveByItsKind) {
+  ASSERT_EQ(GetDriveTypeA("R:\\"), static_cast<UINT>(DRIVE_CDROM)) << "drive_mapping.sh mounts R:";
+  std::string started = CurrentDirectory();
+  SetCurrentDirectoryA("C:\\windows");
+  Host host;
+  CDriverBoxProps props;
+  props.m_kind = 3;
+  void* unit = CreateFrom(DriverBoxCreate, host.window, Save(props), 24);
+  ASSERT_NE(unit, nullptr);
+  HWND combo = HandleOf(unit);
+  auto* object = static_cast<CDriverBoxUnit*>(static_cast<CWnd*>(unit));
+  std::vector<ComboItem> items = Items(combo);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].text, "R: （光驱）");
+  EXPECT_EQ(items[0].letter, 'R');
+  EXPECT_EQ(SelectedLetter(combo), "") << "C: is not a CD-ROM drive";
+  EXPECT_EQ(object->m_props.m_letter, 0);
+
+  std::string r = "r";
+  PropertyValue value = TextValue(r);
+  EXPECT_EQ(DriverBoxSet(unit, DRIVE_LETTER, &value, nullptr), 0);
+  EXPECT_EQ(SelectedLetter(combo), "R");
+  EXPECT_EQ(TextOf(DriverBoxGet, unit, DRIVE_LETTER), "R");
+  value = WordValue(0);
+  EXPECT_EQ(DriverBoxSet(unit, DRIVE_KIND, &value, nullptr), 0);
+  EXPECT_EQ(SelectedLetter(combo), "R") << "still listed among all drives, still chosen";
+  EXPECT_EQ(static_cast<int>(SendMessageA(combo, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("R: （光驱）"))),
+            static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0)));
   DestroyWindow(combo);
   SetCurrentDirectoryA(started.c_str());
 }
@@ -574,6 +626,8 @@ void LoadProgram() {
   code.ret();
   int32_t own0 = kotest::EmitRecordingHandler(code, 0);
   int32_t own1 = kotest::EmitRecordingHandler(code, 1);
+  int32_t gotFocus = kotest::EmitRecordingHandler(code, EVENT_GOT_FOCUS);
+  int32_t lostFocus = kotest::EmitRecordingHandler(code, EVENT_LOST_FOCUS);
   kobuild::Label entry = code.bindNew();
   code.ret();
   b.setEntry(entry);
@@ -584,17 +638,8 @@ void LoadProgram() {
   topmost.topmost = 1;
   w.records.addUnit(kOwn, kotest::FormRecord("文件组件", 30, 30, 640, 300, topmost));
   auto unit = [&](uint32_t type, const char* name, int x, int y, int width, int height, kobuild::Bytes data) {
-    kobuild::UnitRecordSpec s;
-    s.typeCode = type;
-    s.name = name;
-    s.left = x;
-    s.top = y;
-    s.width = width;
-    s.height = height;
-    s.flags = kUnitVisible;
-    s.events = {{0, own0}, {1, own1}};
-    s.propertyData = std::move(data);
-    return s;
+    return kotest::UnitRecord(type, name, x, y, width, height, std::move(data),
+                              {{0, own0}, {1, own1}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}});
   };
   CFileBoxProps single, many;
   many.m_multiple = 1;
@@ -621,18 +666,8 @@ void Set(uint32_t unit, int own, const std::string& text) {
 }
 
 // The mouse at a point of the window's client area, through the system's input queue.
-void MouseAt(HWND window, POINT at) {
-  ClientToScreen(window, &at);
-  SetCursorPos(at.x, at.y);
-}
-void Press(std::initializer_list<DWORD> flags) {
-  for (DWORD flag : flags) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flag;
-    SendInput(1, &input, sizeof input);
-  }
-}
+void MouseAt(HWND window, POINT at) { ASSERT_TRUE(kotest::MovePointer(window, at)) << at.x << "," << at.y; }
+void Press(std::initializer_list<DWORD> flags) { kotest::PostButtons(flags); }
 void Key(WORD key, bool up) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
@@ -646,10 +681,13 @@ void Settle() {
     kotest::PumpPaints();
   }
 }
-void ClickItem(HWND list, int item, bool twice = false) {
+void PointAtItem(HWND list, int item) {
   RECT r;
   SendMessageA(list, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
   MouseAt(list, {r.left + 10, (r.top + r.bottom) / 2});
+}
+void ClickItem(HWND list, int item, bool twice = false) {
+  PointAtItem(list, item);
   Press({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
   if (twice) Press({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
   Settle();
@@ -696,8 +734,11 @@ SCENARIO(FileUnits, SelectionNavigationAndDrivesFromRealInput) {
   // Extended selection: a click and a control click; the names survive a refill.
   kotest::HandlerCalls().Clear();
   ClickItem(many, 0);
+  // Control goes down once the pointer is still: the display's own events
+  // from the move would give the system its state of the key again.
+  PointAtItem(many, 1);
   Key(VK_CONTROL, false);
-  ClickItem(many, 1);
+  Press({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
   Key(VK_CONTROL, true);
   Settle();
   EXPECT_EQ(GetText(kMany, FILE_SELECTION), "a.txt;b.txt");
@@ -761,6 +802,20 @@ SCENARIO(FileUnits, SelectionNavigationAndDrivesFromRealInput) {
   EXPECT_EQ(GetText(kDrives, DRIVE_LETTER), letter);
   EXPECT_TRUE(Raised({From(kDrives, 0)}));
 
+  // Each unit reports the focus from its control's own notices.
+  SetFocus(form);
+  Settle();
+  kotest::HandlerCalls().Clear();
+  for (HWND window : {files, folders, drives}) {
+    SetFocus(window);
+    Settle();
+  }
+  SetFocus(form);
+  Settle();
+  EXPECT_TRUE(kotest::Matches(kotest::FocusThrough(kWindow, {kFiles, kFolders, kDrives}),
+                              kotest::HandlerCalls().Only({kotest::kGotFocus, kotest::kLostFocus})));
+
+  kotest::ParkPointer();
   DestroyWindow(form);
   SetCurrentDirectoryA(started.c_str());
 }

@@ -18,6 +18,8 @@
 #include "description.h"
 #include "form_properties.h"
 #include "hyper_linker_unit.h"
+#include "pointer_input.h"
+#include "program_code.h"
 #include "runtime_app.h"
 #include "scenario.h"
 #include "screenshot.h"
@@ -154,6 +156,7 @@ private:
 struct Host {
   HWND window;
   Host() {
+    kotest::ParkPointer();  // a link under the pointer shows its hover colour
     window = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, 300, 120,
                              nullptr, nullptr, nullptr, nullptr);
     // Mouse input reaches a capture window of the foreground thread wherever the pointer is.
@@ -178,53 +181,12 @@ int Pixels(HWND window, COLORREF colour) {
   return grid.Count(client, colour);
 }
 
-// Pumps this thread's messages until done() holds, at most a second.
-template <class Done>
-bool PumpUntil(Done done) {
-  for (int waited = 0; waited < 1000; waited += 10) {
-    kotest::PumpPaints();
-    if (done()) return true;
-    Sleep(10);
-  }
-  return false;
-}
-
+using kotest::PumpUntil;
 // The pointer to a point of the window, as a real move of the mouse.
-void MoveTo(HWND window, int x, int y) {
-  // Mouse input honours the capture of the foreground thread only; a window
-  // of another test program may have taken the foreground meanwhile.
-  HWND top = GetAncestor(window, GA_ROOT);
-  if (GetForegroundWindow() != top) SetForegroundWindow(top);
-  POINT p{x, y};
-  ClientToScreen(window, &p);
-  // Only posted input: a move the system makes itself may reach no window.
-  INPUT input = {};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-  input.mi.dy = p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &input, sizeof input);
-  PumpUntil([&] {
-    POINT at;
-    GetCursorPos(&at);
-    return at.x == p.x && at.y == p.y;
-  });
-  for (int i = 0; i < 5; ++i) {
-    kotest::PumpPaints();
-    Sleep(10);
-  }
-}
+void MoveTo(HWND window, int x, int y) { ASSERT_TRUE(kotest::MovePointer(window, {x, y})) << x << "," << y; }
 void ClickAt(HWND window, int x, int y) {
   MoveTo(window, x, y);
-  INPUT input[2] = {};
-  input[0].type = input[1].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, input, sizeof(INPUT));
-  for (int i = 0; i < 5; ++i) {
-    kotest::PumpPaints();
-    Sleep(20);
-  }
+  kotest::PostButtons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
 }
 
 // Blue on white in a large bold font, so that the probes find whole strokes.
@@ -508,31 +470,13 @@ kobuild::Image LinkImage() {
   b.code().ret();
   kobuild::TemplateWriter t;
   kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::UnitRecordSpec own;
+  kobuild::UnitRecordSpec own = kotest::FormRecord("链接", 60, 50, 220, 80);
   own.name = "主窗口";
-  own.left = 60;
-  own.top = 50;
-  own.width = 220;
-  own.height = 80;
-  own.flags = kobuild::kUnitVisible;
-  kobuild::FormProperties form;
-  form.caption = "链接";
-  form.startState = 0;
-  own.propertyData = kobuild::FormPropertyBytes(form);
   w.records.addUnit(WindowRecordId(2), own);
-  kobuild::UnitRecordSpec link;
-  link.typeCode = CORE_HYPER_LINKER;
-  link.name = "超级链接框1";
-  link.left = 5;
-  link.top = 5;
-  link.width = 150;
-  link.height = 24;
-  link.flags = kobuild::kUnitVisible;
   CHyperLinkerProps p;
   p.m_linkKind = LINK_KIND_WEB;
   p.m_web = "http://example.org/";
-  link.propertyData = Save(p);
-  w.records.addUnit(kLink, link);
+  w.records.addUnit(kLink, kotest::UnitRecord(CORE_HYPER_LINKER, "超级链接框1", 5, 5, 150, 24, Save(p)));
   b.setTemplates(t.bytes());
   return b.build();
 }

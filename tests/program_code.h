@@ -11,6 +11,7 @@
 #include "runtime_app.h"
 #include "sequence.h"
 #include "template_writer.h"
+#include "unit_contract.h"
 
 namespace kotest {
 // A program that binds the core library, with the usual helper section and a
@@ -41,6 +42,24 @@ inline kobuild::UnitRecordSpec FormRecord(const std::string& caption, int left, 
   return own;
 }
 
+// A unit's record: a visible unit of this type at the given place, with its
+// property data and its handlers.
+inline kobuild::UnitRecordSpec UnitRecord(uint32_t typeCode, const std::string& name, int left, int top, int width,
+                                          int height, kobuild::Bytes propertyData = {},
+                                          std::vector<kobuild::EventHandler> events = {}) {
+  kobuild::UnitRecordSpec s;
+  s.typeCode = typeCode;
+  s.name = name;
+  s.left = left;
+  s.top = top;
+  s.width = width;
+  s.height = height;
+  s.flags = kobuild::kUnitVisible;
+  s.propertyData = std::move(propertyData);
+  s.events = std::move(events);
+  return s;
+}
+
 // What the program's recording handlers were called with, in order: the
 // source the runtime names for the event, the label the handler was built
 // with, and its arguments.
@@ -65,6 +84,19 @@ inline uint32_t __stdcall RecordHandlerCall(uint32_t label, uint32_t argCount, c
 inline std::vector<Row> EventsOf(uint32_t event, uint32_t window, std::initializer_list<uint32_t> units) {
   std::vector<Row> rows;
   for (uint32_t unit : units) rows.push_back({event, kSource | kArgs, {}, window, unit});
+  return rows;
+}
+
+// The focus events as recording-handler labels.
+constexpr uint32_t kGotFocus = static_cast<uint32_t>(EVENT_GOT_FOCUS);
+constexpr uint32_t kLostFocus = static_cast<uint32_t>(EVENT_LOST_FOCUS);
+
+// Rows for the focus passing through these units of a window in turn: each
+// one's got-focus event, then its lost-focus event.
+inline std::vector<Row> FocusThrough(uint32_t window, std::initializer_list<uint32_t> units) {
+  std::vector<Row> rows;
+  for (uint32_t unit : units)
+    for (uint32_t event : {kGotFocus, kLostFocus}) rows.push_back({event, kSource | kArgs, {}, window, unit});
   return rows;
 }
 

@@ -55,6 +55,8 @@ void LoadProgram() {
   code.ret();
   int32_t changed = kotest::EmitRecordingHandler(code, kChanged);
   int32_t step = kotest::EmitRecordingHandler(code, kChanged, 1);
+  int32_t gotFocus = kotest::EmitRecordingHandler(code, EVENT_GOT_FOCUS);
+  int32_t lostFocus = kotest::EmitRecordingHandler(code, EVENT_LOST_FOCUS);
   kobuild::Label entry = code.bindNew();
   code.ret();
   b.setEntry(entry);
@@ -66,14 +68,10 @@ void LoadProgram() {
   w.records.addUnit(kOwn, kotest::FormRecord("范围", 40, 40, 400, 300, topmost));
   auto unit = [&](uint32_t id, uint32_t type, int x, int y, int width, int height, kobuild::Bytes data,
                   int32_t handler) {
-    kobuild::UnitRecordSpec s;
-    s.typeCode = type;
-    s.name = "单元" + std::to_string(id & 0xFF);
-    s.left = x, s.top = y, s.width = width, s.height = height;
-    s.flags = kUnitVisible;
-    s.propertyData = std::move(data);
-    if (handler >= 0) s.events = {{kChanged, handler}};
-    w.records.addUnit(id, s);
+    std::vector<kobuild::EventHandler> events;
+    if (handler >= 0) events = {{kChanged, handler}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}};
+    w.records.addUnit(id, kotest::UnitRecord(type, "单元" + std::to_string(id & 0xFF), x, y, width, height,
+                                             std::move(data), std::move(events)));
   };
   unit(kScroll, CORE_H_SCROLL_BAR, 10, 10, 200, 20, Words("hscroll", {{"track", 0}}), changed);
   unit(kSlider, CORE_SLIDER_BAR, 10, 50, 200, 30, Words("slider", {}), changed);
@@ -204,6 +202,19 @@ SCENARIO(RangeUnits, PointerInputRaisesEventsInTheProgram) {
   kotest::SaveScreenshot(form, "range_units_form.bmp");
   EXPECT_EQ(bar.At(client.right / 4, client.bottom / 2), GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_NE(bar.At(client.right * 3 / 4, client.bottom / 2), GetSysColor(COLOR_HIGHLIGHT));
+
+  // The scroll bar and the slider report the focus, each from its own window's messages.
+  SetFocus(form);
+  Pump(50);
+  kotest::HandlerCalls().Clear();
+  for (HWND window : {scroll, slider}) {
+    SetFocus(window);
+    Pump(50);
+  }
+  SetFocus(form);
+  Pump(50);
+  EXPECT_TRUE(kotest::Matches(kotest::FocusThrough(kWindow, {kScroll, kSlider}),
+                              kotest::HandlerCalls().Only({kotest::kGotFocus, kotest::kLostFocus})));
   DestroyWindow(form);
 }
 

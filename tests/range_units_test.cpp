@@ -249,6 +249,18 @@ TEST(SliderBarUnit, SettersSizesWithinSpanSelectionAndScrolling) {
   SendMessageA(bar, WM_REFLECT_BASE + WM_HSCROLL, TB_THUMBTRACK, reinterpret_cast<LPARAM>(bar));
   EXPECT_EQ(Get(SliderBarGetProperty, unit, SLIDER_POSITION), 3) << "the control's position";
   DestroyWindow(bar);
+
+  // In design mode the selection read back is the record's, whatever the control holds.
+  props.m_selectionStart = 2;
+  props.m_selectionLength = 3;
+  void* design = CreateUnit(SliderBarCreate, host.window, props, 1);
+  ASSERT_NE(design, nullptr);
+  bar = HandleOf(design);
+  EXPECT_EQ(SendMessageA(bar, TBM_GETSELSTART, 0, 0), 2);
+  SendMessageA(bar, TBM_SETSEL, TRUE, MAKELPARAM(6, 9));
+  EXPECT_EQ(Get(SliderBarGetProperty, design, SLIDER_SELECTION_START), 2);
+  EXPECT_EQ(Get(SliderBarGetProperty, design, SLIDER_SELECTION_LENGTH), 3);
+  DestroyWindow(bar);
 }
 
 TEST(SpinUnit, StylesRecreationOnChangeAndStepNotice) {

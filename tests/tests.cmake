@@ -87,7 +87,7 @@ add_executable(link_recorder WIN32 fixtures/link_recorder.cpp)
 kovert_test(hyperlink_test SCENARIOS SOURCES hyperlink_test.cpp LIBS kruntime kobuild)
 add_dependencies(hyperlink_test link_recorder)
 set_tests_properties(hyperlink_test PROPERTIES RESOURCE_LOCK desktop)
-kovert_test(picture_button_test SOURCES picture_button_test.cpp LIBS kruntime kobuild)
+kovert_test(picture_button_test SCENARIOS SOURCES picture_button_test.cpp LIBS kruntime kobuild)
 set_tests_properties(picture_button_test PROPERTIES RESOURCE_LOCK desktop)
 kovert_test(button_units_test SCENARIOS SOURCES button_units_test.cpp LIBS kruntime kobuild)
 kovert_test(range_units_test SCENARIOS SOURCES range_units_test.cpp range_units_program_test.cpp LIBS kruntime kobuild)
@@ -115,11 +115,13 @@ set_tests_properties(program_commands_test PROPERTIES RESOURCE_LOCK desktop)
 # conversion to local time.
 kovert_test(file_commands_test SOURCES file_commands_test.cpp LIBS kruntime)
 set_property(TEST file_commands_test APPEND PROPERTY ENVIRONMENT "TZ=Asia/Shanghai")
-# Drives X: and Y: (two volumes) mapped into the Wine prefix for the disk commands.
+# Drives X: and Y: (two volumes) mapped into the Wine prefix for the disk
+# commands, and R: as a CD-ROM drive for the drive box.
+add_executable(mount_drive fixtures/mount_drive.cpp)
 add_test(NAME map_test_drives COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/drive_mapping.sh setup
-         ${CMAKE_BINARY_DIR}/../wineprefix)
+         ${CMAKE_BINARY_DIR}/../wineprefix $<TARGET_FILE:mount_drive>)
 add_test(NAME unmap_test_drives COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/drive_mapping.sh cleanup
-         ${CMAKE_BINARY_DIR}/../wineprefix)
+         ${CMAKE_BINARY_DIR}/../wineprefix $<TARGET_FILE:mount_drive>)
 set_tests_properties(map_test_drives PROPERTIES FIXTURES_SETUP test_drives)
 set_tests_properties(unmap_test_drives PROPERTIES FIXTURES_CLEANUP test_drives)
 kovert_test(disk_commands_test SOURCES disk_commands_test.cpp LIBS kruntime)
@@ -169,7 +171,7 @@ add_dependencies(date_units_test clip_fixture)
 set_tests_properties(date_units_test PROPERTIES RESOURCE_LOCK desktop)
 # The drive, directory and file boxes over the prefix's drives and real folders and files.
 kovert_test(file_units_test SCENARIOS SOURCES file_units_test.cpp LIBS kruntime kobuild)
-set_tests_properties(file_units_test PROPERTIES RESOURCE_LOCK desktop)
+set_tests_properties(file_units_test PROPERTIES RESOURCE_LOCK desktop FIXTURES_REQUIRED test_drives)
 
 kovert_test(tab_units_test SCENARIOS SOURCES tab_units_test.cpp LIBS kruntime kobuild)
 set_tests_properties(tab_units_test PROPERTIES RESOURCE_LOCK desktop)
