@@ -3,6 +3,7 @@
 // listed keep no interface function (the core reports them as not loadable).
 #include "animate_box_unit.h"
 #include "button_unit.h"
+#include "combo_box_unit.h"
 #include "core_data_types.h"
 #include "date_picker_unit.h"
 #include "dir_box_unit.h"
@@ -17,6 +18,7 @@
 #include "error_control_unit.h"
 #include "group_box_unit.h"
 #include "hyper_linker_unit.h"
+#include "list_box_unit.h"
 #include "pic_btn_unit.h"
 #include "shape_box_unit.h"
 #include "slider_bar_unit.h"
@@ -52,6 +54,8 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_ERROR_CONTROL, ErrorControlGetInterface},
     {CORE_HYPER_LINKER, HyperLinkerGetInterface},
     {CORE_PIC_BUTTON, PicBtnGetInterface},
+    {CORE_COMBO_BOX, ComboBoxGetInterface},
+    {CORE_LIST_BOX, ListBoxGetInterface},
 };
 
 struct UnitRegistration {
