@@ -165,3 +165,6 @@ set_tests_properties(date_units_test PROPERTIES RESOURCE_LOCK desktop)
 # The drive, directory and file boxes over the prefix's drives and real folders and files.
 kovert_test(file_units_test SCENARIOS SOURCES file_units_test.cpp LIBS kruntime kobuild)
 set_tests_properties(file_units_test PROPERTIES RESOURCE_LOCK desktop)
+# The combo box and list box units and their item commands.
+kovert_test(list_units_test SCENARIOS SOURCES list_units_test.cpp LIBS kruntime kobuild)
+set_tests_properties(list_units_test PROPERTIES RESOURCE_LOCK desktop)
