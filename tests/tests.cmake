@@ -166,5 +166,5 @@ set_tests_properties(date_units_test PROPERTIES RESOURCE_LOCK desktop)
 kovert_test(file_units_test SCENARIOS SOURCES file_units_test.cpp LIBS kruntime kobuild)
 set_tests_properties(file_units_test PROPERTIES RESOURCE_LOCK desktop)
 # The combo box and list box units and their item commands.
-kovert_test(list_units_test SCENARIOS SOURCES list_units_test.cpp LIBS kruntime kobuild)
+kovert_test(list_units_test SCENARIOS SOURCES list_units_test.cpp list_units_program_test.cpp LIBS kruntime kobuild)
 set_tests_properties(list_units_test PROPERTIES RESOURCE_LOCK desktop)
