@@ -8,36 +8,57 @@
 
 using namespace cmdargs;
 
-const ListFamily kComboBoxFamily = {"ComboBox",      kComboBoxMessages, CB_GETTOPINDEX, CB_SETTOPINDEX,
-                                    CB_ADDSTRING,    CB_RESETCONTENT,   CB_SELECTSTRING};
-const ListFamily kListBoxFamily = {"ListBox",       kListBoxMessages, LB_GETTOPINDEX, LB_SETTOPINDEX,
-                                   LB_ADDSTRING,    LB_RESETCONTENT,  LB_SELECTSTRING};
+const ListFamily kComboBoxFamily = {"ComboBox",      kComboBoxMessages, CB_GETTOPINDEX,
+                                    CB_SETTOPINDEX,  CB_ADDSTRING,      CB_RESETCONTENT,
+                                    CB_SELECTSTRING, CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE,
+                                    CBS_HASSTRINGS};
+const ListFamily kListBoxFamily = {"ListBox",       kListBoxMessages, LB_GETTOPINDEX,
+                                   LB_SETTOPINDEX,  LB_ADDSTRING,     LB_RESETCONTENT,
+                                   LB_SELECTSTRING, LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE,
+                                   LBS_HASSTRINGS};
+
+namespace {
+// Class names are ASCII; the locale's comparison would cost more than many a command.
+bool SameClassName(const char* a, const char* b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (; *a && lower(*a) == lower(*b); ++a, ++b) {}
+  return lower(*a) == lower(*b);
+}
+}  // namespace
 
 HWND FamilyControl(const ListFamily& family, int argc, const ValueSlot* args, int i) {
   CWnd* unit = ArgUnit(argc, args, i);
   HWND window = unit ? unit->m_hWnd : nullptr;
   char name[32] = {};
-  if (!window || !::IsWindow(window) || !::GetClassNameA(window, name, sizeof name)) return nullptr;
-  return ::lstrcmpiA(name, family.className) == 0 ? window : nullptr;
+  if (!window || !::GetClassNameA(window, name, sizeof name)) return nullptr;
+  return SameClassName(name, family.className) ? window : nullptr;
 }
 
 namespace {
 int Send(HWND control, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   return static_cast<int>(::SendMessageA(control, message, wParam, lParam));
 }
+// An owner-drawn list without its own texts takes the text pointer as the item's data.
+bool KeepsTexts(const ListFamily& family, HWND control) {
+  LONG style = ::GetWindowLongA(control, GWL_STYLE);
+  return !(style & family.ownerDrawStyles) || (style & family.hasStrings);
+}
 bool InList(HWND control, const ListFamily& family, int position) {
   return position >= 0 && position < Send(control, family.messages.getCount);
 }
 // A message whose answer -1 is the control's refusal.
 void AnswerAccepted(ValueSlot* result, int answer) { SetResultBool(result, answer != -1); }
-// The item at the position answered gets the data word (0 when omitted).
+// The item at the position answered gets the data word (0 when omitted). A
+// new item of a list that keeps its texts already has the word 0: a fill of
+// many items without data then costs one message an item.
 void AnswerNewItem(const ListFamily& family, HWND control, ValueSlot* result, int at, int argc, ValueSlot* args,
                    int dataArg) {
   if (at < 0) {
     SetResultInt(result, -1);
     return;
   }
-  Send(control, family.messages.setItemData, at, ArgInt(argc, args, dataArg, 0));
+  int32_t data = ArgInt(argc, args, dataArg, 0);
+  if (data != 0 || !KeepsTexts(family, control)) Send(control, family.messages.setItemData, at, data);
   SetResultInt(result, at);
 }
 }  // namespace

@@ -13,6 +13,7 @@ struct ListFamily {
   const char* className;  // the system class of the family's controls
   const ListMessages& messages;
   UINT getTopIndex, setTopIndex, addString, resetContent, selectString;
+  LONG ownerDrawStyles, hasStrings;  // the styles of a list that draws its items itself, and keeps their texts
 };
 extern const ListFamily kComboBoxFamily;
 extern const ListFamily kListBoxFamily;
