@@ -11,6 +11,7 @@
 #include "property_fonts.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
+#include "tab_page_hook.h"
 #include "unit_record.h"
 #include "unit_window_classes.h"
 #include "window_ids.h"
@@ -140,6 +141,32 @@ uint64_t ReadCommon(uint8_t* record, int index) {
   }
 }
 
+// True when a core tab with a live window lists the unit on a page other than
+// the one the tab shows; of several such tabs the last in record order
+// decides. A tab that reports no page hides nothing.
+bool OnHiddenTabPage(const CUnitRecordList& units, uint32_t unitId) {
+  bool hidden = false;
+  for (int i = 1; i < units.GetCount(); ++i) {
+    if (units.IsMenuItemAt(i)) continue;
+    uint8_t* record = units.GetAt(i);
+    if (!record || RecordType(record) != CORE_TAB) continue;
+    UnitRecordView tab(record);
+    if (!LiveWindowOfRecord(record)) continue;
+    int page = 0;
+    for (int c = 0; c < tab.block.ChildCount(); ++c) {
+      uint32_t child = tab.block.ChildId(c);
+      if (child == 0) {
+        ++page;
+      } else if (child == unitId) {
+        int current = TabCurrentPage(tab.block.Object());
+        hidden = current >= 0 && page != current;
+        break;
+      }
+    }
+  }
+  return hidden;
+}
+
 void WriteCommon(const UnitTarget& t, uint32_t windowId, int index, uint32_t low) {
   UnitRecordView unit(t.record);
   HWND live = LiveWindowOfRecord(t.record);
@@ -186,6 +213,7 @@ void WriteCommon(const UnitTarget& t, uint32_t windowId, int index, uint32_t low
       } else {
         DataTypeInfo* type = theApp.GetDataTypeInfo(unit.Type(), nullptr);
         if (type && (type->state & DTF_WINDOWLESS)) return;
+        if (OnHiddenTabPage(t.window->units, t.id)) return;
         ShowWindow(live, SW_SHOWNA);
       }
       return;

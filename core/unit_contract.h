@@ -140,6 +140,7 @@ constexpr UINT UWM_LABEL_MESSAGE = 0x8075;
 constexpr UINT UWM_UNITS_READY = 0x8076;
 constexpr UINT UWM_DATE_CHANGED = 0x8099;
 constexpr UINT UWM_PAINT_BACKGROUND = 0x8389;
+constexpr UINT UWM_DESIGN_SHOW_PAGE = 0x83F2;  // to a design host: show the tab (wParam)'s page
 constexpr LRESULT kPaintBackgroundAnswer = 20141111;
 
 // Command ids of menu items: 20000 plus the item's place in the menu block.

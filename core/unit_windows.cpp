@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "runtime_app.h"
+#include "tab_page_hook.h"
 #include "unit_record.h"
 #include "window_ids.h"
 #include "window_registry.h"
@@ -82,7 +83,11 @@ int CUnitRecordList::ShowTabPage(uint8_t* record, int honour, int page, WindowHa
   if (!record || !ReadUnit(record, static_cast<int>(ReadWord(record - 4)), handleOf, &tab)) return 0;
   if (!tab.window || !IsWindow(tab.window)) return 0;
   bool current = page == kCurrentPage;
-  if (current) page = static_cast<int>(SendMessageA(tab.window, kTabGetCurrentSelection, 0, 0));
+  if (current) {
+    // A tab without headers is no tab control: it keeps its page itself.
+    int kept = TabCurrentPage(tab.object);
+    page = kept >= 0 ? kept : static_cast<int>(SendMessageA(tab.window, kTabGetCurrentSelection, 0, 0));
+  }
   if (page < 0) page = 0;
   HWND parent = GetParent(tab.window);
 

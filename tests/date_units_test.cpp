@@ -21,9 +21,11 @@
 #include "loaded_units.h"
 #include "ole_date_time.h"
 #include "program_code.h"
+#include "raw_files.h"
 #include "runtime_app.h"
 #include "scenario.h"
 #include "screenshot.h"
+#include "temp_dir.h"
 #include "unit_archive_bytes.h"
 #include "unit_entries.h"
 #include "unit_picture_bytes.h"
@@ -316,6 +318,39 @@ TEST(DateUnitDescriptions, StatementsWriteTheUnitsRecordsAndRefuseBadKeys) {
       EXPECT_EQ(e.line(), 3) << c.statement;
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
+  }
+}
+
+// The date picker's and the calendar's font key, as the label's: the bytes
+// of a font file, stored in the record's font field.
+TEST(DateUnitDescriptions, FontKeysTakeTheBytesOfAFontFile) {
+  kotest::TempDir dir;
+  const std::string font = FontBytes("黑体");
+  ASSERT_TRUE(WriteRawFile(dir.Path("font.bin"), std::vector<uint8_t>(font.begin(), font.end())));
+  const char description[] =
+      "window 1 2 0 0 300 200\n"
+      "unit 3 23 \"乙\" 0 0 100 20\n"
+      "datepicker border 2 font file \"font.bin\" data-column \"列\"\n"
+      "unit 4 24 \"丙\" 0 0 200 160\n"
+      "calendar font file \"font.bin\" border 1\n";
+  kobuild::Bytes image = kobuild::ParseDescription(description, dir.Path("fonts.kod")).build().bytes;
+  auto holds = [&](const std::vector<uint8_t>& record) {
+    return std::search(image.begin(), image.end(), record.begin(), record.end()) != image.end();
+  };
+  CDatePickerProps picker;
+  picker.m_border = 2;
+  SetFont(picker.m_font, font);
+  picker.m_dataColumn = "列";
+  EXPECT_TRUE(holds(Save(picker)));
+  CMonthCalendarProps calendar;
+  SetFont(calendar.m_font, font);
+  calendar.m_border = 1;
+  EXPECT_TRUE(holds(Save(calendar)));
+  try {
+    kobuild::ParseDescription("window 1 2 0 0 9 9\nunit 3 24 \"丙\" 0 0 9 9\ncalendar font \"font.bin\"\n", "bad.kod");
+    ADD_FAILURE() << "a font without file";
+  } catch (const kobuild::DescriptionError& e) {
+    EXPECT_NE(std::string(e.what()).find("font takes file"), std::string::npos) << e.what();
   }
 }
 

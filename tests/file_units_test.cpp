@@ -17,6 +17,7 @@
 #include "builder_names.h"
 #include "core_data_types.h"
 #include "description.h"
+#include "description_errors.h"
 #include "dir_box_unit.h"
 #include "driver_box_unit.h"
 #include "event_names.h"
@@ -819,10 +820,7 @@ SCENARIO(FileUnits, KobuildStatementsLoadFieldForField) {
 
 TEST(FileUnitStatements, BadKeysAndValuesNameTheLine) {
   const std::string head = "window 1 2 0 0 300 200\nunit 3 27 \"x\" 0 0 10 10\n";
-  struct Case {
-    std::string text;
-    const char* message;
-  } cases[] = {
+  kotest::ExpectRefused({
       {head + "filebox colour 1\n", "unknown filebox property colour"},
       {head + "filebox multiple 2\n", "not within 0-1"},
       {head + "filebox border 6\n", "not within 0-5"},
@@ -835,14 +833,5 @@ TEST(FileUnitStatements, BadKeysAndValuesNameTheLine) {
       {"window 1 2 0 0 300 200\nunit 3 26 \"x\" 0 0 10 10\ndirbox back\n", "expected: dirbox"},
       {"window 1 2 0 0 300 200\nunit 3 26 \"x\" 0 0 10 10\ndirbox directory \"C:\\\\\"\n",
        "unknown dirbox property directory"},
-  };
-  for (const Case& c : cases) {
-    try {
-      kobuild::ParseDescription(c.text, "bad.kod");
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const kobuild::DescriptionError& e) {
-      EXPECT_EQ(e.line(), std::count(c.text.begin(), c.text.end(), '\n')) << c.text;
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-  }
+  });
 }

@@ -16,6 +16,20 @@ inline HWND WaitForWindow(const char* caption, int ms) {
   return nullptr;
 }
 
+// The visible form with this caption of that process, waiting up to ms for
+// it (the process may still be starting); null when none.
+inline HWND WaitForProcessWindow(DWORD pid, const char* caption, int ms) {
+  for (int waited = 0; waited < ms; waited += 50) {
+    for (HWND h = FindWindowA("QZWindow", caption); h; h = FindWindowExA(nullptr, h, "QZWindow", caption)) {
+      DWORD owner = 0;
+      GetWindowThreadProcessId(h, &owner);
+      if (owner == pid && IsWindowVisible(h)) return h;
+    }
+    Sleep(50);
+  }
+  return nullptr;
+}
+
 inline std::string TextOf(HWND h) {
   char text[64] = {};
   GetWindowTextA(h, text, sizeof text);

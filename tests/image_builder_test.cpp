@@ -12,6 +12,7 @@
 
 #include "child_process.h"
 #include "description.h"
+#include "form_properties.h"
 #include "image_builder.h"
 #include "image_check.h"
 #include "image_fixtures.h"
@@ -608,6 +609,45 @@ TEST(Description, WritesPackagesLikeTheApi) {
   EXPECT_EQ(korun::CheckImage(parsed.bytes.data(), parsed.bytes.size(), korun::ImageUse::package), "");
 }
 
+// inside puts the unit just written into an earlier unit: the child names
+// its parent and the parent lists its children in the order written.
+TEST(Description, InsidePutsTheLastUnitIntoAnEarlierOne) {
+  const char description[] =
+      "window 1 2 0 0 300 200\n"
+      "unit 3 6 \"框\" 10 10 200 150 visible\n"
+      "unit 4 11 \"钮\" 5 5 60 24 visible\n"
+      "inside 3\n"
+      "unit 5 11 \"外\" 220 10 60 24\n"
+      "unit 6 10 \"签\" 5 40 60 24\n"
+      "inside 3\n";
+  TemplateWriter t;
+  WindowTemplate& w = t.addWindow(WindowId(1));
+  UnitRecordSpec own;
+  own.width = 300;
+  own.height = 200;
+  own.propertyData = FormPropertyBytes({});
+  w.records.addUnit(WindowRecordId(2), own);
+  auto unit = [](uint32_t type, const char* name, int left, int top, int width, int height, int32_t flags) {
+    UnitRecordSpec u;
+    u.typeCode = LibraryTypeCode(1, type);
+    u.name = name;
+    u.left = left, u.top = top, u.width = width, u.height = height;
+    u.flags = flags;
+    return u;
+  };
+  UnitRecordSpec box = unit(6, "框", 10, 10, 200, 150, kUnitVisible);
+  box.children = {UnitId(4), UnitId(6)};
+  UnitRecordSpec button = unit(11, "钮", 5, 5, 60, 24, kUnitVisible), label = unit(10, "签", 5, 40, 60, 24, 0);
+  button.parentId = label.parentId = UnitId(3);
+  w.records.addUnit(UnitId(3), box);
+  w.records.addUnit(UnitId(4), button);
+  w.records.addUnit(UnitId(5), unit(11, "外", 220, 10, 60, 24, 0));
+  w.records.addUnit(UnitId(6), label);
+  ImageBuilder b;
+  b.setTemplates(t.bytes());
+  EXPECT_EQ(ParseDescription(description, "inside.kod").build().bytes, b.build().bytes);
+}
+
 TEST(Description, NamesFileAndLineOfTheFault) {
   struct Case {
     const char* text;
@@ -639,6 +679,11 @@ TEST(Description, NamesFileAndLineOfTheFault) {
       {"a: ret\nexport S a\nexport S a\n", 3, "exported twice"},
       {"export S nowhere\n", 1, "label nowhere is never defined"},
       {"call-package \"NoPoint\"\n", 1, "PACKAGE.sub"},
+      {"window 1 2 0 0 9 9\nunit 3 6 \"p\" 0 0 9 9\nunit 4 11 \"b\" 0 0 5 5\ninside 4\n", 4,
+       "no unit 4 before this one"},
+      {"window 1 2 0 0 9 9\nunit 3 6 \"p\" 0 0 9 9\nunit 4 6 \"q\" 0 0 5 5\ninside 3\ninside 3\n", 5,
+       "already inside"},
+      {"window 1 2 0 0 9 9\ninside 2\n", 2, "inside places the unit just written"},
   };
   for (const Case& c : cases) {
     try {

@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core_data_types.h"
+#include "description.h"
 #include "pic_btn_unit.h"
+#include "raw_files.h"
+#include "temp_dir.h"
 #include "unit_picture_bytes.h"
 #include "unit_pixels.h"
 #include "unit_archive.h"
@@ -127,4 +132,64 @@ TEST(PicBtn, SettersOnALiveUnit) {
   EXPECT_EQ(GetProperty(unit, kPicBtnPropertyCount, &read), 0);
   EXPECT_EQ(PicBtnGetInterface(UNIT_CONVERT_TEXTS), nullptr);
   DestroyWindow(w);
+}
+
+// kobuild's picbutton statement: the image holds the very bytes the unit's
+// own record saves, pictures read from their files, unset keys at the defaults.
+TEST(PicBtnProps, KobuildWritesTheRecordFieldForField) {
+  kotest::TempDir dir;
+  const std::vector<uint8_t> normal = kotest::SolidBmp(8, 4, kRed), hover = kotest::SolidBmp(8, 4, kGreen),
+                             pressed = {3, 3, 3}, disabled = {4};
+  for (auto [leaf, bytes] : {std::pair{"n.bmp", &normal}, std::pair{"h.bmp", &hover}, std::pair{"p.bmp", &pressed},
+                             std::pair{"d.bmp", &disabled}})
+    ASSERT_TRUE(WriteRawFile(dir.Path(leaf), *bytes));
+  std::string absolute;  // a path in a description's text doubles its backslashes
+  for (char c : dir.Path("d.bmp")) absolute += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  const std::string description =
+      "window 1 2 0 0 300 200\n"
+      "unit 3 45 \"图\" 0 0 40 20\n"
+      "picbutton mode 1 pushed 1 transparent 0x123456 normal file \"n.bmp\"\n"
+      "picbutton hover file \"h.bmp\" pressed file \"p.bmp\" disabled file \"" + absolute + "\"\n"
+      "unit 4 45 \"默认\" 0 30 40 20\n"
+      "picbutton hover file \"h.bmp\"\n";
+  kobuild::Bytes image = kobuild::ParseDescription(description, dir.Path("buttons.kod")).build().bytes;
+  auto holds = [&](const std::vector<uint8_t>& record) {
+    return std::search(image.begin(), image.end(), record.begin(), record.end()) != image.end();
+  };
+  CPicBtnProps every;
+  every.m_mode = 1;
+  every.m_pushed = 1;
+  every.m_transparent = 0x123456;
+  SetBytes(every.m_normal, normal);
+  SetBytes(every.m_hover, hover);
+  SetBytes(every.m_pressed, pressed);
+  SetBytes(every.m_disabled, disabled);
+  EXPECT_TRUE(holds(Save(every))) << "every key, over two statements";
+  CPicBtnProps one;
+  SetBytes(one.m_hover, hover);
+  EXPECT_TRUE(holds(Save(one))) << "one key, the rest at the defaults";
+
+  const std::string head = "window 1 2 0 0 10 10\nunit 3 45 \"b\" 0 0 10 10\n";
+  struct Case {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {head + "picbutton mode 2\n", "mode is 0-1"},
+      {head + "picbutton pushed -1\n", "pushed is 0-1"},
+      {head + "picbutton normal \"n.bmp\"\n", "normal takes file"},
+      {head + "picbutton hover file \"no-such.bmp\"\n", "cannot read no-such.bmp"},
+      {head + "picbutton size 3\n",
+       "unknown picbutton property size (mode, pushed, transparent, normal, hover, pressed, disabled)"},
+      {head + "picbutton\n", "expected: picbutton KEY VALUE"},
+      {"window 1 2 0 0 10 10\nunit 3 11 \"b\" 0 0 10 10\npicbutton mode 1\n", "the picbutton unit just written"},
+  };
+  for (const Case& c : cases) {
+    try {
+      kobuild::ParseDescription(c.text, dir.Path("bad.kod"));
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const kobuild::DescriptionError& e) {
+      EXPECT_EQ(e.line(), 3) << c.text;
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
 }

@@ -33,22 +33,9 @@ COLORREF ColourAtMiddle(HWND h) {
   return c;
 }
 
-HWND WindowOfProcess(DWORD pid, const char* caption) {
-  for (HWND h = FindWindowA("QZWindow", caption); h; h = FindWindowExA(nullptr, h, "QZWindow", caption)) {
-    DWORD owner = 0;
-    GetWindowThreadProcessId(h, &owner);
-    if (owner == pid && IsWindowVisible(h)) return h;
-  }
-  return nullptr;
-}
-
 void Drive(DWORD pid, void* context) {
   auto* seen = static_cast<Seen*>(context);
-  HWND h = nullptr;
-  for (int waited = 0; !h && waited < 20000; waited += 50) {
-    Sleep(50);
-    h = WindowOfProcess(pid, "示例窗口");
-  }
+  HWND h = kotest::WaitForProcessWindow(pid, "示例窗口", 20000);
   if (!h) return;
   seen->shown = true;
   Sleep(500);  // let it paint

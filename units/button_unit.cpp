@@ -2,7 +2,6 @@
 // default-button query and the click and focus events.
 #include "button_unit.h"
 
-#include "picture_loading.h"
 #include "unit_property_table.h"
 
 namespace {
@@ -25,49 +24,12 @@ static_assert(std::size(kButtonProperties) == kButtonPropertyCount);
 static_assert(MatchesCoreRows(kButtonProperties, CORE_BUTTON));
 }  // namespace
 
-CButtonUnit::~CButtonUnit() { ReleasePictureObjects(); }
-
-void CButtonUnit::ReleasePictureObjects() {
-  ReleasePreparedPicture(&m_prepared);
-  if (m_picture) ReleasePicture(m_picture);
-  m_picture = nullptr;
-}
-
-DWORD CButtonUnit::PreparePictureData() {
-  ReleasePictureObjects();
-  if (m_props.m_picture.IsEmpty()) return 0;
-  m_picture = LoadPictureData(m_props.m_picture.GetData(), m_props.m_picture.GetSize());
-  if (!m_picture) return 0;
-  // A fresh memory context holds a one-bit bitmap; a bitmap of the screen's
-  // format selected first makes the prepared bitmap a colour one.
-  CDC memory;
-  int prepared = 0;
-  if (memory.CreateCompatibleDC(nullptr)) {
-    HDC screen = ::GetDC(nullptr);
-    HBITMAP format = ::CreateCompatibleBitmap(screen, 1, 1);
-    ::ReleaseDC(nullptr, screen);
-    HGDIOBJ old = format ? ::SelectObject(memory.m_hDC, format) : nullptr;
-    prepared = PreparePicture(&memory, m_picture, &m_prepared, ::GetSysColor(COLOR_BTNFACE));
-    if (old) ::SelectObject(memory.m_hDC, old);
-    if (format) ::DeleteObject(format);
-  }
-  m_prepared.hdc = nullptr;  // the context is gone; only the icon or bitmap is kept
-  if (!prepared) {
-    ReleasePictureObjects();
-    return 0;
-  }
-  return m_prepared.kind == PIC_ICON || m_prepared.kind == PIC_CURSOR ? BS_ICON : BS_BITMAP;
-}
-
 bool CButtonUnit::Create(const UnitCreateArgs& args) {
-  DWORD style = args.style | ButtonStyleBits(m_props) | BS_MULTILINE | PreparePictureData();
+  DWORD picture = m_picture.Prepare(m_props.m_picture, ::GetSysColor(COLOR_BTNFACE));
+  DWORD style = args.style | ButtonStyleBits(m_props) | BS_MULTILINE | picture;
   if (!CreateUnitWindow("BUTTON", m_props.m_caption, style, args)) return false;
   ApplyUnitFont(m_hWnd, &m_font, m_props.m_font);
-  if (m_prepared.icon) {
-    SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(m_prepared.icon));
-  } else if (m_prepared.bitmap) {
-    SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_prepared.bitmap));
-  }
+  m_picture.Show(m_hWnd);
   return true;
 }
 

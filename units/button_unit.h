@@ -9,7 +9,7 @@
 
 #include "afxwin.h"
 #include "button_props.h"
-#include "picture_drawing.h"
+#include "button_picture.h"
 #include "unit_contract.h"
 #include "unit_wnd.h"
 
@@ -17,15 +17,9 @@ constexpr int EVENT_BUTTON_CLICKED = 0;
 
 class CButtonUnit : public CUnitWnd<CWnd, CButtonProps> {
 public:
-  ~CButtonUnit() override;
   bool Create(const UnitCreateArgs& args);
-  // Decodes and prepares the picture data; the BS_ICON or BS_BITMAP bit, or 0
-  // when there is no picture to show.
-  DWORD PreparePictureData();
-  void ReleasePictureObjects();
 
-  Picture* m_picture = nullptr;
-  PreparedPicture m_prepared{};  // its bitmap is shown by the control
+  ButtonPicture m_picture;  // shown by the control
 
   LRESULT OnReflectCommand(WPARAM, LPARAM);
 

@@ -6,8 +6,7 @@
 // Event handlers may destroy the form, and with it this object: after an
 // event only locals and Survives() are looked at.
 //
-// Not tried on a real unit yet: the arrow keys of radio groups (there is no
-// radio-button unit yet), label mnemonics (no label unit yet), the unit key
+// Not tried on a real unit yet: label mnemonics (no label unit yet), the unit key
 // filter (the edit box), unit hooks and hosted controls (no unit type uses
 // them yet).
 #include <windows.h>

@@ -3,6 +3,10 @@
 // listed keep no interface function (the core reports them as not loadable).
 #include "animate_box_unit.h"
 #include "button_unit.h"
+#include "common_dlg_unit.h"
+#include "check_box_unit.h"
+#include "colour_picker_unit.h"
+#include "chk_list_box_unit.h"
 #include "combo_box_unit.h"
 #include "core_data_types.h"
 #include "date_picker_unit.h"
@@ -23,6 +27,8 @@
 #include "shape_box_unit.h"
 #include "slider_bar_unit.h"
 #include "spin_unit.h"
+#include "tab_page_hook.h"
+#include "tab_unit.h"
 #include "timer_unit.h"
 #include "win_form_props.h"
 
@@ -54,6 +60,12 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_ERROR_CONTROL, ErrorControlGetInterface},
     {CORE_HYPER_LINKER, HyperLinkerGetInterface},
     {CORE_PIC_BUTTON, PicBtnGetInterface},
+    {CORE_TAB, TabGetInterface},
+    {CORE_COMMON_DIALOG, CommonDlgGetInterface},
+    {CORE_CHECK_BOX, CheckBoxGetInterface},
+    {CORE_RADIO_BOX, RadioBoxGetInterface},
+    {CORE_COLOR_PICKER, ColorPickerGetInterface},
+    {CORE_CHECK_LIST_BOX, ChkListBoxGetInterface},
     {CORE_COMBO_BOX, ComboBoxGetInterface},
     {CORE_LIST_BOX, ListBoxGetInterface},
 };
@@ -61,6 +73,7 @@ constexpr UnitRegistrationRow kUnitRows[] = {
 struct UnitRegistration {
   UnitRegistration() {
     for (const UnitRegistrationRow& row : kUnitRows) RegisterUnitInterface(row.type, row.interfaceFn);
+    RegisterTabCurrentPage(&TabCurrentPageOf);
   }
 } registration;
 }  // namespace

@@ -4,3 +4,5 @@
 #define IDB_ANIMATE_BOX_DESIGN 1014
 #define IDB_TIMER_DESIGN 1003  // the timer in a design host
 #define IDB_FOLDER_IMAGES 1031  // the directory box's tree images
+#define IDB_COMMON_DLG_DESIGN 1027  // the common dialog in a design host
+#define IDB_CHECK_LIST_RADIOS 1038  // the check list box's single-check images

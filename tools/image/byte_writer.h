@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,22 @@ public:
   void counted(std::string_view s) {
     i32(static_cast<int32_t>(s.size()));
     raw(s);
+  }
+  // Bytes after their int32 length (a record's font or picture data).
+  void countedBytes(std::span<const uint8_t> b) {
+    i32(static_cast<int32_t>(b.size()));
+    raw(b);
+  }
+  // A list of texts as the list units store them: the count (16 bits, or
+  // 0xFFFF and 32 bits from 0xFFFF on), then each text as counted.
+  void textList(const std::vector<std::string>& texts) {
+    if (texts.size() < 0xFFFF) {
+      u16(static_cast<uint16_t>(texts.size()));
+    } else {
+      u16(0xFFFF);
+      u32(static_cast<uint32_t>(texts.size()));
+    }
+    for (const std::string& t : texts) counted(t);
   }
   void zeros(size_t n) { buf().insert(buf().end(), n, 0); }
   void align(size_t n, uint8_t fill = 0) {

@@ -10,10 +10,6 @@ void Date(ByteWriter& w, double date) {
   std::memcpy(bytes, &date, 8);
   w.raw(std::span<const uint8_t>(bytes, 8));
 }
-void Run(ByteWriter& w, std::span<const uint8_t> bytes) {
-  w.u32(static_cast<uint32_t>(bytes.size()));
-  w.raw(bytes);
-}
 
 // Days since 1970-01-01 of a day of the proleptic Gregorian calendar.
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
@@ -42,7 +38,7 @@ Bytes DatePickerPropertyBytes(const DatePickerProperties& p) {
   w.i32(p.upDown);
   for (double d : {p.date, p.earliest, p.latest}) Date(w, d);
   w.i32(p.border);
-  Run(w, p.font);
+  w.countedBytes(p.font);
   w.counted(p.dataSource);
   w.counted(p.dataColumn);
   return w.take();
@@ -60,7 +56,7 @@ Bytes MonthCalendarPropertyBytes(const MonthCalendarProperties& c) {
   for (uint32_t v : {c.textColour, c.background, c.monthBackground, c.titleText, c.titleBackground, c.trailingText})
     w.u32(v);
   w.i32(c.border);
-  Run(w, c.font);
+  w.countedBytes(c.font);
   return w.take();
 }
 
@@ -75,56 +71,6 @@ std::optional<double> ParseDateText(std::string_view t) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (y < 100 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] + (m == 2 && IsLeap(y))) return std::nullopt;
   return static_cast<double>(DaysFromCivil(y, m, d) - DaysFromCivil(1899, 12, 30));
-}
-
-std::span<const DescriptionKey<AnimateBoxProperties>> AnimateBoxKeys() {
-  using P = AnimateBoxProperties;
-  static const DescriptionKey<P> keys[] = {
-      {"file", nullptr, nullptr, &P::file},   {"centre", &P::centre},        {"transparent", &P::transparent},
-      {"auto-play", &P::autoPlay},            {"play-count", &P::playCount},
-  };
-  return keys;
-}
-
-std::span<const DescriptionKey<DatePickerProperties>> DatePickerKeys() {
-  using P = DatePickerProperties;
-  static const DescriptionKey<P> keys[] = {
-      {"can-type", &P::canType},
-      {"up-down", &P::upDown},
-      {"date", nullptr, nullptr, nullptr, &P::date},
-      {"earliest", nullptr, nullptr, nullptr, &P::earliest},
-      {"latest", nullptr, nullptr, nullptr, &P::latest},
-      {"border", &P::border},
-      {"data-source", nullptr, nullptr, &P::dataSource},
-      {"data-column", nullptr, nullptr, &P::dataColumn},
-  };
-  return keys;
-}
-
-std::span<const DescriptionKey<MonthCalendarProperties>> MonthCalendarKeys() {
-  using P = MonthCalendarProperties;
-  static const DescriptionKey<P> keys[] = {
-      {"no-today", &P::noToday},
-      {"no-today-circle", &P::noTodayCircle},
-      {"first-day", &P::firstDay},
-      {"week-numbers", &P::weekNumbers},
-      {"month-delta", &P::monthDelta},
-      {"today", nullptr, nullptr, nullptr, &P::today},
-      {"earliest", nullptr, nullptr, nullptr, &P::earliest},
-      {"latest", nullptr, nullptr, nullptr, &P::latest},
-      {"multi-select", &P::multiSelect},
-      {"max-selection", &P::maxSelection},
-      {"selection-start", nullptr, nullptr, nullptr, &P::selectionStart},
-      {"selection-end", nullptr, nullptr, nullptr, &P::selectionEnd},
-      {"text-colour", nullptr, &P::textColour},
-      {"background", nullptr, &P::background},
-      {"month-background", nullptr, &P::monthBackground},
-      {"title-text", nullptr, &P::titleText},
-      {"title-background", nullptr, &P::titleBackground},
-      {"trailing-text", nullptr, &P::trailingText},
-      {"border", &P::border},
-  };
-  return keys;
 }
 
 }  // namespace kobuild

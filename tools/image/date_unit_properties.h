@@ -1,11 +1,9 @@
 // The property data of the animation box, the date picker and the month
-// calendar as the compiler writes it, and the keys of their description
-// statements (animate, datepicker, calendar): one row per key, naming the
-// field it sets and how its value is written.
+// calendar as the compiler writes it: each unit's property archive at its
+// current version.
 #pragma once
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,19 +42,5 @@ Bytes MonthCalendarPropertyBytes(const MonthCalendarProperties& calendar);
 // "YYYY-MM-DD" as an OLE date (days since 1899-12-30); "" is 0, not set.
 // Nothing for any other text or a day that is not in its month.
 std::optional<double> ParseDateText(std::string_view text);
-
-// One key of a statement: a number, a quoted text or a quoted date.
-template <class Props>
-struct DescriptionKey {
-  const char* name;
-  int32_t Props::*number = nullptr;
-  uint32_t Props::*colour = nullptr;
-  std::string Props::*text = nullptr;
-  double Props::*date = nullptr;
-};
-
-std::span<const DescriptionKey<AnimateBoxProperties>> AnimateBoxKeys();
-std::span<const DescriptionKey<DatePickerProperties>> DatePickerKeys();
-std::span<const DescriptionKey<MonthCalendarProperties>> MonthCalendarKeys();
 
 }  // namespace kobuild

@@ -1,33 +1,24 @@
 // Reading a kobuild description into an ImageBuilder, statement by statement.
 #include "description.h"
 
-#include "date_unit_properties.h"
-#include "file_unit_properties.h"
 #include "form_properties.h"
-#include "unit_properties.h"
-#include "word_unit_records.h"
+#include "key_reading.h"
 #include "template_writer.h"
-#include "unit_keys.h"
+#include "unit_statements.h"
 
 #include <algorithm>
+#include <any>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <span>
-#include <type_traits>
-#include <variant>
 #include <vector>
 
 namespace kobuild {
 
 namespace {
-
-struct Token {
-  std::string text;
-  bool quoted = false;
-};
 
 struct Operand {
   enum class Kind { number, address, label, reg, id } kind = Kind::number;
@@ -126,16 +117,10 @@ private:
     Label itemHandler;
     bool isForm = false;
     FormProperties form;
-    enum class Own { none, button, shape, label, picbox, hyperlink } own = Own::none;
-    ButtonProperties button;
-    ShapeBoxProperties shape;
-    // The date units' statements fill these; each statement sets its data.
-    std::optional<AnimateBoxProperties> animate;
-    std::optional<DatePickerProperties> picker;
-    std::optional<MonthCalendarProperties> calendar;
-    LabelProperties label;
-    PicBoxProperties picbox;
-    HyperLinkerProperties hyperlink;
+    // The unit's statement and the record it fills; its bytes become the
+    // property data once the description is read.
+    const UnitStatement* statement = nullptr;
+    std::any props;
   };
   struct PendingWindow {
     uint32_t id = 0;
@@ -209,64 +194,20 @@ private:
       r.unit.height = static_cast<int32_t>(number(t[7]));
       r.unit.flags = flagWords(t, 8, 0);
       windows_.back().records.push_back(std::move(r));
-    } else if (op == "button" || op == "shape") {
-      if (t.size() < 3 || t.size() % 2 == 0) fail("expected: " + op + " KEY VALUE [KEY VALUE ...]");
+    } else if (const UnitStatement* statement = FindUnitStatement(op)) {
+      unitStatement(*statement, t);
+    } else if (op == "inside") {
+      count(t, 2, 2, "inside SERIAL");
       PendingRecord& r = lastRecord();
-      uint32_t wanted = LibraryTypeCode(1, op == "button" ? 11 : 7);
-      if (r.menuItem || r.isForm || r.unit.typeCode != wanted) fail(op + " describes the " + op + " unit just written");
-      r.own = op == "button" ? PendingRecord::Own::button : PendingRecord::Own::shape;
-      for (size_t i = 1; i + 1 < t.size(); i += 2) {
-        const std::string& key = t[i].text;
-        if (op == "button") {
-          if (key == "caption") r.button.caption = text(t[i + 1]);
-          else if (key == "default") r.button.isDefault = static_cast<int32_t>(number(t[i + 1]));
-          else fail("unknown button property " + key + " (caption, default)");
-        } else {
-          int32_t v = static_cast<int32_t>(number(t[i + 1]));
-          if (key == "kind") r.shape.shape = v;
-          else if (key == "fill") r.shape.fillColour = static_cast<uint32_t>(v);
-          else if (key == "line-colour") r.shape.lineColour = static_cast<uint32_t>(v);
-          else if (key == "line-width") r.shape.lineWidth = v;
-          else if (key == "back") r.shape.backColour = static_cast<uint32_t>(v);
-          else fail("unknown shape property " + key + " (kind, fill, line-colour, line-width, back)");
-        }
-      }
-    } else if (op == "animate" || op == "datepicker" || op == "calendar") {
-      if (t.size() % 2 == 0) fail("expected: " + op + " [KEY VALUE ...]");
-      PendingRecord& r = lastRecord();
-      uint32_t wanted = LibraryTypeCode(1, op == "animate" ? 22 : op == "datepicker" ? 23 : 24);
-      if (r.menuItem || r.isForm || r.unit.typeCode != wanted) fail(op + " describes the " + op + " unit just written");
-      if (op == "animate") describeKeys(op, t, AnimateBoxKeys(), r.animate.emplace());
-      if (op == "datepicker") describeKeys(op, t, DatePickerKeys(), r.picker.emplace());
-      if (op == "calendar") describeKeys(op, t, MonthCalendarKeys(), r.calendar.emplace());
-    } else if (const WordRecordStatement* statement = FindWordRecordStatement(op)) {
-      if (t.size() % 2 == 0) fail("expected: " + op + " [KEY VALUE ...]");
-      PendingRecord& r = lastRecord();
-      if (r.menuItem || r.isForm || r.unit.typeCode != LibraryTypeCode(1, statement->coreType))
-        fail(op + " describes the " + op + " unit just written");
-      std::vector<int32_t> words;
-      for (const WordRecordKey& k : statement->keys) words.push_back(k.value);
-      for (size_t i = 1; i + 1 < t.size(); i += 2) {
-        size_t at = 0;
-        while (at < statement->keys.size() && t[i].text != statement->keys[at].key) ++at;
-        if (at == statement->keys.size())
-          fail("unknown " + op + " property " + t[i].text + " (" + WordRecordKeyList(*statement) + ")");
-        words[at] = static_cast<int32_t>(number(t[i + 1]));
-      }
-      r.unit.propertyData = WordRecordBytes(words);
-    } else if (op == "label" || op == "picbox") {
-      PendingRecord& r = lastRecord();
-      bool isLabel = op == "label";
-      if (r.menuItem || r.isForm || r.unit.typeCode != LibraryTypeCode(1, isLabel ? 10 : 6))
-        fail(op + " describes the " + op + " unit just written");
-      if (t.size() < 3) fail("expected: " + op + " KEY VALUE [KEY VALUE ...]");
-      r.own = isLabel ? PendingRecord::Own::label : PendingRecord::Own::picbox;
-      if (isLabel) unitKeys(op, kLabelKeys, r.label, t);
-      else unitKeys(op, kPicBoxKeys, r.picbox, t);
-    } else if (op == "drivebox" || op == "dirbox" || op == "filebox") {
-      fileUnitStatement(op, t);
-    } else if (op == "hyperlink") {
-      hyperlinkStatement(t);
+      if (r.menuItem || r.isForm) fail("inside places the unit just written");
+      if (r.unit.parentId) fail("the unit is already inside another");
+      uint32_t parent = UnitId(number(t[1]));
+      auto& records = windows_.back().records;
+      auto it = std::find_if(records.begin(), records.end() - 1,
+                             [&](const PendingRecord& p) { return !p.menuItem && !p.isForm && p.id == parent; });
+      if (it == records.end() - 1) fail("no unit " + t[1].text + " before this one in the window");
+      r.unit.parentId = parent;
+      it->unit.children.push_back(r.id);
     } else if (op == "props") {
       count(t, 2, SIZE_MAX, "props HH ...");
       PendingRecord& r = lastRecord();
@@ -296,60 +237,18 @@ private:
     }
   }
 
-  // KEY VALUE pairs from t[1] on, each a row of keys; unset keys keep their defaults.
-  template <class Props>
-  void describeKeys(const std::string& op, const std::vector<Token>& t,
-                    std::span<const DescriptionKey<Props>> keys, Props& props) {
-    for (size_t i = 1; i + 1 < t.size(); i += 2) {
-      const std::string& key = t[i].text;
-      auto row = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return key == k.name; });
-      if (row == keys.end() || t[i].quoted) {
-        std::string names;
-        for (const auto& k : keys) names += (names.empty() ? "" : ", ") + std::string(k.name);
-        fail("unknown " + op + " property " + key + " (" + names + ")");
-      }
-      const Token& v = t[i + 1];
-      if (row->number) {
-        props.*(row->number) = static_cast<int32_t>(number(v));
-      } else if (row->colour) {
-        props.*(row->colour) = number(v);
-      } else if (row->text) {
-        props.*(row->text) = text(v);
-      } else {
-        std::optional<double> date = ParseDateText(text(v));
-        if (!date) fail("not a date (\"YYYY-MM-DD\"): " + v.text);
-        props.*(row->date) = *date;
-      }
-    }
-  }
-
-  // KEY VALUE pairs of a unit statement; a bytes value is file "PATH", read
-  // relative to the description's folder.
-  template <class P, size_t N>
-  void unitKeys(const std::string& op, const UnitKey<P> (&keys)[N], P& props, const std::vector<Token>& t) {
-    for (size_t i = 1; i < t.size();) {
-      const std::string& key = t[i].text;
-      const UnitKey<P>* found = nullptr;
-      for (const UnitKey<P>& k : keys)
-        if (!t[i].quoted && k.name == key) found = &k;
-      if (!found) fail("unknown " + op + " property " + key + " (" + KeyList(keys) + ")");
-      if (i + 1 >= t.size()) fail(op + " property " + key + " has no value");
-      const Token& value = t[i + 1];
-      i += 2;
-      std::visit(
-          [&](auto member) {
-            using Field = std::remove_reference_t<decltype(props.*member)>;
-            if constexpr (std::is_same_v<Field, std::string>) {
-              props.*member = text(value);
-            } else if constexpr (std::is_same_v<Field, Bytes>) {
-              if (value.quoted || value.text != "file" || i >= t.size()) fail(key + " takes file \"PATH\"");
-              props.*member = fileBytes(text(t[i++]));
-            } else {
-              props.*member = static_cast<Field>(number(value));
-            }
-          },
-          found->field);
-    }
+  // A unit statement describes the unit just written.
+  void unitStatement(const UnitStatement& s, const std::vector<Token>& t) {
+    const std::string op(s.name);
+    PendingRecord& r = lastRecord();
+    if (r.menuItem || r.isForm || r.unit.typeCode != LibraryTypeCode(1, s.coreType))
+      fail(op + " describes the " + op + " unit just written");
+    if (s.again == Again::adds && t.size() < 2) fail("expected: " + op + " KEY VALUE [KEY VALUE ...]");
+    if (s.again == Again::refused && (r.statement || !r.unit.propertyData.empty()))
+      fail("the unit's properties are already described");
+    if (r.statement != &s || s.again != Again::adds) r.props = s.defaults();
+    r.statement = &s;
+    ReadKeys(s, std::span(t).subspan(1), values_, r.props);
   }
 
   Bytes fileBytes(const std::string& path) {
@@ -359,98 +258,6 @@ private:
       return ReadImageFile(full.string());
     } catch (const std::exception& e) {
       fail("cannot read " + path + ": " + e.what());
-    }
-  }
-
-  // drivebox, dirbox, filebox: the property data of the unit just written,
-  // every key it does not name at its default.
-  void fileUnitStatement(const std::string& op, const std::vector<Token>& t) {
-    if (t.size() % 2 == 0) fail("expected: " + op + " [KEY VALUE ...]");
-    PendingRecord& r = lastRecord();
-    uint32_t type = op == "drivebox" ? 25 : op == "dirbox" ? 26 : 27;
-    if (r.menuItem || r.isForm || r.unit.typeCode != LibraryTypeCode(1, type))
-      fail(op + " describes the " + op + " unit just written");
-    if (!r.unit.propertyData.empty()) fail("the unit's properties are already described");
-    auto within = [&](const Token& v, uint32_t highest) {
-      uint32_t n = number(v);
-      if (n > highest) fail(t[0].text + ": " + v.text + " is not within 0-" + std::to_string(highest));
-      return static_cast<int32_t>(n);
-    };
-    DriverBoxProperties drive;
-    DirBoxProperties dir;
-    FileBoxProperties file;
-    for (size_t i = 1; i + 1 < t.size(); i += 2) {
-      const std::string& key = t[i].text;
-      const Token& v = t[i + 1];
-      bool known = true;
-      if (op == "drivebox") {
-        if (key == "drive") {
-          const std::string& letter = text(v);
-          char c = letter.size() == 1 ? static_cast<char>(letter[0] & ~0x20) : 0;
-          if (c < 'A' || c > 'Z') fail("drive: one letter, not \"" + letter + "\"");
-          drive.drive = c;
-        } else if (key == "kind") drive.kind = within(v, 5);
-        else if (key == "text-colour") drive.textColour = number(v);
-        else if (key == "back") drive.backColour = number(v);
-        else known = false;
-      } else if (op == "dirbox") {
-        if (key == "border") dir.border = within(v, 5);
-        else if (key == "back") dir.backColour = number(v);
-        else known = false;
-      } else {
-        if (key == "multiple") file.multiple = within(v, 1);
-        else if (key == "patterns") file.patterns = text(v);
-        else if (key == "normal") file.normal = within(v, 1);
-        else if (key == "archive") file.archive = within(v, 1);
-        else if (key == "read-only") file.readOnly = within(v, 1);
-        else if (key == "system") file.system = within(v, 1);
-        else if (key == "hidden") file.hidden = within(v, 1);
-        else if (key == "after") file.after = number(v);
-        else if (key == "before") file.before = number(v);
-        else if (key == "border") file.border = within(v, 5);
-        else if (key == "text-colour") file.textColour = number(v);
-        else if (key == "back") file.backColour = number(v);
-        else known = false;
-      }
-      if (!known) {
-        const char* keys = op == "drivebox" ? "drive, kind, text-colour, back"
-                           : op == "dirbox" ? "border, back"
-                                            : "multiple, patterns, normal, archive, read-only, system, hidden, after, "
-                                              "before, border, text-colour, back";
-        fail("unknown " + op + " property " + key + " (" + keys + ")");
-      }
-    }
-    r.unit.propertyData = op == "drivebox" ? DriverBoxPropertyBytes(drive)
-                          : op == "dirbox" ? DirBoxPropertyBytes(dir)
-                                           : FileBoxPropertyBytes(file);
-  }
-
-  // The last unit, a hyperlink (core type 29).
-  void hyperlinkStatement(const std::vector<Token>& t) {
-    if (t.size() < 3 || t.size() % 2 == 0) fail("expected: hyperlink KEY VALUE [KEY VALUE ...]");
-    PendingRecord& r = lastRecord();
-    if (r.menuItem || r.isForm || r.unit.typeCode != LibraryTypeCode(1, 29))
-      fail("hyperlink describes the hyperlink unit just written");
-    r.own = PendingRecord::Own::hyperlink;
-    HyperLinkerProperties& l = r.hyperlink;
-    auto choice = [&](const Token& v, int32_t highest, const std::string& key) {
-      auto n = static_cast<int32_t>(number(v));
-      if (n < 0 || n > highest) fail(key + " is 0-" + std::to_string(highest));
-      return n;
-    };
-    for (size_t i = 1; i + 1 < t.size(); i += 2) {
-      const std::string& key = t[i].text;
-      const Token& v = t[i + 1];
-      if (key == "caption") l.caption = text(v);
-      else if (key == "kind") l.linkKind = choice(v, 1, key);
-      else if (key == "email") l.email = text(v);
-      else if (key == "web") l.web = text(v);
-      else if (key == "colour") l.linkColour = number(v);
-      else if (key == "visited") l.visitedColour = number(v);
-      else if (key == "hover") l.hoverColour = number(v);
-      else if (key == "back") l.backColour = number(v);
-      else if (key == "border") l.border = choice(v, 5, key);
-      else fail("unknown hyperlink property " + key + " (caption, kind, email, web, colour, visited, hover, back, border)");
     }
   }
 
@@ -466,14 +273,7 @@ private:
           continue;
         }
         if (r.isForm) r.unit.propertyData = FormPropertyBytes(r.form);
-        if (r.own == PendingRecord::Own::button) r.unit.propertyData = ButtonPropertyBytes(r.button);
-        if (r.own == PendingRecord::Own::shape) r.unit.propertyData = ShapeBoxPropertyBytes(r.shape);
-        if (r.animate) r.unit.propertyData = AnimateBoxPropertyBytes(*r.animate);
-        if (r.picker) r.unit.propertyData = DatePickerPropertyBytes(*r.picker);
-        if (r.calendar) r.unit.propertyData = MonthCalendarPropertyBytes(*r.calendar);
-        if (r.own == PendingRecord::Own::label) r.unit.propertyData = LabelPropertyBytes(r.label);
-        if (r.own == PendingRecord::Own::picbox) r.unit.propertyData = PicBoxPropertyBytes(r.picbox);
-        if (r.own == PendingRecord::Own::hyperlink) r.unit.propertyData = HyperLinkerPropertyBytes(r.hyperlink);
+        if (r.statement) r.unit.propertyData = r.statement->bytes(r.props);
         for (auto& [index, l] : r.events) r.unit.events.push_back({index, static_cast<int32_t>(code().offsetOf(l))});
         out.records.addUnit(r.id, r.unit);
       }
@@ -826,10 +626,8 @@ private:
         code().ret(static_cast<uint16_t>(n));
       }
     }
-    else if (op == "window" || op == "form" || op == "unit" || op == "props" || op == "on" || op == "menu" ||
-             op == "button" || op == "shape" || op == "animate" || op == "datepicker" || op == "calendar" ||
-             op == "label" || op == "picbox" || op == "drivebox" || op == "dirbox" || op == "filebox" ||
-             op == "hyperlink" || FindWordRecordStatement(op)) {
+    else if (op == "window" || op == "form" || op == "unit" || op == "inside" || op == "props" || op == "on" ||
+             op == "menu" || FindUnitStatement(op)) {
       windowStatement(op, t);
     }
     else if (op == "handler-return") {
@@ -888,6 +686,16 @@ private:
   bool package_ = false;
   std::vector<std::pair<std::string, Label>> exports_;
   std::vector<PendingWindow> windows_;
+
+  // The parser's value readers, for the unit statements' keys.
+  struct Values final : ValueReader {
+    explicit Values(Parser& parser) : p(parser) {}
+    uint32_t number(const Token& t) override { return p.number(t); }
+    const std::string& text(const Token& t) override { return p.text(t); }
+    Bytes file(const std::string& path) override { return p.fileBytes(path); }
+    [[noreturn]] void fail(const std::string& message) override { p.fail(message); }
+    Parser& p;
+  } values_{*this};
 };
 
 }  // namespace

@@ -32,12 +32,13 @@
 //   animate KEY VALUE ...      (the last unit, an animation box: file "..", centre N, transparent N,
 //                               auto-play N, play-count N)
 //   datepicker KEY VALUE ...   (the last unit, a date picker: can-type N, up-down N, date "YYYY-MM-DD",
-//                               earliest "..", latest "..", border N, data-source "..", data-column "..")
+//                               earliest "..", latest "..", border N, font file "..", data-source "..",
+//                               data-column "..")
 //   calendar KEY VALUE ...     (the last unit, a month calendar: no-today N, no-today-circle N, first-day N,
 //                               week-numbers N, month-delta N, today "YYYY-MM-DD", earliest "..",
 //                               latest "..", multi-select N, max-selection N, selection-start "..",
 //                               selection-end "..", text-colour N, background N, month-background N,
-//                               title-text N, title-background N, trailing-text N, border N)
+//                               title-text N, title-background N, trailing-text N, border N, font file "..")
 //                              (a date "" is not set; unset keys keep the unit's defaults)
 //   hscroll|vscroll KEY VALUE ...  (the last unit, a scroll bar: min N, max N, page N, line N, position N, track N)
 //   progress KEY VALUE ...  (a progress bar: border N, vertical N, smooth N, min N, max N, position N)
@@ -59,7 +60,24 @@
 //                             border 0-5, text-colour N, back N)
 //   hyperlink KEY VALUE ...   (the last unit, a hyperlink, type 29: caption "..", kind N (0 e-mail,
 //                         1 web), email "..", web "..", colour N, visited N, hover N, back N, border N)
+//   tab KEY VALUE ...   (the last unit, a tab, type 21: position 0-3, multi-line 0/1, font file "..",
+//                        captions "甲|乙|丙" (the pages' captions), page N (0-based), hide-headers 0/1,
+//                        fill 0/1, back N)
+//   commondlg KEY VALUE ...   (the last unit, a common dialog, type 31: kind 0-3 (open, save, font,
+//                        help), title "..", file "..", filter "desc|*.x|..", filter-index N, dir "..",
+//                        ext "..", create-prompt, must-exist, overwrite-prompt, path-must-exist,
+//                        keep-dir 0/1, font-colour N, bold, italic, strike-out, underline 0/1, face "..",
+//                        size N (points), help-file "..", help-command 0-5, help-context N)
+//   (a list of texts is one quoted text, its items separated by "|"; "" is the empty list)
+//   picbutton KEY VALUE ...   (the last unit, a picture button, type 45: mode 0/1 (push, toggle), pushed 0/1,
+//                         transparent N, normal file "..", hover file "..", pressed file "..",
+//                         disabled file "..")
+//   checklist KEY VALUE ...   (the last unit, a check list box, type 16: border 0-5, sorted 0/1,
+//                         multi-column 0/1, row-spacing N, single-check 0/1, font file "..",
+//                         current-item N, items "a|b|c", item-data file ".." (int32 words))
 //   (the placeholder, type 51, has no properties: its unit line is all it needs)
+//   inside SERIAL   (the last unit lies inside the earlier unit SERIAL of its window, a container such as a
+//                    picture box; its LEFT and TOP are then within that unit)
 //   props HH ...    (the last unit's property data, raw)
 //   on EVENT LABEL  (a handler of the last window or unit)
 //   menu SERIAL LEVEL "caption" [key N] [LABEL]

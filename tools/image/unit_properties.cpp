@@ -4,21 +4,14 @@
 
 namespace kobuild {
 
-namespace {
-void CountedBytes(ByteWriter& w, const Bytes& bytes) {
-  w.u32(static_cast<uint32_t>(bytes.size()));
-  w.raw(bytes);
-}
-}  // namespace
-
 Bytes ButtonPropertyBytes(const ButtonProperties& b) {
   ByteWriter w;
   w.u32(1);
   w.i32(b.isDefault);
   w.i32(b.hAlign);
   w.i32(b.vAlign);
-  CountedBytes(w, b.picture);
-  CountedBytes(w, b.font);
+  w.countedBytes(b.picture);
+  w.countedBytes(b.font);
   w.counted(b.caption);
   return w.take();
 }
@@ -42,8 +35,8 @@ Bytes LabelPropertyBytes(const LabelProperties& l) {
                      l.gradientColour1, l.gradientColour2, l.gradientColour3, static_cast<uint32_t>(l.hAlign),
                      static_cast<uint32_t>(l.vAlign), static_cast<uint32_t>(l.wordWrap)})
     w.u32(v);
-  CountedBytes(w, l.font);
-  CountedBytes(w, l.picture);
+  w.countedBytes(l.font);
+  w.countedBytes(l.picture);
   w.counted(l.caption);
   w.counted(l.dataSource);
   w.counted(l.dataColumn);
@@ -56,7 +49,7 @@ Bytes PicBoxPropertyBytes(const PicBoxProperties& p) {
   for (uint32_t v : {static_cast<uint32_t>(p.border), p.backColour, static_cast<uint32_t>(p.layout),
                      static_cast<uint32_t>(p.animate)})
     w.u32(v);
-  CountedBytes(w, p.picture);
+  w.countedBytes(p.picture);
   w.counted(p.dataSource);
   w.counted(p.dataColumn);
   return w.take();
@@ -70,10 +63,20 @@ Bytes HyperLinkerPropertyBytes(const HyperLinkerProperties& l) {
   for (uint32_t v : {static_cast<uint32_t>(l.linkKind), l.linkColour, l.visitedColour, l.hoverColour, l.backColour,
                      static_cast<uint32_t>(l.border)})
     w.u32(v);
-  CountedBytes(w, l.font);
+  w.countedBytes(l.font);
   w.counted(l.caption);
   w.counted(l.email);
   w.counted(l.web);
+  return w.take();
+}
+
+Bytes PicButtonPropertyBytes(const PicButtonProperties& b) {
+  ByteWriter w;
+  w.u32(1);
+  w.i32(b.mode);
+  w.i32(b.pushed);
+  w.u32(b.transparent);
+  for (const Bytes* picture : {&b.normal, &b.hover, &b.pressed, &b.disabled}) CountedBytes(w, *picture);
   return w.take();
 }
 

@@ -69,4 +69,12 @@ struct HyperLinkerProperties {
 };
 Bytes HyperLinkerPropertyBytes(const HyperLinkerProperties& link);
 
+struct PicButtonProperties {
+  int32_t mode = 0;  // 0 push button, 1 toggle button
+  int32_t pushed = 0;
+  Bytes normal, hover, pressed, disabled;
+  uint32_t transparent = kColourDefault;  // the default: no colour is transparent
+};
+Bytes PicButtonPropertyBytes(const PicButtonProperties& button);
+
 }  // namespace kobuild

@@ -14,16 +14,12 @@ const WordRecordStatement kStatements[] = {
 };
 }  // namespace
 
+std::span<const WordRecordStatement> WordRecordStatements() { return kStatements; }
+
 const WordRecordStatement* FindWordRecordStatement(const std::string& statement) {
   for (const WordRecordStatement& s : kStatements)
     if (statement == s.statement) return &s;
   return nullptr;
-}
-
-std::string WordRecordKeyList(const WordRecordStatement& statement) {
-  std::string list;
-  for (const WordRecordKey& k : statement.keys) list += (list.empty() ? "" : ", ") + std::string(k.key);
-  return list;
 }
 
 Bytes WordRecordBytes(const std::vector<int32_t>& words) {

@@ -1,8 +1,9 @@
 // The property data of units whose records hold only words (the scroll bars,
-// progress bar, slider, spin and timer): one statement per unit type, keys
-// named for the properties in archive order, unset keys at their defaults.
+// progress bar, slider, spin and timer): per unit type its statement's name,
+// and each word's key and default in archive order.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,9 @@ struct WordRecordStatement {
   std::vector<WordRecordKey> keys;  // in archive order
 };
 
+std::span<const WordRecordStatement> WordRecordStatements();
 // The statement of that name, or null.
 const WordRecordStatement* FindWordRecordStatement(const std::string& statement);
-// The keys of a statement, as "a, b, c", for error messages.
-std::string WordRecordKeyList(const WordRecordStatement& statement);
 // Version 1, then the words.
 Bytes WordRecordBytes(const std::vector<int32_t>& words);
 

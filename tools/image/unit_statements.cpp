@@ -1,0 +1,192 @@
+// The one table of unit statements and their keys.
+#include "unit_statements.h"
+
+#include <algorithm>
+
+#include "check_list_properties.h"
+#include "date_unit_properties.h"
+#include "file_unit_properties.h"
+#include "tab_dialog_properties.h"
+#include "unit_properties.h"
+#include "word_unit_records.h"
+
+namespace kobuild {
+namespace {
+
+template <class P>
+UnitStatement Record(std::string_view name, uint32_t coreType, Again again, std::vector<KeyRow> keys,
+                     Bytes (*bytes)(const P&)) {
+  return {name, coreType, again, std::move(keys), [] { return std::any(P{}); },
+          [bytes](const std::any& record) { return bytes(std::any_cast<const P&>(record)); }};
+}
+
+// A unit whose record holds only words: one number key per word.
+UnitStatement Words(const WordRecordStatement& words) {
+  std::vector<KeyRow> keys;
+  std::vector<int32_t> defaults;
+  for (size_t at = 0; at < words.keys.size(); ++at) {
+    keys.push_back({words.keys[at].key, KeyKind::number, std::nullopt, [at](std::any& record, KeyValue value) {
+                      std::any_cast<std::vector<int32_t>&>(record)[at] = static_cast<int32_t>(std::get<uint32_t>(value));
+                    }});
+    defaults.push_back(words.keys[at].value);
+  }
+  return {words.statement, words.coreType, Again::replaces, std::move(keys), [defaults] { return std::any(defaults); },
+          [](const std::any& record) { return WordRecordBytes(std::any_cast<const std::vector<int32_t>&>(record)); }};
+}
+
+std::vector<UnitStatement> MakeStatements() {
+  using Button = ButtonProperties;
+  using Shape = ShapeBoxProperties;
+  using Animate = AnimateBoxProperties;
+  using Picker = DatePickerProperties;
+  using Calendar = MonthCalendarProperties;
+  using Label = LabelProperties;
+  using PicBox = PicBoxProperties;
+  using DriveBox = DriverBoxProperties;
+  using DirBox = DirBoxProperties;
+  using FileBox = FileBoxProperties;
+  using Link = HyperLinkerProperties;
+  using Tab = TabProperties;
+  using Dialog = CommonDlgProperties;
+  using PicButton = PicButtonProperties;
+  using ChkList = ChkListBoxProperties;
+  std::vector<UnitStatement> all = {
+      Record<Button>("button", 11, Again::adds,
+                     {Text("caption", &Button::caption), Number("default", &Button::isDefault)}, ButtonPropertyBytes),
+      Record<Shape>("shape", 7, Again::adds,
+                    {Number("kind", &Shape::shape), Colour("fill", &Shape::fillColour),
+                     Colour("line-colour", &Shape::lineColour), Number("line-width", &Shape::lineWidth),
+                     Colour("back", &Shape::backColour)},
+                    ShapeBoxPropertyBytes),
+      Record<Animate>("animate", 22, Again::replaces,
+                      {Text("file", &Animate::file), Number("centre", &Animate::centre),
+                       Number("transparent", &Animate::transparent), Number("auto-play", &Animate::autoPlay),
+                       Number("play-count", &Animate::playCount)},
+                      AnimateBoxPropertyBytes),
+      Record<Picker>("datepicker", 23, Again::replaces,
+                     {Number("can-type", &Picker::canType), Number("up-down", &Picker::upDown),
+                      Date("date", &Picker::date), Date("earliest", &Picker::earliest),
+                      Date("latest", &Picker::latest), Number("border", &Picker::border),
+                      File("font", &Picker::font), Text("data-source", &Picker::dataSource), Text("data-column", &Picker::dataColumn)},
+                     DatePickerPropertyBytes),
+      Record<Calendar>("calendar", 24, Again::replaces,
+                       {Number("no-today", &Calendar::noToday), Number("no-today-circle", &Calendar::noTodayCircle),
+                        Number("first-day", &Calendar::firstDay), Number("week-numbers", &Calendar::weekNumbers),
+                        Number("month-delta", &Calendar::monthDelta), Date("today", &Calendar::today),
+                        Date("earliest", &Calendar::earliest), Date("latest", &Calendar::latest),
+                        Number("multi-select", &Calendar::multiSelect),
+                        Number("max-selection", &Calendar::maxSelection),
+                        Date("selection-start", &Calendar::selectionStart),
+                        Date("selection-end", &Calendar::selectionEnd), Colour("text-colour", &Calendar::textColour),
+                        Colour("background", &Calendar::background),
+                        Colour("month-background", &Calendar::monthBackground),
+                        Colour("title-text", &Calendar::titleText),
+                        Colour("title-background", &Calendar::titleBackground),
+                        Colour("trailing-text", &Calendar::trailingText), Number("border", &Calendar::border),
+                        File("font", &Calendar::font)},
+                       MonthCalendarPropertyBytes),
+      Record<Label>("label", 10, Again::adds,
+                    {Text("caption", &Label::caption),
+                     Number("effect", &Label::effect),
+                     Number("border", &Label::border),
+                     Number("frame-width", &Label::frameWidth),
+                     Colour("frame-colour1", &Label::frameColour1),
+                     Colour("frame-colour2", &Label::frameColour2),
+                     Colour("frame-colour3", &Label::frameColour3),
+                     File("font", &Label::font),
+                     Colour("text-colour", &Label::textColour),
+                     Colour("back", &Label::backColour),
+                     File("picture", &Label::picture),
+                     Number("picture-mode", &Label::pictureMode),
+                     Number("gradient", &Label::gradientMode),
+                     Colour("gradient-colour1", &Label::gradientColour1),
+                     Colour("gradient-colour2", &Label::gradientColour2),
+                     Colour("gradient-colour3", &Label::gradientColour3),
+                     Number("align", &Label::hAlign),
+                     Number("wrap", &Label::wordWrap),
+                     Number("valign", &Label::vAlign),
+                     Text("data-source", &Label::dataSource),
+                     Text("data-column", &Label::dataColumn)},
+                    LabelPropertyBytes),
+      Record<PicBox>("picbox", 6, Again::adds,
+                     {Number("border", &PicBox::border), Colour("back", &PicBox::backColour),
+                      File("picture", &PicBox::picture), Number("layout", &PicBox::layout),
+                      Number("animate", &PicBox::animate), Text("data-source", &PicBox::dataSource),
+                      Text("data-column", &PicBox::dataColumn)},
+                     PicBoxPropertyBytes),
+      Record<DriveBox>("drivebox", 25, Again::refused,
+                       {Drive("drive", &DriveBox::drive), Choice("kind", &DriveBox::kind, 5),
+                        Colour("text-colour", &DriveBox::textColour), Colour("back", &DriveBox::backColour)},
+                       DriverBoxPropertyBytes),
+      Record<DirBox>("dirbox", 26, Again::refused,
+                     {Choice("border", &DirBox::border, 5), Colour("back", &DirBox::backColour)}, DirBoxPropertyBytes),
+      Record<FileBox>("filebox", 27, Again::refused,
+                      {Choice("multiple", &FileBox::multiple, 1), Text("patterns", &FileBox::patterns),
+                       Choice("normal", &FileBox::normal, 1), Choice("archive", &FileBox::archive, 1),
+                       Choice("read-only", &FileBox::readOnly, 1), Choice("system", &FileBox::system, 1),
+                       Choice("hidden", &FileBox::hidden, 1), Number("after", &FileBox::after),
+                       Number("before", &FileBox::before), Choice("border", &FileBox::border, 5),
+                       Colour("text-colour", &FileBox::textColour), Colour("back", &FileBox::backColour)},
+                      FileBoxPropertyBytes),
+      Record<Link>("hyperlink", 29, Again::adds,
+                   {Text("caption", &Link::caption), Choice("kind", &Link::linkKind, 1), Text("email", &Link::email),
+                    Text("web", &Link::web), Colour("colour", &Link::linkColour),
+                    Colour("visited", &Link::visitedColour), Colour("hover", &Link::hoverColour),
+                    Colour("back", &Link::backColour), Choice("border", &Link::border, 5)},
+                   HyperLinkerPropertyBytes),
+      Record<Tab>("tab", 21, Again::replaces,
+                  {Choice("position", &Tab::position, 3), Choice("multi-line", &Tab::multiLine, 1),
+                   File("font", &Tab::font), Texts("captions", &Tab::captions), Number("page", &Tab::currentPage),
+                   Choice("hide-headers", &Tab::hideHeaders, 1), Choice("fill", &Tab::fillBackground, 1),
+                   Colour("back", &Tab::backColour)},
+                  TabPropertyBytes),
+      Record<Dialog>("commondlg", 31, Again::replaces,
+                     {Choice("kind", &Dialog::kind, 3), Text("title", &Dialog::title),
+                      Text("file", &Dialog::fileName), Text("filter", &Dialog::filter),
+                      Number("filter-index", &Dialog::filterIndex), Text("dir", &Dialog::initialDir),
+                      Text("ext", &Dialog::defaultExt), Choice("create-prompt", &Dialog::createPrompt, 1),
+                      Choice("must-exist", &Dialog::fileMustExist, 1),
+                      Choice("overwrite-prompt", &Dialog::overwritePrompt, 1),
+                      Choice("path-must-exist", &Dialog::pathMustExist, 1),
+                      Choice("keep-dir", &Dialog::noChangeDir, 1), Colour("font-colour", &Dialog::fontColour),
+                      Choice("bold", &Dialog::bold, 1), Choice("italic", &Dialog::italic, 1),
+                      Choice("strike-out", &Dialog::strikeOut, 1), Choice("underline", &Dialog::underline, 1),
+                      Text("face", &Dialog::faceName), Number("size", &Dialog::pointSize),
+                      Text("help-file", &Dialog::helpFile), Choice("help-command", &Dialog::helpCommand, 5),
+                      Number("help-context", &Dialog::helpContext)},
+                     CommonDlgPropertyBytes),
+      Record<PicButton>("picbutton", 45, Again::adds,
+                        {Choice("mode", &PicButton::mode, 1), Choice("pushed", &PicButton::pushed, 1),
+                         Colour("transparent", &PicButton::transparent), File("normal", &PicButton::normal),
+                         File("hover", &PicButton::hover), File("pressed", &PicButton::pressed),
+                         File("disabled", &PicButton::disabled)},
+                        PicButtonPropertyBytes),
+      Record<ChkList>("checklist", 16, Again::refused,
+                      {Choice("border", &ChkList::border, 5), Choice("sorted", &ChkList::sorted, 1),
+                       Choice("multi-column", &ChkList::multiColumn, 1),
+                       Choice("row-spacing", &ChkList::rowSpacing, 0x7FFF),
+                       Choice("single-check", &ChkList::singleCheck, 1), File("font", &ChkList::font),
+                       Number("current-item", &ChkList::currentItem),
+                       Texts("items", &ChkList::items),
+                       File("item-data", &ChkList::itemData)},
+                      ChkListBoxPropertyBytes),
+  };
+  for (const WordRecordStatement& words : WordRecordStatements()) all.push_back(Words(words));
+  return all;
+}
+
+}  // namespace
+
+const UnitStatement* FindUnitStatement(std::string_view name) {
+  static const std::vector<UnitStatement> statements = MakeStatements();
+  auto it = std::find_if(statements.begin(), statements.end(), [&](const UnitStatement& s) { return s.name == name; });
+  return it == statements.end() ? nullptr : &*it;
+}
+
+std::string KeyList(const UnitStatement& statement) {
+  std::string list;
+  for (const KeyRow& key : statement.keys) list += (list.empty() ? "" : ", ") + std::string(key.name);
+  return list;
+}
+
+}  // namespace kobuild
