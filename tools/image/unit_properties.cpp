@@ -76,7 +76,7 @@ Bytes PicButtonPropertyBytes(const PicButtonProperties& b) {
   w.i32(b.mode);
   w.i32(b.pushed);
   w.u32(b.transparent);
-  for (const Bytes* picture : {&b.normal, &b.hover, &b.pressed, &b.disabled}) CountedBytes(w, *picture);
+  for (const Bytes* picture : {&b.normal, &b.hover, &b.pressed, &b.disabled}) w.countedBytes(*picture);
   return w.take();
 }
 
