@@ -97,8 +97,9 @@ int main() {
   HWND unit = kotest::UnitWindowOf(kWindow, kList);
   HWND form = GetParent(unit);
   // The unit's creation style: the system takes WS_VSCROLL off while the list is short.
-  HWND plain = CreateWindowExA(GetWindowLongA(unit, GWL_EXSTYLE), "LISTBOX", "", GetWindowLongA(unit, GWL_STYLE) | WS_VSCROLL,
-                               170, 10, 150, 200, form, nullptr, nullptr, nullptr);
+  HWND plain = CreateWindowExA(GetWindowLongA(unit, GWL_EXSTYLE), "LISTBOX", "",
+                               GetWindowLongA(unit, GWL_STYLE) | WS_VSCROLL, 170, 10, 150, 200, form, nullptr,
+                               nullptr, nullptr);
   SendMessageA(plain, WM_SETFONT, SendMessageA(unit, WM_GETFONT, 0, 0), FALSE);
   auto fill = reinterpret_cast<void (*)()>(image + program.img.layout.code.data + program.fill);
 

@@ -18,6 +18,7 @@
 #include "description_errors.h"
 #include "event_names.h"
 #include "list_box_unit.h"
+#include "list_unit_records.h"
 #include "loaded_units.h"
 #include "program_code.h"
 #include "runtime_app.h"
@@ -410,25 +411,28 @@ FATAL_SCENARIO(ListCommands, AMissingUnitEndsTheProgram, true, [](const kotest::
 // ---- kobuild's combo and listbox statements ----
 SCENARIO(ListUnitStatements, KobuildWritesTheRecordsFieldForField) {
   kotest::TempDir temp;
-  const std::vector<uint8_t> data = {5, 0, 0, 0, 6, 0, 0, 0};
-  HANDLE file = CreateFileA(temp.Path("data.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
-  CloseHandle(file);
+  for (auto [name, bytes] :
+       {std::pair{"font.bin", kotest::ChangedListFont()}, std::pair{"data.bin", kotest::kChangedListData}}) {
+    HANDLE file = CreateFileA(temp.Path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+  const std::string colours = " text-colour " + std::to_string(kotest::kChangedListText) + " back " +
+                              std::to_string(kotest::kChangedListBack) + " font file \"font.bin\" ";
+  const std::string bound = " items \"甲|bb\" item-data file \"data.bin\" data-source \"源\" data-column \"列\" "
+                            "binding-option 1\n";
   const std::string description =
       "start: ret\n"
       "entry start\n"
       "window 1 2 60 50 300 200\n"
       "unit 3 14 \"甲\" 5 5 140 24\n"
-      "combo kind 2 text \"文本\" max-length 40 selection-start 1 selection-length 2 sorted 1 row-spacing 3 "
-      "text-colour 255 back 65280 current-item 1 items \"一|二项\" item-data file \"data.bin\" "
-      "data-source \"源\" data-column \"列\" binding-option 1\n"
+      "combo kind 2 text \"文本\" max-length 50 selection-start 1 selection-length 2 sorted 1 row-spacing 4" +
+      colours + "current-item 1" + bound +
       "unit 4 14 \"乙\" 5 40 140 24\n"
       "combo\n"
       "unit 5 15 \"丙\" 150 5 140 150\n"
-      "listbox border 4 sorted 1 multi-column 1 row-spacing 3 text-colour 255 back 65280 multiple 1 "
-      "current-item 0 items \"一|二项\" item-data file \"data.bin\" data-source \"源\" data-column \"列\" "
-      "binding-option 1\n"
+      "listbox border 4 sorted 1 multi-column 1 row-spacing 6 multiple 1" + colours + "current-item 0" + bound +
       "unit 6 15 \"丁\" 150 160 140 30\n"
       "listbox\n";
   theApp.LoadImage(Place(kobuild::ParseDescription(description, temp.Path("lists.kod")).build()), 0, nullptr);
@@ -439,41 +443,13 @@ SCENARIO(ListUnitStatements, KobuildWritesTheRecordsFieldForField) {
     std::memcpy(&length, record - 4, 4);
     return at ? std::vector<uint8_t>(at, record + length) : std::vector<uint8_t>{};
   };
-  CComboBoxProps combo;
-  combo.m_kind = 2;
-  combo.m_text = "文本";
-  combo.m_maxLength = 40;
-  combo.m_selStart = 1;
-  combo.m_selLength = 2;
-  combo.m_sorted = 1;
-  combo.m_rowSpacing = 3;
-  combo.m_textColour = 255;
-  combo.m_backColour = 65280;
-  combo.m_currentItem = 1;
-  Fill(combo.m_items, {"一", "二项"});
-  combo.m_itemData.Append(data.data(), 8);
-  combo.m_dataSource = "源";
-  combo.m_dataColumn = "列";
-  combo.m_bindingOption = 1;
+  CComboBoxProps combo, comboDefaults;
+  kotest::ChangeEveryField(combo);
   EXPECT_EQ(recordOf(UnitId(3)), kotest::SaveRecord(combo));
-  CComboBoxProps comboDefaults;
   EXPECT_EQ(recordOf(UnitId(4)), kotest::SaveRecord(comboDefaults));
-  CListBoxProps list;
-  list.m_border = 4;
-  list.m_sorted = 1;
-  list.m_multiColumn = 1;
-  list.m_rowSpacing = 3;
-  list.m_textColour = 255;
-  list.m_backColour = 65280;
-  list.m_multipleSelection = 1;
-  list.m_currentItem = 0;
-  Fill(list.m_items, {"一", "二项"});
-  list.m_itemData.Append(data.data(), 8);
-  list.m_dataSource = "源";
-  list.m_dataColumn = "列";
-  list.m_bindingOption = 1;
+  CListBoxProps list, listDefaults;
+  kotest::ChangeEveryField(list);
   EXPECT_EQ(recordOf(UnitId(5)), kotest::SaveRecord(list));
-  CListBoxProps listDefaults;
   EXPECT_EQ(recordOf(UnitId(6)), kotest::SaveRecord(listDefaults));
 }
 

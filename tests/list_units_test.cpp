@@ -5,13 +5,13 @@
 #include <windows.h>
 
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "combo_box_unit.h"
 #include "list_box_unit.h"
+#include "list_unit_records.h"
 #include "unit_archive_bytes.h"
 #include "unit_entries.h"
 #include "unit_props.h"
@@ -95,9 +95,16 @@ std::string& Seen() {
 }
 void __stdcall Note(char* text, int, uint32_t) { Seen() += std::string(text) + ","; }
 
+template <class Props>
+std::unique_ptr<CUnitProps> Changed(bool changed) {
+  auto props = std::make_unique<Props>();
+  if (changed) kotest::ChangeEveryField(*props);
+  return props;
+}
+
 struct ArchiveCase {
   const char* name;
-  std::function<std::unique_ptr<CUnitProps>(bool changed)> make;
+  std::unique_ptr<CUnitProps> (*make)(bool changed);
   std::vector<uint8_t> defaults, changed;
   UnitCreateFn create;
   size_t version2End, version1End;  // where the fields of versions 1 and 2 end in `changed`
@@ -105,7 +112,7 @@ struct ArchiveCase {
 }  // namespace
 
 TEST(ListUnitArchives, GoldenBytesOlderVersionsNewerAndCutRecords) {
-  const std::string font = FontBytes("宋体"), data = Words({7, 8});
+  const std::string font = kotest::ChangedListFont(), data = kotest::kChangedListData;
   const std::vector<uint8_t> items = ItemBytes({"甲", "bb"});
   Layout combo = Layout().Word(3).Word(2).Word(50).Word(1).Word(2).Word(1).Word(4).Word(0x112233).Word(0x445566)
                      .Word(1).Run(font).Run(data).Run("文本");
@@ -114,55 +121,13 @@ TEST(ListUnitArchives, GoldenBytesOlderVersionsNewerAndCutRecords) {
                     .Run(font).Run(data);
   Then(list, items).Run("源").Run("列");
   std::vector<ArchiveCase> cases = {
-      {"combo box",
-       [&](bool changed) {
-         auto p = std::make_unique<CComboBoxProps>();
-         if (changed) {
-           p->m_kind = 2;
-           p->m_text = "文本";
-           p->m_maxLength = 50;
-           p->m_selStart = 1;
-           p->m_selLength = 2;
-           p->m_sorted = 1;
-           p->m_rowSpacing = 4;
-           p->m_textColour = 0x112233;
-           p->m_backColour = 0x445566;
-           p->m_font.Append(font.data(), 60);
-           p->m_currentItem = 1;
-           Fill(p->m_items, {"甲", "bb"});
-           p->m_itemData.Append(data.data(), 8);
-           p->m_dataSource = "源";
-           p->m_dataColumn = "列";
-           p->m_bindingOption = 1;
-         }
-         return p;
-       },
+      {"combo box", &Changed<CComboBoxProps>,
        Then(Layout().Word(3).Word(1).Word(0).Word(0).Word(0).Word(0).Word(1).Word(0).Word(0xFFFFFF).Word(-1u)
                 .Run("").Run("").Run(""),
             ItemBytes({}))
            .Run("").Run("").Word(0).bytes,
        Layout(combo).Word(1).bytes, ComboCreate, combo.bytes.size(), combo.bytes.size() - 12},
-      {"list box",
-       [&](bool changed) {
-         auto p = std::make_unique<CListBoxProps>();
-         if (changed) {
-           p->m_border = 4;
-           p->m_sorted = 1;
-           p->m_multiColumn = 1;
-           p->m_rowSpacing = 6;
-           p->m_textColour = 0x112233;
-           p->m_backColour = 0x445566;
-           p->m_font.Append(font.data(), 60);
-           p->m_multipleSelection = 1;
-           p->m_currentItem = 0;
-           Fill(p->m_items, {"甲", "bb"});
-           p->m_itemData.Append(data.data(), 8);
-           p->m_dataSource = "源";
-           p->m_dataColumn = "列";
-           p->m_bindingOption = 1;
-         }
-         return p;
-       },
+      {"list box", &Changed<CListBoxProps>,
        Then(Layout().Word(3).Word(1).Word(0).Word(0).Word(1).Word(0).Word(0xFFFFFF).Word(0).Word(-1u).Run("").Run(""),
             ItemBytes({}))
            .Run("").Run("").Word(0).bytes,
@@ -346,7 +311,8 @@ TEST(ComboBoxUnit, EditSelectionAndSelectedTextCountCharacters) {
   EXPECT_EQ(selection(), "3+0");
 
   // Maximum lengths and row spacings go into 16-bit fields.
-  for (auto [value, stored] : {std::pair{40000u, 0x7FFF}, std::pair{static_cast<uint32_t>(-3), 0}, std::pair{12u, 12}}) {
+  for (auto [value, stored] :
+       {std::pair{40000u, 0x7FFF}, std::pair{static_cast<uint32_t>(-3), 0}, std::pair{12u, 12}}) {
     set(COMBO_MAX_LENGTH, value);
     EXPECT_EQ(GetWord(ComboGet, unit, COMBO_MAX_LENGTH), stored);
   }

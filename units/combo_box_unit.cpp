@@ -20,12 +20,9 @@ CString WindowText(HWND window) {
   return text;
 }
 
-void Repaint(CComboBoxUnit&, HWND live) {
-  if (live) ::InvalidateRect(live, nullptr, TRUE);
-}
-void Keep(CComboBoxUnit& unit, int32_t value) { unit.m_kept = value; }
+using Steps = ListUnitSteps<CComboBoxUnit, CB_GETITEMHEIGHT, CB_SETITEMHEIGHT>;
 
-void KeepKind(CComboBoxUnit& unit) { Keep(unit, unit.m_props.m_kind); }
+void KeepKind(CComboBoxUnit& unit) { unit.m_kept = unit.m_props.m_kind; }
 // A drop-down box shows white where a simple box shows the dialog colour.
 void KindBackground(CComboBoxUnit& unit, HWND) {
   COLORREF& back = unit.m_props.m_backColour;
@@ -64,23 +61,6 @@ void NewSelectionLength(CComboBoxUnit& unit, HWND live) {
     p.m_selLength = 0;
   }
   if (live) unit.ShowEditSelection();
-}
-void KeepSpacing(CComboBoxUnit& unit) { Keep(unit, unit.m_props.m_rowSpacing); }
-void NewSpacing(CComboBoxUnit& unit, HWND live) {
-  ShiftItemHeight(live, CB_GETITEMHEIGHT, CB_SETITEMHEIGHT, unit.m_props.m_rowSpacing - unit.m_kept);
-  Repaint(unit, live);
-}
-void NewBackground(CComboBoxUnit& unit, HWND live) {
-  unit.MakeBackgroundBrush();
-  Repaint(unit, live);
-}
-// A new font sets the item height anew; the spacing goes on top of it.
-void TakeSpacingOff(CComboBoxUnit& unit) {
-  ShiftItemHeight(unit.LiveWindow(), CB_GETITEMHEIGHT, CB_SETITEMHEIGHT, -unit.m_props.m_rowSpacing);
-}
-void PutSpacingOn(CComboBoxUnit& unit, HWND live) {
-  ShiftItemHeight(live, CB_GETITEMHEIGHT, CB_SETITEMHEIGHT, unit.m_props.m_rowSpacing);
-  Repaint(unit, live);
 }
 void SelectCurrent(CComboBoxUnit& unit, HWND live) {
   unit.m_props.m_currentItem = ClampToControl(live, CB_GETCOUNT, unit.m_props.m_currentItem);
@@ -136,10 +116,11 @@ constexpr Row kComboBoxProperties[] = {
     Prop<U, PROP_TYPE_INT, &P::m_selLength>().Then(&NewSelectionLength).ReadsLive(&ReadSelectionLength),
     Prop<U, PROP_TYPE_TEXT, &P::m_text>().ReadsLive(&ReadSelectedText),
     Prop<U, PROP_TYPE_BOOL, &P::m_sorted>().RecreatesWhenChanged(),
-    Prop<U, PROP_TYPE_INT, &P::m_rowSpacing>().Highest(kHighestListWord).Before(&KeepSpacing).Then(&NewSpacing),
-    Prop<U, PROP_TYPE_COLOR, &P::m_textColour>().Then(&Repaint),
-    Prop<U, PROP_TYPE_BACKCOLOR, &P::m_backColour>().Then(&NewBackground),
-    Prop<U, PROP_TYPE_FONT, &P::m_font>().Before(&TakeSpacingOff).Then(&PutSpacingOn),
+    Prop<U, PROP_TYPE_INT, &P::m_rowSpacing>().Highest(kHighestListWord).Before(&Steps::KeepSpacing)
+        .Then(&Steps::NewSpacing),
+    Prop<U, PROP_TYPE_COLOR, &P::m_textColour>().Then(&Steps::Repaint),
+    Prop<U, PROP_TYPE_BACKCOLOR, &P::m_backColour>().Then(&Steps::NewBackground),
+    Prop<U, PROP_TYPE_FONT, &P::m_font>().Before(&Steps::TakeSpacingOff).Then(&Steps::PutSpacingOn),
     Prop<U, PROP_TYPE_INT, &P::m_currentItem>().Then(&SelectCurrent).ReadsLive(&ReadCurrentItem),
     Prop<U, PROP_TYPE_BLOB, &P::m_items>().Recreates(),
     Prop<U, PROP_TYPE_BLOB, &P::m_itemData>().Recreates(),

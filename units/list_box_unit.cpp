@@ -9,28 +9,10 @@
 #include "unit_property_table.h"
 
 namespace {
-void Repaint(CListBoxUnit&, HWND live) {
-  if (live) ::InvalidateRect(live, nullptr, TRUE);
-}
+using Steps = ListUnitSteps<CListBoxUnit, LB_GETITEMHEIGHT, LB_SETITEMHEIGHT>;
+
 void Reborder(CListBoxUnit& unit, HWND live) {
   if (live) SetBorderStyle(live, unit.m_props.m_border);
-}
-void KeepSpacing(CListBoxUnit& unit) { unit.m_kept = unit.m_props.m_rowSpacing; }
-void NewSpacing(CListBoxUnit& unit, HWND live) {
-  ShiftItemHeight(live, LB_GETITEMHEIGHT, LB_SETITEMHEIGHT, unit.m_props.m_rowSpacing - unit.m_kept);
-  Repaint(unit, live);
-}
-void NewBackground(CListBoxUnit& unit, HWND live) {
-  unit.MakeBackgroundBrush();
-  Repaint(unit, live);
-}
-// A new font sets the item height anew; the spacing goes on top of it.
-void TakeSpacingOff(CListBoxUnit& unit) {
-  ShiftItemHeight(unit.LiveWindow(), LB_GETITEMHEIGHT, LB_SETITEMHEIGHT, -unit.m_props.m_rowSpacing);
-}
-void PutSpacingOn(CListBoxUnit& unit, HWND live) {
-  ShiftItemHeight(live, LB_GETITEMHEIGHT, LB_SETITEMHEIGHT, unit.m_props.m_rowSpacing);
-  Repaint(unit, live);
 }
 // A multiple-selection list stores the item without selecting anything.
 void SelectCurrent(CListBoxUnit& unit, HWND live) {
@@ -58,10 +40,11 @@ constexpr Row kListBoxProperties[] = {
     Prop<U, PROP_TYPE_CHOICE, &P::m_border>().Highest(kHighestListBorder).Then(&Reborder),
     Prop<U, PROP_TYPE_BOOL, &P::m_sorted>().RecreatesWhenChanged(),
     Prop<U, PROP_TYPE_BOOL, &P::m_multiColumn>().RecreatesWhenChanged(),
-    Prop<U, PROP_TYPE_INT, &P::m_rowSpacing>().Highest(kHighestListSpacing).Before(&KeepSpacing).Then(&NewSpacing),
-    Prop<U, PROP_TYPE_COLOR, &P::m_textColour>().Then(&Repaint),
-    Prop<U, PROP_TYPE_BACKCOLOR, &P::m_backColour>().Then(&NewBackground),
-    Prop<U, PROP_TYPE_FONT, &P::m_font>().Before(&TakeSpacingOff).Then(&PutSpacingOn),
+    Prop<U, PROP_TYPE_INT, &P::m_rowSpacing>().Highest(kHighestListSpacing).Before(&Steps::KeepSpacing)
+        .Then(&Steps::NewSpacing),
+    Prop<U, PROP_TYPE_COLOR, &P::m_textColour>().Then(&Steps::Repaint),
+    Prop<U, PROP_TYPE_BACKCOLOR, &P::m_backColour>().Then(&Steps::NewBackground),
+    Prop<U, PROP_TYPE_FONT, &P::m_font>().Before(&Steps::TakeSpacingOff).Then(&Steps::PutSpacingOn),
     Prop<U, PROP_TYPE_BOOL, &P::m_multipleSelection>().RecreatesWhenChanged(),
     Prop<U, PROP_TYPE_INT, &P::m_currentItem>().Then(&SelectCurrent).ReadsLive(&ReadCurrentItem),
     Prop<U, PROP_TYPE_BLOB, &P::m_items>().Recreates(),
