@@ -216,13 +216,19 @@ SCENARIO(ListUnits, KindsAndEventsFromRealInput) {
   for (uint32_t unit : {kDropDown, kDropList}) {
     SCOPED_TRACE(unit);
     HWND combo = UnitWindow(unit);
-    kotest::HandlerCalls().Clear();
-    RECT r;
-    GetClientRect(combo, &r);
-    Click(combo, {r.right - 8, r.bottom / 2});
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
     ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    // Another program of the shared desktop may hold the foreground for a
+    // moment and close the list at once: the click is tried again then.
+    for (int attempt = 0; attempt < 3 && !IsWindowVisible(info.hwndList); ++attempt) {
+      SetForegroundWindow(form);
+      Settle();
+      kotest::HandlerCalls().Clear();
+      RECT r;
+      GetClientRect(combo, &r);
+      Click(combo, {r.right - 8, r.bottom / 2});
+    }
     ASSERT_TRUE(IsWindowVisible(info.hwndList)) << "dropped down";
     Click(info.hwndList, ItemPoint(info.hwndList, 1));
     EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
