@@ -262,6 +262,27 @@ SCENARIO(ListUnits, KindsAndEventsFromRealInput) {
   Click(list, ItemPoint(list, 3), true);
   EXPECT_EQ(kotest::HandlerCalls().Count(1), 1) << "one double click";
   EXPECT_GE(kotest::HandlerCalls().Count(0), 1) << "the click before it";
+
+  // Colours: the list, a drop-down list's field and a drop-down box's edit
+  // field show the background colour set.
+  constexpr COLORREF kGreen = RGB(0, 255, 0);
+  for (auto [unit, property] : {std::pair{kList, int{LIST_BACK_COLOUR}}, std::pair{kDropList, int{COMBO_BACK_COLOUR}},
+                                std::pair{kDropDown, int{COMBO_BACK_COLOUR}}}) {
+    kotest::SetOwnWord(kWindow, unit, property, kGreen);
+    HWND painted = UnitWindow(unit);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (unit == kDropDown && GetComboBoxInfo(painted, &info)) painted = info.hwndItem;
+    RECT area;
+    GetClientRect(painted, &area);
+    if (unit == kDropList) area.right /= 2;  // the field, not its button
+    InvalidateRect(painted, nullptr, TRUE);
+    SetFocus(form);
+    Settle();
+    kotest::PixelGrid pixels(area.right, area.bottom);
+    kotest::CaptureClient(painted, pixels);
+    EXPECT_GT(pixels.Count(area, kGreen), area.right * area.bottom / 2) << "unit " << unit;
+  }
   DestroyWindow(form);
 }
 
