@@ -188,3 +188,6 @@ set_tests_properties(check_list_box_test PROPERTIES RESOURCE_LOCK desktop)
 # The edit box and ko_AddText, on live boxes and in a program's form.
 kovert_test(edit_box_test SCENARIOS SOURCES edit_box_test.cpp LIBS kruntime kobuild)
 set_tests_properties(edit_box_test PROPERTIES RESOURCE_LOCK desktop)
+# The combo box and list box units and their item commands.
+kovert_test(list_units_test SCENARIOS SOURCES list_units_test.cpp list_units_program_test.cpp LIBS kruntime kobuild)
+set_tests_properties(list_units_test PROPERTIES RESOURCE_LOCK desktop)

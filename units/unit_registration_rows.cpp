@@ -7,6 +7,7 @@
 #include "check_box_unit.h"
 #include "colour_picker_unit.h"
 #include "chk_list_box_unit.h"
+#include "combo_box_unit.h"
 #include "core_data_types.h"
 #include "date_picker_unit.h"
 #include "dir_box_unit.h"
@@ -22,6 +23,7 @@
 #include "error_control_unit.h"
 #include "group_box_unit.h"
 #include "hyper_linker_unit.h"
+#include "list_box_unit.h"
 #include "pic_btn_unit.h"
 #include "shape_box_unit.h"
 #include "slider_bar_unit.h"
@@ -66,6 +68,8 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_COLOR_PICKER, ColorPickerGetInterface},
     {CORE_CHECK_LIST_BOX, ChkListBoxGetInterface},
     {CORE_EDIT_BOX, EditBoxGetInterface},
+    {CORE_COMBO_BOX, ComboBoxGetInterface},
+    {CORE_LIST_BOX, ListBoxGetInterface},
 };
 
 struct UnitRegistration {

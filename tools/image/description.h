@@ -84,6 +84,15 @@
 //                         font file "..", checked 0/1, data-source "..", data-column "..")
 //   radio KEY VALUE ...   (the last unit, a radio box, type 13: the check box's keys but the data ones)
 //   colourpicker KEY VALUE ...   (the last unit, a colour picker, type 28: colour N, transparent 0/1)
+//   combo KEY VALUE ...   (the last unit, a combo box, type 14: kind 0-2 (simple, drop-down, drop-down
+//                         list), text "..", max-length 0-32767, selection-start N, selection-length N,
+//                         sorted 0/1, row-spacing N, text-colour N, back N, font file "..", current-item N,
+//                         items "a|b|c", item-data file ".." (int32 words), data-source "..",
+//                         data-column "..", binding-option 0/1)
+//   listbox KEY VALUE ...   (the last unit, a list box, type 15: border 0-5, sorted 0/1, multi-column 0/1,
+//                         row-spacing N, text-colour N, back N, font file "..", multiple 0/1,
+//                         current-item N, items "a|b|c", item-data file "..", data-source "..",
+//                         data-column "..", binding-option 0/1)
 //   (the placeholder, type 51, has no properties: its unit line is all it needs)
 //   inside SERIAL   (the last unit lies inside the earlier unit SERIAL of its window, a container such as a
 //                    picture box; its LEFT and TOP are then within that unit)

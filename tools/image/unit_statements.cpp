@@ -7,6 +7,7 @@
 #include "date_unit_properties.h"
 #include "edit_box_properties.h"
 #include "file_unit_properties.h"
+#include "list_unit_properties.h"
 #include "tab_dialog_properties.h"
 #include "two_state_properties.h"
 #include "unit_properties.h"
@@ -56,6 +57,8 @@ std::vector<UnitStatement> MakeStatements() {
   using Radio = RadioBoxProperties;
   using Colours = ColourPickerProperties;
   using Edit = EditBoxProperties;
+  using Combo = ComboBoxProperties;
+  using List = ListBoxProperties;
   std::vector<UnitStatement> all = {
       Record<Button>("button", 11, Again::adds,
                      {Text("caption", &Button::caption), Number("default", &Button::isDefault)}, ButtonPropertyBytes),
@@ -209,6 +212,25 @@ std::vector<UnitStatement> MakeStatements() {
       Record<Colours>("colourpicker", 28, Again::adds,
                      {Colour("colour", &Colours::colour), Choice("transparent", &Colours::transparentAllowed, 1)},
                      ColourPickerPropertyBytes),
+      Record<Combo>("combo", 14, Again::refused,
+                    {Choice("kind", &Combo::kind, 2), Text("text", &Combo::text),
+                     Choice("max-length", &Combo::maxLength, 0x7FFF), Number("selection-start", &Combo::selStart),
+                     Number("selection-length", &Combo::selLength), Choice("sorted", &Combo::sorted, 1),
+                     Choice("row-spacing", &Combo::rowSpacing, 0x7FFF), Colour("text-colour", &Combo::textColour),
+                     Colour("back", &Combo::backColour), File("font", &Combo::font),
+                     Number("current-item", &Combo::currentItem), Texts("items", &Combo::items),
+                     File("item-data", &Combo::itemData), Text("data-source", &Combo::dataSource),
+                     Text("data-column", &Combo::dataColumn), Choice("binding-option", &Combo::bindingOption, 1)},
+                    ComboBoxPropertyBytes),
+      Record<List>("listbox", 15, Again::refused,
+                   {Choice("border", &List::border, 5), Choice("sorted", &List::sorted, 1),
+                    Choice("multi-column", &List::multiColumn, 1), Choice("row-spacing", &List::rowSpacing, 0x7FFF),
+                    Colour("text-colour", &List::textColour), Colour("back", &List::backColour),
+                    File("font", &List::font), Choice("multiple", &List::multipleSelection, 1),
+                    Number("current-item", &List::currentItem), Texts("items", &List::items),
+                    File("item-data", &List::itemData), Text("data-source", &List::dataSource),
+                    Text("data-column", &List::dataColumn), Choice("binding-option", &List::bindingOption, 1)},
+                   ListBoxPropertyBytes),
   };
   for (const WordRecordStatement& words : WordRecordStatements()) all.push_back(Words(words));
   return all;

@@ -1,0 +1,61 @@
+// CComboBoxUnit: the combo box, the system "COMBOBOX" control as a simple,
+// drop-down or drop-down list box, with an item list and a data word per
+// item, the edit field's text, selection and selected text, colours, a row
+// spacing and a font. Its selection event is posted to itself, so that a
+// handler sees the new selection.
+//
+// Not done yet: binding to a data column (the data source, column and
+// binding option are stored, archived, converted and answered; attaching,
+// reloading and writing back come with the data links).
+#pragma once
+#include <windows.h>
+
+#include "afxwin.h"
+#include "combo_box.h"
+#include "combo_box_props.h"
+#include "unit_contract.h"
+#include "unit_wnd.h"
+
+enum ComboBoxEvent : int {
+  EVENT_COMBO_SELECTED = 0,
+  EVENT_COMBO_EDITED = 1,
+  EVENT_COMBO_DROPPED_DOWN = 2,
+  EVENT_COMBO_CLOSED_UP = 3,
+  EVENT_COMBO_DOUBLE_CLICKED = 4,
+};
+
+// Posted by the unit to itself when a selection is made.
+constexpr UINT UWM_COMBO_SELECTED = 0xA711;
+// Drop-down boxes are at least this high: the height includes the dropped list.
+constexpr int kComboDropDownHeight = 160;
+
+class CComboBoxUnit : public CUnitWnd<CComboBox, CComboBoxProps> {
+public:
+  bool Create(const UnitCreateArgs& args);
+  void MakeBackgroundBrush();
+  bool HasEditField() const { return m_props.m_kind != COMBO_DROP_DOWN_LIST; }
+  // The edit selection from the record (start, start + length).
+  void ShowEditSelection();
+  // The control's edit selection in characters; false when it has none.
+  bool LiveEditSelection(int& start, int& end) const;
+  // Property 5: the selection of the live edit field replaced by text, the caret after it.
+  void ReplaceSelectedText(const char* text);
+
+  CBrush m_background;
+  CByteBuffer m_itemListAnswer;  // the last item-list answer of a property read
+  CString m_selectedTextAnswer;  // the last selected-text answer
+  int m_changing = 0;  // set only while a bound value is written into the control
+  int32_t m_kept = 0;  // a property's value before a set changes it
+
+  LRESULT OnReflectCtlColor(WPARAM, LPARAM);
+  LRESULT OnChildCtlColor(WPARAM, LPARAM);
+  LRESULT OnReflectCommand(WPARAM, LPARAM);
+  LRESULT OnSelected(WPARAM, LPARAM);
+  LRESULT OnEraseBackground(WPARAM, LPARAM);
+
+  DECLARE_MESSAGE_MAP()
+};
+
+// The interface function (standard call, callee pops): the shared unit
+// services from the combo box's property table.
+void* __stdcall ComboBoxGetInterface(int service);
