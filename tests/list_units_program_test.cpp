@@ -20,6 +20,7 @@
 #include "list_box_unit.h"
 #include "list_unit_records.h"
 #include "loaded_units.h"
+#include "pointer_input.h"
 #include "program_code.h"
 #include "runtime_app.h"
 #include "scenario.h"
@@ -154,18 +155,9 @@ HWND ShowForm() {
 }
 HWND UnitWindow(uint32_t unit) { return kotest::UnitWindowOf(kWindow, unit); }
 
-void MouseAt(HWND window, POINT at) {
-  ClientToScreen(window, &at);
-  SetCursorPos(at.x, at.y);
-}
-void Press(std::initializer_list<DWORD> flags) {
-  for (DWORD flag : flags) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flag;
-    SendInput(1, &input, sizeof input);
-  }
-}
+// The pointer stays put before a button goes down (see pointer_input.h).
+void MouseAt(HWND window, POINT at) { EXPECT_TRUE(kotest::MovePointer(window, at)) << at.x << "," << at.y; }
+void Press(std::initializer_list<DWORD> flags) { kotest::PostButtons(flags); }
 void Key(WORD key) {
   for (DWORD flags : {0ul, static_cast<unsigned long>(KEYEVENTF_KEYUP)}) {
     INPUT input{};

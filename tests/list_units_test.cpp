@@ -276,8 +276,9 @@ TEST(ComboBoxUnit, EditSelectionAndSelectedTextCountCharacters) {
     EXPECT_EQ(selection(), c.selection) << "property " << c.index << " = " << c.value;
   }
 
-  // The selected text is spliced in and the caret put after it; double-byte
-  // characters count one each and are never cut.
+  // The selected text is spliced in and the caret put after it; positions
+  // count bytes, as the program's texts do, and never cut a double-byte
+  // character (a start or end inside one moves back to its first byte).
   struct SpliceCase {
     const char* text;
     int start, length;
@@ -287,9 +288,10 @@ TEST(ComboBoxUnit, EditSelectionAndSelectedTextCountCharacters) {
     const char* caret;
   } splices[] = {
       {"abcd", 1, 2, "bc", "X", "aXd", "2+0"},
-      {"中文abc", 1, 2, "文a", "字", "中字bc", "2+0"},
-      {"中文", 0, 1, "中", "ab", "ab文", "2+0"},
-      {"中文", 2, 0, "", "字", "中文字", "3+0"},
+      {"中文abc", 2, 3, "文a", "字", "中字bc", "4+0"},
+      {"中文", 0, 2, "中", "ab", "ab文", "2+0"},
+      {"中文", 4, 0, "", "字", "中文字", "6+0"},
+      {"中文", 1, 2, "中", "字", "字文", "2+0"},
   };
   for (const SpliceCase& c : splices) {
     std::string text = c.text, insert = c.insert;
@@ -303,12 +305,12 @@ TEST(ComboBoxUnit, EditSelectionAndSelectedTextCountCharacters) {
     EXPECT_EQ(GetText(ComboGet, unit, COMBO_TEXT), c.after) << "read from the control";
     EXPECT_EQ(selection(), c.caret) << c.text;
   }
-  // -1 for the start on a double-byte text is its character count.
+  // -1 for the start on a double-byte text is its length in bytes.
   std::string wide = "中文字";
   PropertyValue w = Text(wide);
   ComboSet(unit, COMBO_TEXT, &w, nullptr);
   set(COMBO_SEL_START, static_cast<uint32_t>(-1));
-  EXPECT_EQ(selection(), "3+0");
+  EXPECT_EQ(selection(), "6+0");
 
   // Maximum lengths and row spacings go into 16-bit fields.
   for (auto [value, stored] :

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "edit_selection_text.h"
+#include "edit_positions.h"
 #include "item_list.h"
 #include "list_unit_support.h"
 #include "notification_reflection.h"
@@ -19,6 +19,7 @@ CString WindowText(HWND window) {
   if (window) CWnd::FromHandle(window)->GetWindowText(text);
   return text;
 }
+std::string FieldText(const CComboBoxUnit& unit) { return EditText(unit.m_hWnd); }
 
 using Steps = ListUnitSteps<CComboBoxUnit, CB_GETITEMHEIGHT, CB_SETITEMHEIGHT>;
 
@@ -40,7 +41,7 @@ void ApplyMaxLength(CComboBoxUnit& unit, HWND live) {
 // -1 for the start puts the caret at the end, -1 for the length selects
 // everything; other negative values are 0.
 int EditTextLength(CComboBoxUnit& unit, HWND live) {
-  return live && unit.HasEditField() ? TextCharacterCount(WindowText(live)) : 0;
+  return live && unit.HasEditField() ? static_cast<int>(EditText(live).size()) : 0;
 }
 void NewSelectionStart(CComboBoxUnit& unit, HWND live) {
   CComboBoxProps& p = unit.m_props;
@@ -93,7 +94,7 @@ void ReadSelectedText(const CComboBoxUnit& unit, PropertyValue* value) {
   int start = 0, end = 0;
   u.m_selectedTextAnswer.Empty();
   if (unit.LiveWindow() && unit.LiveEditSelection(start, end))
-    u.m_selectedTextAnswer = SelectedTextPart(WindowText(unit.m_hWnd), start, end).c_str();
+    u.m_selectedTextAnswer = FieldText(unit).substr(start, end - start).c_str();
   TextToValue(u.m_selectedTextAnswer, value);
 }
 void ReadCurrentItem(const CComboBoxUnit& unit, PropertyValue* value) {
@@ -157,25 +158,33 @@ void CComboBoxUnit::MakeBackgroundBrush() {
   m_background.CreateSolidBrush(ResolveColour(m_props.m_backColour));
 }
 
+// The program counts the edit field's positions in bytes, the field in its
+// own units (characters under some systems): converted both ways, never
+// inside a double-byte character.
 void CComboBoxUnit::ShowEditSelection() {
   if (!HasEditField()) return;
-  SetEditSel(m_props.m_selStart, m_props.m_selStart + m_props.m_selLength);
+  std::string text = FieldText(*this);
+  SetEditSel(ControlPosition(text, m_props.m_selStart),
+             ControlPosition(text, m_props.m_selStart + m_props.m_selLength));
 }
 
 bool CComboBoxUnit::LiveEditSelection(int& start, int& end) const {
   LRESULT selection = SendMessage(CB_GETEDITSEL);
   if (selection == CB_ERR) return false;
-  start = LOWORD(selection);
-  end = HIWORD(selection);
+  std::string text = FieldText(*this);
+  start = BytePosition(text, LOWORD(selection));
+  end = BytePosition(text, HIWORD(selection));
   return true;
 }
 
 void CComboBoxUnit::ReplaceSelectedText(const char* text) {
   int start = 0, end = 0;
   if (!LiveWindow() || !HasEditField() || !LiveEditSelection(start, end)) return;
-  std::string spliced = WithSelectionReplaced(WindowText(m_hWnd), start, end, text);
+  std::string insert = text ? text : "";
+  std::string spliced = FieldText(*this);
+  spliced.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), insert);
   ::SetWindowTextA(m_hWnd, spliced.c_str());
-  int caret = start + TextCharacterCount(text);
+  int caret = ControlPosition(spliced, start + static_cast<int>(insert.size()));
   SetEditSel(caret, caret);
 }
 
