@@ -5,8 +5,10 @@ face of its own colour inside a dark frame, with a lighter band along the
 top (the pressed picture has it along the bottom, so the button looks
 pushed in)."""
 import os
-import struct
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+from bmp24 import bmp24  # noqa: E402
 
 WIDTH, HEIGHT = 72, 28
 FRAME = (64, 32, 0)  # blue, green, red
@@ -26,14 +28,7 @@ def pixel(x, y, face, band, band_at_top):
 
 
 def bmp(face, band, band_at_top):
-    rows = []
-    for y in reversed(range(HEIGHT)):  # bottom-up
-        rows.append(b"".join(bytes(pixel(x, y, face, band, band_at_top)) for x in range(WIDTH)))
-    pixels = b"".join(rows)
-    assert (WIDTH * 3) % 4 == 0
-    header = struct.pack("<IiiHHIIiiII", 40, WIDTH, HEIGHT, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    file_header = struct.pack("<2sIHHI", b"BM", 14 + 40 + len(pixels), 0, 0, 14 + 40)
-    return file_header + header + pixels
+    return bmp24([[pixel(x, y, face, band, band_at_top)[::-1] for x in range(WIDTH)] for y in range(HEIGHT)])
 
 
 def main(folder):

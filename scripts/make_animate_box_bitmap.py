@@ -2,8 +2,9 @@
 """Writes the animation box's design-time picture (a strip of film, 32 x 32,
 24-bit) as a .bmp file. The picture is drawn below: '#' dark grey, '.' white,
 'o' blue, ' ' the button face."""
-import struct
 import sys
+
+from bmp24 import coloured, write_bmp24
 
 PICTURE = """
 ################################
@@ -25,7 +26,7 @@ PICTURE = """
 #.##.##.##.##.##.##.##.##.##.###
 ################################
 """
-COLOURS = {'#': (64, 64, 64), '.': (255, 255, 255), 'o': (192, 96, 0), ' ': (192, 192, 192)}  # B, G, R
+COLOURS = {'#': (64, 64, 64), '.': (255, 255, 255), 'o': (0, 96, 192), ' ': (192, 192, 192)}
 SIZE = 32
 
 
@@ -38,16 +39,7 @@ def rows():
 
 
 def main(path):
-    stride = SIZE * 3
-    pixels = bytearray()
-    for line in reversed(rows()):  # bottom-up
-        for ch in line:
-            pixels += bytes(COLOURS[ch])
-    header = struct.pack('<IiiHHIIiiII', 40, SIZE, SIZE, 1, 24, 0, stride * SIZE, 2835, 2835, 0, 0)
-    offset = 14 + len(header)
-    with open(path, 'wb') as out:
-        out.write(b'BM' + struct.pack('<IHHI', offset + len(pixels), 0, 0, offset))
-        out.write(header + pixels)
+    write_bmp24(path, coloured(rows(), COLOURS))
 
 
 if __name__ == '__main__':

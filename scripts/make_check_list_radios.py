@@ -4,8 +4,9 @@
 unchecked, checked and indeterminate. Each is a ring one pixel wide drawn
 below: 'o' outside the ring, '#' the ring, 'i' inside it, 'd' the centre dot
 (5 x 5, corners cut)."""
-import struct
 import sys
+
+from bmp24 import write_bmp24
 
 PICTURE = """
 ooo#####ooo
@@ -34,16 +35,7 @@ def colour(ch, state):
 def main(path):
     rows = PICTURE.strip("\n").split("\n")
     assert len(rows) == SIZE and all(len(row) == SIZE for row in rows)
-    width = SIZE * len(STATES)
-    stride = (width * 3 + 3) & ~3
-    pixels = b""
-    for row in reversed(rows):  # bottom-up
-        line = b"".join(bytes(reversed(colour(ch, state))) for state in range(len(STATES)) for ch in row)
-        pixels += line + b"\0" * (stride - len(line))
-    header = struct.pack("<IiiHHIIiiII", 40, width, SIZE, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    file_header = struct.pack("<2sIHHI", b"BM", 14 + 40 + len(pixels), 0, 0, 14 + 40)
-    with open(path, "wb") as out:
-        out.write(file_header + header + pixels)
+    write_bmp24(path, [[colour(ch, state) for state in range(len(STATES)) for ch in row] for row in rows])
 
 
 if __name__ == "__main__":

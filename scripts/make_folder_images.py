@@ -4,8 +4,9 @@ images side by side on magenta (the clear colour): a folder, the same folder
 selected (open), a path component and a path component selected. Colours:
 '#' outline, 'y' folder yellow, 'o' open-folder light yellow, 'b' path blue,
 'w' white, ' ' clear."""
-import struct
 import sys
+
+from bmp24 import bmp24
 
 FOLDER = """
 ................
@@ -66,19 +67,7 @@ IMAGES = [rows(FOLDER), rows(OPEN), rows(FOLDER, {'y': 'b'}), rows(OPEN, {'o': '
 
 
 def bitmap():
-    width, height = 16 * len(IMAGES), 16
-    stride = (width * 3 + 3) & ~3
-    pixels = bytearray()
-    for y in reversed(range(height)):  # bottom-up rows
-        row = bytearray()
-        for image in IMAGES:
-            for ch in image[y]:
-                r, g, b = COLOURS[ch]
-                row += bytes((b, g, r))
-        pixels += row + bytes(stride - len(row))
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    header = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(pixels), 0, 0, 14 + len(info))
-    return header + info + pixels
+    return bmp24([[COLOURS[ch] for image in IMAGES for ch in image[y]] for y in range(16)])
 
 
 if __name__ == "__main__":

@@ -2,8 +2,9 @@
 """Writes the timer's design-time picture (a clock, 24 x 24, 24-bit colour)
 as a .bmp file. The picture is drawn below: '#' black, '.' white, 'r' red
 (the hands), ' ' light grey."""
-import struct
 import sys
+
+from bmp24 import coloured, picture_rows, write_bmp24
 
 PICTURE = """
         ########
@@ -28,24 +29,12 @@ PICTURE = """
       ##........##
         ########
 """
-COLOURS = {"#": (0, 0, 0), ".": (255, 255, 255), "r": (0, 0, 192), " ": (192, 192, 192)}  # blue, green, red
+COLOURS = {"#": (0, 0, 0), ".": (255, 255, 255), "r": (192, 0, 0), " ": (192, 192, 192)}
 SIZE = 24
 
 
-def rows():
-    lines = PICTURE.strip("\n").split("\n")
-    lines += [""] * (SIZE - len(lines))
-    return [line.ljust(SIZE)[:SIZE] for line in lines[:SIZE]]
-
-
 def main(path):
-    stride = SIZE * 3
-    pixels = b"".join(bytes(b for ch in row for b in COLOURS[ch]) for row in reversed(rows()))
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    file_header = struct.pack("<2sIHHI", b"BM", 14 + 40 + len(pixels), 0, 0, 14 + 40)
-    assert stride % 4 == 0
-    with open(path, "wb") as out:
-        out.write(file_header + header + pixels)
+    write_bmp24(path, coloured(picture_rows(PICTURE, SIZE), COLOURS))
 
 
 if __name__ == "__main__":

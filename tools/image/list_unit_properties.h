@@ -1,5 +1,5 @@
-// The property data of the combo box and the list box as the compiler writes
-// it: each unit's property archive at its current version.
+// The property data of the combo box, the list box and the check list box as
+// the compiler writes it: each unit's property archive at its current version.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -46,5 +46,18 @@ struct ListBoxProperties {
   int32_t bindingOption = 0;
 };
 Bytes ListBoxPropertyBytes(const ListBoxProperties& list);
+
+struct ChkListBoxProperties {
+  int32_t border = 1;  // 0-5
+  int32_t sorted = 0;
+  int32_t multiColumn = 0;
+  int32_t rowSpacing = 0;
+  int32_t singleCheck = 0;
+  int32_t currentItem = -1;
+  Bytes font;  // 60-byte font data, or none
+  Bytes itemData;  // an int32 word per item
+  std::vector<std::string> items;
+};
+Bytes ChkListBoxPropertyBytes(const ChkListBoxProperties& list);
 
 }  // namespace kobuild

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "check_list_properties.h"
 #include "date_unit_properties.h"
 #include "edit_box_properties.h"
 #include "file_unit_properties.h"
