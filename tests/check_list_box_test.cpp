@@ -18,6 +18,7 @@
 #include "description_errors.h"
 #include "event_names.h"
 #include "loaded_units.h"
+#include "pointer_input.h"
 #include "program_code.h"
 #include "runtime_app.h"
 #include "scenario.h"
@@ -360,42 +361,22 @@ void Settle() {
     kotest::PumpPaints();
   }
 }
-void Press(std::initializer_list<DWORD> flags) {
-  for (DWORD flag : flags) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flag;
-    SendInput(1, &input, sizeof input);
-  }
-}
 void Key(WORD key) {
-  for (DWORD up : {0ul, static_cast<unsigned long>(KEYEVENTF_KEYUP)}) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up;
-    SendInput(1, &input, sizeof input);
-  }
+  kotest::PostKeys({key});
   Settle();
 }
-// A click at x pixels into the item (5: its check image; 60: its text).
+// A click at x pixels into the item (5: its check image; 60: its text), not
+// the second half of a double click.
 void Click(HWND list, int item, int x) {
   RECT r;
   SendMessageA(list, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
-  POINT at{r.left + x, (r.top + r.bottom) / 2};
-  ClientToScreen(list, &at);
-  Sleep(GetDoubleClickTime() + 50);  // a click, not the second half of a double click
-  SetCursorPos(at.x, at.y);
-  Press({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+  EXPECT_TRUE(kotest::SingleClickPointer(list, {r.left + x, (r.top + r.bottom) / 2}));
   Settle();
 }
-// A double click posted to the list, so that no timing of the input queue can split it.
 void DoubleClick(HWND list, int item, int x) {
   RECT r;
   SendMessageA(list, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
-  LPARAM at = MAKELPARAM(r.left + x, (r.top + r.bottom) / 2);
-  for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
-    PostMessageA(list, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+  EXPECT_TRUE(kotest::DoubleClickPointer(list, {r.left + x, (r.top + r.bottom) / 2}));
   Settle();
 }
 // The events raised since the last look, as words naming the unit (S, P) and

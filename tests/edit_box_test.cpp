@@ -23,6 +23,7 @@
 #include "edit_positions.h"
 #include "event_names.h"
 #include "loaded_units.h"
+#include "pointer_input.h"
 #include "program_code.h"
 #include "runtime_app.h"
 #include "scenario.h"
@@ -520,24 +521,11 @@ void Drive(Fn input) {
   driver.join();
   Pump(100);
 }
-// A press and release at the point: the position rides in each input, so
-// the press lands there even while the pointer's move is still on its way.
+// A press and release at a client point of the window.
 void Click(HWND window, POINT at) {
-  ClientToScreen(window, &at);
-  Drive([at] {
-    SetCursorPos(at.x, at.y);
-    Sleep(60);
-    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    for (DWORD flag : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
-      INPUT in{};
-      in.type = INPUT_MOUSE;
-      in.mi.dx = MulDiv(at.x, 65535, width - 1);
-      in.mi.dy = MulDiv(at.y, 65535, height - 1);
-      in.mi.dwFlags = flag | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-      SendInput(1, &in, sizeof in);
-      Sleep(60);
-    }
-  });
+  bool stayed = false;
+  Drive([&] { stayed = kotest::ClickPointer(window, at); });
+  EXPECT_TRUE(stayed) << at.x << "," << at.y;
 }
 // The form in front, so that focus changes land (other programs may have
 // taken the foreground meanwhile).

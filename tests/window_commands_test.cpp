@@ -12,6 +12,7 @@
 #include "command_slots.h"
 #include "core_data_types.h"
 #include "form_properties.h"
+#include "pointer_input.h"
 #include "unit_properties.h"
 #include "runtime_app.h"
 #include "scenario.h"
@@ -743,7 +744,7 @@ MenuSeen Popup(int command, std::vector<ValueSlot> args, bool choose = false) {
 SCENARIO(WindowCommands, PopupMenusShowTheItemsSubItems) {
   Fixture f = Load();
   SetForegroundWindow(f.form);
-  SetCursorPos(300, 300);
+  ASSERT_TRUE(kotest::MovePointerTo({300, 300}));
   ValueSlot file = Ref(kWindow, kFileMenu, CORE_MENU);
   MenuSeen seen = Popup(kPopupMenu, {Form(), file, Int(200), Int(150)});
   ASSERT_TRUE(seen.shown);
