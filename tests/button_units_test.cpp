@@ -426,9 +426,7 @@ void LoadProgram() {
 
   TemplateWriter t;
   WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  UnitRecordSpec own = kotest::FormRecord("组件", 40, 40, 400, 300, topmost);
+  UnitRecordSpec own = kotest::TopmostFormRecord("组件", 40, 40, 400, 300);
   w.records.addUnit(kOwn, own);
 
   CButtonProps okProps;

@@ -289,9 +289,7 @@ void LoadProgram() {
   b.setEntry(entry);
   kobuild::TemplateWriter t;
   kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  w.records.addUnit(kOwn, kotest::FormRecord("选择", 40, 40, 400, 300, topmost));
+  w.records.addUnit(kOwn, kotest::TopmostFormRecord("选择", 40, 40, 400, 300));
   auto unit = [&](uint32_t id, uint32_t type, int y, CUnitProps& props, int x = 10) {
     std::vector<uint8_t> bytes = kotest::SaveRecord(props);
     kobuild::UnitRecordSpec s;

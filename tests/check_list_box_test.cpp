@@ -314,9 +314,7 @@ void LoadProgram() {
 
   kobuild::TemplateWriter t;
   kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  w.records.addUnit(kOwn, kotest::FormRecord("选择列表", 30, 30, 460, 260, topmost));
+  w.records.addUnit(kOwn, kotest::TopmostFormRecord("选择列表", 30, 30, 460, 260));
   auto unit = [&](uint32_t type, const char* name, int x, int width, kobuild::Bytes data) {
     kobuild::UnitRecordSpec s;
     s.typeCode = type;
@@ -346,21 +344,10 @@ void LoadProgram() {
 }
 
 CChkListBoxUnit* Box(uint32_t unit) { return UnitOf(kotest::UnitObjectOf(kWindow, unit)); }
-ValueSlot Ref(uint32_t unit, TypeCode type = CORE_CHECK_LIST_BOX) {
-  ValueSlot s{};
-  std::memcpy(s.value, &kWindow, 4);
-  std::memcpy(s.value + 4, &unit, 4);
-  s.type = type;
-  return s;
-}
+ValueSlot Ref(uint32_t unit, TypeCode type = CORE_CHECK_LIST_BOX) { return UnitRef(kWindow, unit, type); }
 bool CallBool(int command, std::vector<ValueSlot> args) { return AsInt(Call(command, std::move(args))) != 0; }
 
-void Settle() {
-  for (int i = 0; i < 5; ++i) {
-    Sleep(30);
-    kotest::PumpPaints();
-  }
-}
+void Settle() { kotest::PumpPaintsFor(150); }
 void Key(WORD key) {
   kotest::PostKeys({key});
   Settle();

@@ -385,9 +385,7 @@ void LoadProgram() {
   b.setEntry(entry);
   kobuild::TemplateWriter t;
   kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  w.records.addUnit(kOwn, kotest::FormRecord("颜色", 40, 40, 300, 200, topmost));
+  w.records.addUnit(kOwn, kotest::TopmostFormRecord("颜色", 40, 40, 300, 200));
   auto unit = [&](uint32_t id, int y, COLORREF colour, int32_t allowed) {
     CColorPickerProps props;
     props.m_colour = colour;

@@ -131,13 +131,7 @@ void LoadProgram(CCommonDlgProps& props) {
   ASSERT_EQ(theApp.CreateWindowAndUnits(kotest::LoadedWindow(kWindow), 0, nullptr), 1);
 }
 
-ValueSlot Ref(uint32_t unit, TypeCode type) {
-  ValueSlot s{};
-  std::memcpy(s.value, &kWindow, 4);
-  std::memcpy(s.value + 4, &unit, 4);
-  s.type = type;
-  return s;
-}
+ValueSlot Ref(uint32_t unit, TypeCode type) { return UnitRef(kWindow, unit, type); }
 CCommonDlgUnit* Unit() { return LiveUnitOf<CCommonDlgUnit>(kotest::UnitObjectOf(kWindow, kDialog)); }
 HWND Form() { return FindWindowA("QZWindow", "对话框"); }
 

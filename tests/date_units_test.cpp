@@ -567,9 +567,7 @@ void LoadProgram() {
 
   TemplateWriter t;
   WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  w.records.addUnit(kOwn, kotest::FormRecord("日期", 40, 40, 400, 300, topmost));
+  w.records.addUnit(kOwn, kotest::TopmostFormRecord("日期", 40, 40, 400, 300));
   auto unit = [&](uint32_t type, const char* name, int x, int y, int width, int height, std::vector<uint8_t> data) {
     return kotest::UnitRecord(type, name, x, y, width, height, std::move(data),
                               {{0, changed}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}});

@@ -440,9 +440,7 @@ void LoadProgram() {
 
   TemplateWriter t;
   WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  w.records.addUnit(kOwn, kotest::FormRecord("编辑", 40, 40, 400, 300, topmost));
+  w.records.addUnit(kOwn, kotest::TopmostFormRecord("编辑", 40, 40, 400, 300));
   auto unit = [&](uint32_t type, int y, int height, const std::vector<uint8_t>& data) {
     UnitRecordSpec s;
     s.typeCode = type;
@@ -540,13 +538,7 @@ void PressArrow(CEditBoxUnit* box, bool up) {
   Click(box->m_spin.m_hWnd, POINT{r.right / 2, up ? r.bottom / 4 : r.bottom * 3 / 4});
 }
 
-ValueSlot Ref(uint32_t unit, TypeCode type = CORE_EDIT_BOX) {
-  ValueSlot s{};
-  std::memcpy(s.value, &kWindow, 4);
-  std::memcpy(s.value + 4, &unit, 4);
-  s.type = type;
-  return s;
-}
+ValueSlot Ref(uint32_t unit, TypeCode type = CORE_EDIT_BOX) { return UnitRef(kWindow, unit, type); }
 }  // namespace
 
 // Leaving the box normalises its text by the input mode, saturating at each

@@ -634,9 +634,7 @@ void LoadProgram() {
 
   kobuild::TemplateWriter t;
   kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  w.records.addUnit(kOwn, kotest::FormRecord("文件组件", 30, 30, 640, 300, topmost));
+  w.records.addUnit(kOwn, kotest::TopmostFormRecord("文件组件", 30, 30, 640, 300));
   auto unit = [&](uint32_t type, const char* name, int x, int y, int width, int height, kobuild::Bytes data) {
     return kotest::UnitRecord(type, name, x, y, width, height, std::move(data),
                               {{0, own0}, {1, own1}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}});
@@ -668,12 +666,7 @@ void Set(uint32_t unit, int own, const std::string& text) {
 // The mouse at a point of the window's client area, through the system's input queue.
 void MouseAt(HWND window, POINT at) { ASSERT_TRUE(kotest::MovePointer(window, at)) << at.x << "," << at.y; }
 void Press(std::initializer_list<DWORD> flags) { kotest::PostButtons(flags); }
-void Settle() {
-  for (int i = 0; i < 5; ++i) {
-    Sleep(30);
-    kotest::PumpPaints();
-  }
-}
+void Settle() { kotest::PumpPaintsFor(150); }
 void PointAtItem(HWND list, int item) {
   RECT r;
   SendMessageA(list, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));

@@ -490,13 +490,7 @@ CHyperLinkerUnit* LoadLink() {
   return LiveUnitOf<CHyperLinkerUnit>(reinterpret_cast<void*>(theApp.FindLiveUnit(kWindow, kLink, false)));
 }
 
-ValueSlot Ref(uint32_t window, uint32_t unit, TypeCode type) {
-  ValueSlot s{};
-  std::memcpy(s.value, &window, 4);
-  std::memcpy(s.value + 4, &unit, 4);
-  s.type = type;
-  return s;
-}
+ValueSlot Ref(uint32_t window, uint32_t unit, TypeCode type) { return UnitRef(window, unit, type); }
 }  // namespace
 
 SCENARIO(GotoInternet, OpensTheUnitsTargetWithoutMarkingItVisited) {

@@ -64,9 +64,7 @@ void LoadProgram() {
 
   kobuild::TemplateWriter t;
   kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  w.records.addUnit(kOwn, kotest::FormRecord("范围", 40, 40, 400, 300, topmost));
+  w.records.addUnit(kOwn, kotest::TopmostFormRecord("范围", 40, 40, 400, 300));
   auto unit = [&](uint32_t id, uint32_t type, int x, int y, int width, int height, kobuild::Bytes data,
                   int32_t handler) {
     std::vector<kobuild::EventHandler> events;

@@ -297,9 +297,7 @@ void LoadProgram() {
 
   kobuild::TemplateWriter t;
   kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  w.records.addUnit(kOwn, kotest::FormRecord("选择夹", 40, 40, 460, 260, topmost));
+  w.records.addUnit(kOwn, kotest::TopmostFormRecord("选择夹", 40, 40, 460, 260));
   int serial = 0;
   auto unit = [&](uint32_t type, int x, int y, int width, int height, uint32_t parent) {
     kobuild::UnitRecordSpec s;
@@ -338,12 +336,7 @@ void LoadProgram() {
 
 HWND UnitWindow(uint32_t unit) { return kotest::UnitWindowOf(kWindow, unit); }
 bool Shown(uint32_t unit) { return IsWindowVisible(UnitWindow(unit)) != FALSE; }
-void Settle() {
-  for (int i = 0; i < 5; ++i) {
-    Sleep(30);
-    kotest::PumpPaints();
-  }
-}
+void Settle() { kotest::PumpPaintsFor(150); }
 // A click on header `item`, through the system's input queue.
 void ClickHeader(HWND tab, int item) {
   RECT r;
@@ -356,13 +349,7 @@ testing::AssertionResult Raised(std::initializer_list<uint32_t> events) {
   for (uint32_t e : events) rows.push_back({e, kotest::kSource | kotest::kArgs, {}, kWindow, kTab});
   return kotest::Matches(rows, kotest::HandlerCalls());
 }
-ValueSlot Ref(uint32_t unit, TypeCode type) {
-  ValueSlot s{};
-  std::memcpy(s.value, &kWindow, 4);
-  std::memcpy(s.value + 4, &unit, 4);
-  s.type = type;
-  return s;
-}
+ValueSlot Ref(uint32_t unit, TypeCode type) { return UnitRef(kWindow, unit, type); }
 }  // namespace
 
 SCENARIO(Tab, HeadersSwitchPagesAndEventOneVetoes) {

@@ -62,13 +62,7 @@ constexpr uint32_t kRealButton = UnitId(33);  // "确定" in the group box; its 
 // Zero-section words the handlers write.
 enum ZeroWord : uint32_t { kTrace = 0, kSourceWindow = 4, kSourceUnit = 8, kSourceType = 12, kZeroSize = 64 };
 
-ValueSlot Ref(uint32_t window, uint32_t unit, TypeCode type) {
-  ValueSlot s{};
-  std::memcpy(s.value, &window, 4);
-  std::memcpy(s.value + 4, &unit, 4);
-  s.type = type;
-  return s;
-}
+ValueSlot Ref(uint32_t window, uint32_t unit, TypeCode type) { return UnitRef(window, unit, type); }
 ValueSlot Form() { return Ref(kWindow, 0, CORE_WINDOW); }
 ValueSlot Button(uint32_t id) { return Ref(kWindow, id, CORE_BUTTON); }
 uint32_t WindowOf(const ValueSlot& s) { return ValueOf<uint32_t>(s); }
