@@ -15,6 +15,7 @@
 #include "form_properties.h"
 #include "group_box_unit.h"
 #include "loaded_units.h"
+#include "pointer_input.h"
 #include "program_code.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
@@ -425,9 +426,7 @@ void LoadProgram() {
 
   TemplateWriter t;
   WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  UnitRecordSpec own = kotest::FormRecord("组件", 40, 40, 400, 300, topmost);
+  UnitRecordSpec own = kotest::TopmostFormRecord("组件", 40, 40, 400, 300);
   w.records.addUnit(kOwn, own);
 
   CButtonProps okProps;
@@ -527,14 +526,13 @@ SCENARIO(ButtonUnits, LoaderIdsOrderParentsAndClicks) {
   EXPECT_TRUE(Clicked({kD}));
   SendMessageA(a, BM_CLICK, 0, 0);
   EXPECT_TRUE(Clicked({kD, kA}));
-  PostMessageA(a, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-  PostMessageA(a, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_TRUE(kotest::ClickPointer(a, {5, 5}));
   kotest::PumpPaints();
   EXPECT_TRUE(Clicked({kD, kA, kA})) << "a real mouse click";
-  PostMessageA(a, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-  PostMessageA(a, WM_LBUTTONUP, 0, MAKELPARAM(500, 5));
+  EXPECT_TRUE(kotest::DragPointer(a, {5, 5}, {500, 5}));
   kotest::PumpPaints();
   EXPECT_TRUE(Clicked({kD, kA, kA})) << "released outside: no click";
+  kotest::ParkPointer();
 
   Settle(form);
   kotest::SaveScreenshot(form, "button_units_form.bmp");

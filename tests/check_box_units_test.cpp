@@ -10,13 +10,18 @@
 #include "builder_names.h"
 #include "check_box_unit.h"
 #include "core_data_types.h"
+#include "description_errors.h"
 #include "event_names.h"
 #include "group_box_props.h"
+#include "kobuild_records.h"
 #include "loaded_units.h"
+#include "pointer_input.h"
 #include "program_code.h"
+#include "raw_files.h"
 #include "runtime_app.h"
 #include "scenario.h"
 #include "screenshot.h"
+#include "temp_dir.h"
 #include "unit_archive_bytes.h"
 #include "unit_pixels.h"
 
@@ -115,6 +120,66 @@ TEST(TwoStateProps, ArchivesOfBothRecords) {
   EXPECT_EQ(old.m_checked, 1);
   EXPECT_EQ(old.m_dataSource, "");
   EXPECT_EQ(old.m_dataColumn, "");
+}
+
+// kobuild's checkbox and radio statements: every key lands in its field (the
+// check box's over two statements, which add up), one key alone leaves the
+// rest at the unit's defaults.
+TEST(TwoStateProps, KobuildWritesTheRecordFieldForField) {
+  kotest::TempDir dir;
+  const std::vector<uint8_t> picture = kotest::SolidBmp(8, 8, kRed), font(60, 9);
+  ASSERT_TRUE(WriteRawFile(dir.Path("p.bmp"), picture));
+  ASSERT_TRUE(WriteRawFile(dir.Path("f.bin"), font));
+  const std::string keys =
+      " picture file \"p.bmp\" push-like 1 flat 1 caption \"同意\" left-text 1 align 2 valign 0"
+      " text-colour 0x112233 back 0x445566 font file \"f.bin\" checked 1";
+  kobuild::Bytes image = kotest::DescribedImage("window 1 2 0 0 300 200\n"
+                                                "unit 3 12 \"全部\" 0 0 80 20\n"
+                                                "checkbox" + keys + "\n"
+                                                "checkbox data-source \"源\" data-column \"列\"\n"
+                                                "unit 4 13 \"全部\" 0 30 80 20\n"
+                                                "radio" + keys + "\n"
+                                                "unit 5 12 \"一项\" 0 60 80 20\n"
+                                                "checkbox checked 1\n"
+                                                "unit 6 13 \"一项\" 0 90 80 20\n"
+                                                "radio valign 2\n",
+                                                dir.Path("boxes.kod"));
+  CCheckBoxProps check;
+  CRadioBoxProps radio;
+  for (CTwoStateProps* p : {static_cast<CTwoStateProps*>(&check), static_cast<CTwoStateProps*>(&radio)}) {
+    p->m_picture.Append(picture.data(), static_cast<int>(picture.size()));
+    p->m_pushLike = 1, p->m_flat = 1, p->m_leftText = 1, p->m_hAlign = 2, p->m_vAlign = 0;
+    p->m_caption = "同意";
+    p->m_textColour = 0x112233, p->m_backColour = 0x445566, p->m_checked = 1;
+    p->m_font.Append(font.data(), static_cast<int>(font.size()));
+  }
+  check.m_dataSource = "源";
+  check.m_dataColumn = "列";
+  EXPECT_TRUE(kotest::HoldsRecord(image, check)) << "every check box key";
+  EXPECT_TRUE(kotest::HoldsRecord(image, radio)) << "every radio box key";
+  CCheckBoxProps checkOne;
+  checkOne.m_checked = 1;
+  EXPECT_TRUE(kotest::HoldsRecord(image, checkOne)) << "checked alone";
+  CRadioBoxProps radioOne;
+  radioOne.m_vAlign = 2;
+  EXPECT_TRUE(kotest::HoldsRecord(image, radioOne)) << "valign alone";
+}
+
+TEST(TwoStateProps, KobuildRefusesBadKeysAndValues) {
+  const std::string check = "window 1 2 0 0 300 200\nunit 3 12 \"x\" 0 0 10 10\n";
+  const std::string radio = "window 1 2 0 0 300 200\nunit 3 13 \"x\" 0 0 10 10\n";
+  kotest::ExpectRefused({
+      {check + "checkbox colour 1\n", "unknown checkbox property colour (picture, push-like, flat, caption"},
+      {radio + "radio data-source \"表\"\n", "unknown radio property data-source"},
+      {check + "checkbox align 3\n", "align is 0-2"},
+      {radio + "radio valign -1\n", "valign is 0-2"},
+      {check + "checkbox checked 2\n", "checked is 0-1"},
+      {radio + "radio caption 5\n", "expected a quoted text"},
+      {check + "checkbox picture \"p.bmp\"\n", "picture takes file"},
+      {radio + "radio back red\n", "not a number"},
+      {check + "checkbox\n", "expected: checkbox KEY VALUE"},
+      {check + "radio checked 1\n", "radio describes the radio unit just written"},
+  });
 }
 
 TEST(CheckBoxUnit, CreationStylesAndSetters) {
@@ -224,9 +289,7 @@ void LoadProgram() {
   b.setEntry(entry);
   kobuild::TemplateWriter t;
   kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  w.records.addUnit(kOwn, kotest::FormRecord("选择", 40, 40, 400, 300, topmost));
+  w.records.addUnit(kOwn, kotest::TopmostFormRecord("选择", 40, 40, 400, 300));
   auto unit = [&](uint32_t id, uint32_t type, int y, CUnitProps& props, int x = 10) {
     std::vector<uint8_t> bytes = kotest::SaveRecord(props);
     kobuild::UnitRecordSpec s;
@@ -273,20 +336,10 @@ bool Checked(uint32_t unit) { return SendMessageA(UnitWindow(unit), BM_GETCHECK,
 testing::AssertionResult Clicked(std::initializer_list<uint32_t> units) {
   return kotest::Matches(kotest::EventsOf(kClick, kWindow, units), kotest::HandlerCalls().Only({kClick}));
 }
-void Mouse(DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  SendInput(1, &in, sizeof in);
-}
 void ClickOn(HWND window) {
   RECT r;
-  GetWindowRect(window, &r);
-  SetCursorPos(r.left + 8, (r.top + r.bottom) / 2);
-  Pump(120);
-  Mouse(MOUSEEVENTF_LEFTDOWN);
-  Pump(60);
-  Mouse(MOUSEEVENTF_LEFTUP);
+  GetClientRect(window, &r);
+  EXPECT_TRUE(kotest::ClickPointer(window, {8, r.bottom / 2}));
   Pump(120);
 }
 WNDPROC g_system;

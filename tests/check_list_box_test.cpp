@@ -18,6 +18,7 @@
 #include "description_errors.h"
 #include "event_names.h"
 #include "loaded_units.h"
+#include "pointer_input.h"
 #include "program_code.h"
 #include "runtime_app.h"
 #include "scenario.h"
@@ -313,9 +314,7 @@ void LoadProgram() {
 
   kobuild::TemplateWriter t;
   kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  w.records.addUnit(kOwn, kotest::FormRecord("选择列表", 30, 30, 460, 260, topmost));
+  w.records.addUnit(kOwn, kotest::TopmostFormRecord("选择列表", 30, 30, 460, 260));
   auto unit = [&](uint32_t type, const char* name, int x, int width, kobuild::Bytes data) {
     kobuild::UnitRecordSpec s;
     s.typeCode = type;
@@ -345,57 +344,26 @@ void LoadProgram() {
 }
 
 CChkListBoxUnit* Box(uint32_t unit) { return UnitOf(kotest::UnitObjectOf(kWindow, unit)); }
-ValueSlot Ref(uint32_t unit, TypeCode type = CORE_CHECK_LIST_BOX) {
-  ValueSlot s{};
-  std::memcpy(s.value, &kWindow, 4);
-  std::memcpy(s.value + 4, &unit, 4);
-  s.type = type;
-  return s;
-}
+ValueSlot Ref(uint32_t unit, TypeCode type = CORE_CHECK_LIST_BOX) { return UnitRef(kWindow, unit, type); }
 bool CallBool(int command, std::vector<ValueSlot> args) { return AsInt(Call(command, std::move(args))) != 0; }
 
-void Settle() {
-  for (int i = 0; i < 5; ++i) {
-    Sleep(30);
-    kotest::PumpPaints();
-  }
-}
-void Press(std::initializer_list<DWORD> flags) {
-  for (DWORD flag : flags) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flag;
-    SendInput(1, &input, sizeof input);
-  }
-}
+void Settle() { kotest::PumpPaintsFor(150); }
 void Key(WORD key) {
-  for (DWORD up : {0ul, static_cast<unsigned long>(KEYEVENTF_KEYUP)}) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up;
-    SendInput(1, &input, sizeof input);
-  }
+  kotest::PostKeys({key});
   Settle();
 }
-// A click at x pixels into the item (5: its check image; 60: its text).
+// A click at x pixels into the item (5: its check image; 60: its text), not
+// the second half of a double click.
 void Click(HWND list, int item, int x) {
   RECT r;
   SendMessageA(list, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
-  POINT at{r.left + x, (r.top + r.bottom) / 2};
-  ClientToScreen(list, &at);
-  Sleep(GetDoubleClickTime() + 50);  // a click, not the second half of a double click
-  SetCursorPos(at.x, at.y);
-  Press({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+  EXPECT_TRUE(kotest::SingleClickPointer(list, {r.left + x, (r.top + r.bottom) / 2}));
   Settle();
 }
-// A double click posted to the list, so that no timing of the input queue can split it.
 void DoubleClick(HWND list, int item, int x) {
   RECT r;
   SendMessageA(list, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
-  LPARAM at = MAKELPARAM(r.left + x, (r.top + r.bottom) / 2);
-  for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
-    PostMessageA(list, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+  EXPECT_TRUE(kotest::DoubleClickPointer(list, {r.left + x, (r.top + r.bottom) / 2}));
   Settle();
 }
 // The events raised since the last look, as words naming the unit (S, P) and

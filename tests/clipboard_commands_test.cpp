@@ -8,6 +8,7 @@
 #include <string>
 
 #include "command_slots.h"
+#include "pointer_input.h"
 #include "scenario.h"
 
 using namespace kotest::slots;
@@ -134,7 +135,7 @@ TEST(Screen, SizeAndCursorPositionAreTheDesktops) {
   GetWindowRect(GetDesktopWindow(), &desktop);
   EXPECT_EQ(AsInt(Call(kGetScreenWidth, {})), desktop.right - desktop.left);
   EXPECT_EQ(AsInt(Call(kGetScreenHeight, {})), desktop.bottom - desktop.top);
-  ASSERT_TRUE(SetCursorPos(37, 53));
+  ASSERT_TRUE(kotest::MovePointerTo({37, 53}));
   EXPECT_EQ(AsInt(Call(kGetCursorHorzPos, {})), 37);
   EXPECT_EQ(AsInt(Call(kGetCursorVertPos, {})), 53);
 }

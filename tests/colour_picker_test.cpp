@@ -13,8 +13,11 @@
 #include "colour_picker.h"
 #include "colour_picker_unit.h"
 #include "core_data_types.h"
+#include "description_errors.h"
 #include "event_names.h"
+#include "kobuild_records.h"
 #include "loaded_units.h"
+#include "pointer_input.h"
 #include "program_code.h"
 #include "runtime_app.h"
 #include "scenario.h"
@@ -41,7 +44,7 @@ std::string ColourMessageName(uint32_t message) {
 class Host : public CWnd {
 public:
   Host(int x, int y, int width = 200, int height = 80) {
-    SetCursorPos(0, 0);  // away from where popups open: the pointer would preview its cell
+    kotest::MovePointerTo({0, 0});  // away from where popups open: the pointer would preview its cell
     CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1)),
              "picker host", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr);
     picker.CreateEx(0, "BUTTON", "", WS_CHILD | WS_VISIBLE, 10, 10, 80, 24, m_hWnd,
@@ -100,24 +103,10 @@ std::thread AnswerColourDialog(DWORD thread, HWND* shown, WPARAM answer) {
 }
 
 COLORREF Cell(int index) { return ColourNameTable[index].colour; }
-// Pointer input at a screen point: absolute coordinates in every event, so
-// that a warp the display has not caught up with cannot move the click.
-void Mouse(POINT at, DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = at.x * 65536 / GetSystemMetrics(SM_CXSCREEN) + 1;
-  in.mi.dy = at.y * 65536 / GetSystemMetrics(SM_CYSCREEN) + 1;
-  in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &in, sizeof in);
-}
 // Moves the pointer there and clicks, with the pump running between the steps.
 void ClickAt(POINT screen) {
-  SetCursorPos(screen.x, screen.y);
-  Mouse(screen, 0);
-  Host::Pump(120);
-  Mouse(screen, MOUSEEVENTF_LEFTDOWN);
-  Host::Pump(60);
-  Mouse(screen, MOUSEEVENTF_LEFTUP);
+  EXPECT_TRUE(kotest::MovePointerTo(screen)) << screen.x << "," << screen.y;
+  kotest::PostButtons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
   Host::Pump(150);
 }
 }  // namespace
@@ -301,7 +290,7 @@ TEST(ColourPopup, ClicksInsideChooseAndOutsideCancel) {
   kotest::PixelGrid swatch(80, 24);
   kotest::CaptureClient(host.picker.m_hWnd, swatch);
   EXPECT_EQ(swatch.At(20, 12), Cell(12)) << "the swatch shows the chosen colour";
-  SetCursorPos(0, 0);
+  kotest::MovePointerTo({0, 0});
 }
 
 TEST(ColourPopup, PlacedFullyOnTheScreen) {
@@ -396,9 +385,7 @@ void LoadProgram() {
   b.setEntry(entry);
   kobuild::TemplateWriter t;
   kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  w.records.addUnit(kOwn, kotest::FormRecord("颜色", 40, 40, 300, 200, topmost));
+  w.records.addUnit(kOwn, kotest::TopmostFormRecord("颜色", 40, 40, 300, 200));
   auto unit = [&](uint32_t id, int y, COLORREF colour, int32_t allowed) {
     CColorPickerProps props;
     props.m_colour = colour;
@@ -428,7 +415,7 @@ void Pump(int ms) {
   }
 }
 HWND OpenPopup(uint32_t unit) {
-  SetCursorPos(0, 0);
+  kotest::MovePointerTo({0, 0});
   PostMessageA(UnitWindow(unit), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   Pump(80);
   return Host::Popup();
@@ -445,6 +432,37 @@ COLORREF SwatchAt(uint32_t unit, int x, int y) {
   return grid.At(x, y);
 }
 }  // namespace
+
+// kobuild's colourpicker statement: both keys land in their fields, over two
+// statements that add up; one key alone leaves the other at its default.
+TEST(ColorPickerProps, KobuildWritesTheRecordFieldForField) {
+  kobuild::Bytes image = kotest::DescribedImage(
+      "window 1 2 0 0 300 200\n"
+      "unit 3 28 \"全部\" 0 0 80 24\n"
+      "colourpicker colour 0x123456\n"
+      "colourpicker transparent 1\n"
+      "unit 4 28 \"一项\" 0 30 80 24\n"
+      "colourpicker colour 0xFF000000\n");
+  CColorPickerProps every;
+  every.m_colour = 0x123456;
+  every.m_transparentAllowed = 1;
+  EXPECT_TRUE(kotest::HoldsRecord(image, every)) << "both keys";
+  CColorPickerProps one;
+  one.m_colour = kTransparentColour;
+  EXPECT_TRUE(kotest::HoldsRecord(image, one)) << "the colour alone";
+}
+
+TEST(ColorPickerProps, KobuildRefusesBadKeysAndValues) {
+  const std::string head = "window 1 2 0 0 300 200\nunit 3 28 \"x\" 0 0 10 10\n";
+  kotest::ExpectRefused({
+      {head + "colourpicker color 1\n", "unknown colourpicker property color (colour, transparent)"},
+      {head + "colourpicker transparent 2\n", "transparent is 0-1"},
+      {head + "colourpicker colour red\n", "not a number"},
+      {head + "colourpicker\n", "expected: colourpicker KEY VALUE"},
+      {"window 1 2 0 0 300 200\nunit 3 12 \"x\" 0 0 10 10\ncolourpicker transparent 1\n",
+       "colourpicker describes the colourpicker unit just written"},
+  });
+}
 
 SCENARIO(ColorPickerUnit, ChoicesRaiseTheEventOnceAndTransparencyFollowsTheSwitch) {
   LoadProgram();

@@ -24,6 +24,14 @@ inline ValueSlot Double(double v) { return Of(TYPE_DOUBLE, v); }
 inline ValueSlot Date(double v) { return Of(TYPE_DATETIME, v); }
 inline ValueSlot Text(const char* t) { return Of(TYPE_TEXT, t); }
 inline ValueSlot Omitted() { return ValueSlot{}; }
+// A unit of a window as an argument: the window's id, then the unit's.
+inline ValueSlot UnitRef(uint32_t window, uint32_t unit, TypeCode type) {
+  ValueSlot s{};
+  std::memcpy(s.value, &window, 4);
+  std::memcpy(s.value + 4, &unit, 4);
+  s.type = type;
+  return s;
+}
 
 // The command's result record, zeroed before the call as compiled code does.
 inline ValueSlot Call(int number, std::vector<ValueSlot> args) {

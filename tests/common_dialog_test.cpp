@@ -16,6 +16,8 @@
 #include "command_slots.h"
 #include "common_dlg_unit.h"
 #include "core_data_types.h"
+#include "description_errors.h"
+#include "kobuild_records.h"
 #include "loaded_units.h"
 #include "program_code.h"
 #include "runtime_app.h"
@@ -129,13 +131,7 @@ void LoadProgram(CCommonDlgProps& props) {
   ASSERT_EQ(theApp.CreateWindowAndUnits(kotest::LoadedWindow(kWindow), 0, nullptr), 1);
 }
 
-ValueSlot Ref(uint32_t unit, TypeCode type) {
-  ValueSlot s{};
-  std::memcpy(s.value, &kWindow, 4);
-  std::memcpy(s.value + 4, &unit, 4);
-  s.type = type;
-  return s;
-}
+ValueSlot Ref(uint32_t unit, TypeCode type) { return UnitRef(kWindow, unit, type); }
 CCommonDlgUnit* Unit() { return LiveUnitOf<CCommonDlgUnit>(kotest::UnitObjectOf(kWindow, kDialog)); }
 HWND Form() { return FindWindowA("QZWindow", "对话框"); }
 
@@ -174,6 +170,57 @@ std::string TextProperty(int own) {
   return text ? text : "";
 }
 }  // namespace
+
+// kobuild's commondlg statement: every key lands in its field.
+TEST(CommonDlgProps, KobuildWritesTheRecordFieldForField) {
+  const std::string head = "window 1 2 0 0 300 200\nunit 3 31 \"对话框\" 0 0 10 10\n";
+  kobuild::Bytes image = kotest::DescribedImage(
+      head +
+      "commondlg kind 2 title \"标题\" file \"a.txt\" filter \"文本|*.txt\" filter-index 2 dir \"C:\\\\temp\" "
+      "ext \"txt\" create-prompt 1 must-exist 0 overwrite-prompt 0 path-must-exist 0 keep-dir 1 "
+      "font-colour 0x112233 bold 1 italic 1 strike-out 1 underline 1 face \"宋体\" size 12 help-file \"h.hlp\" "
+      "help-command 5 help-context 77\n"
+      "unit 4 31 \"默认\" 0 0 10 10\n"
+      "commondlg filter-index 3\n");
+  CCommonDlgProps every;
+  every.m_kind = 2;
+  every.m_title = "标题";
+  every.m_fileName = "a.txt";
+  every.m_filter = "文本|*.txt";
+  every.m_filterIndex = 2;
+  every.m_initialDir = "C:\\temp";
+  every.m_defaultExt = "txt";
+  every.m_createPrompt = 1;
+  every.m_fileMustExist = 0;
+  every.m_overwritePrompt = 0;
+  every.m_pathMustExist = 0;
+  every.m_noChangeDir = 1;
+  every.m_fontColour = 0x112233;
+  every.m_bold = every.m_italic = every.m_strikeOut = every.m_underline = 1;
+  every.m_faceName = "宋体";
+  every.m_pointSize = 12;
+  every.m_helpFile = "h.hlp";
+  every.m_helpCommand = 5;
+  every.m_helpContext = 77;
+  EXPECT_TRUE(kotest::HoldsRecord(image, every)) << "every key";
+  CCommonDlgProps one;
+  one.m_filterIndex = 3;
+  EXPECT_TRUE(kotest::HoldsRecord(image, one)) << "one key, the rest at the defaults";
+}
+
+TEST(CommonDlgProps, KobuildRefusesBadKeysAndValues) {
+  const std::string head = "window 1 2 0 0 300 200\nunit 3 31 \"x\" 0 0 10 10\n";
+  kotest::ExpectRefused({
+      {head + "commondlg flags 1\n", "unknown commondlg property flags (kind, title, file, filter"},
+      {head + "commondlg kind 4\n", "kind is 0-3"},
+      {head + "commondlg help-command 6\n", "help-command is 0-5"},
+      {head + "commondlg must-exist 2\n", "must-exist is 0-1"},
+      {head + "commondlg title 5\n", "expected a quoted text"},
+      {head + "commondlg size big\n", "not a number"},
+      {"window 1 2 0 0 300 200\nunit 3 11 \"x\" 0 0 10 10\ncommondlg kind 1\n",
+       "commondlg describes the commondlg unit just written"},
+  });
+}
 
 SCENARIO(CommonDialog, FileDialogsOwnedByTheFormGiveThePath) {
   kotest::TempDir temp;

@@ -19,6 +19,7 @@
 #include "description.h"
 #include "event_names.h"
 #include "loaded_units.h"
+#include "pointer_input.h"
 #include "ole_date_time.h"
 #include "program_code.h"
 #include "raw_files.h"
@@ -566,9 +567,7 @@ void LoadProgram() {
 
   TemplateWriter t;
   WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  w.records.addUnit(kOwn, kotest::FormRecord("日期", 40, 40, 400, 300, topmost));
+  w.records.addUnit(kOwn, kotest::TopmostFormRecord("日期", 40, 40, 400, 300));
   auto unit = [&](uint32_t type, const char* name, int x, int y, int width, int height, std::vector<uint8_t> data) {
     return kotest::UnitRecord(type, name, x, y, width, height, std::move(data),
                               {{0, changed}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}});
@@ -626,7 +625,7 @@ SCENARIO(DateUnits, ADateBurstRaisesOneEventAndADayClickSelects) {
   PumpFor(50);
   EXPECT_EQ(EventsFrom(kPicker), 2);
 
-  // A click on a day of the calendar, posted where the control says the day is.
+  // A click on a day of the calendar, where the control says the day is.
   kotest::HandlerCalls().Clear();
   MCHITTESTINFO hit{};
   hit.cbSize = sizeof hit;
@@ -642,8 +641,7 @@ SCENARIO(DateUnits, ADateBurstRaisesOneEventAndADayClickSelects) {
       }
     }
   ASSERT_TRUE(found);
-  PostMessageA(calendar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(day.x, day.y));
-  PostMessageA(calendar, WM_LBUTTONUP, 0, MAKELPARAM(day.x, day.y));
+  ASSERT_TRUE(kotest::ClickPointer(calendar, day));
   PumpFor(100);
   EXPECT_GE(EventsFrom(kCalendar), 1) << "the selection changed";
   SYSTEMTIME selected{};

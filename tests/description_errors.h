@@ -15,10 +15,11 @@ struct RefusedDescription {
   const char* message;
 };
 
-inline void ExpectRefused(const std::vector<RefusedDescription>& cases) {
+// `path` is where the description is read from: files it names lie beside it.
+inline void ExpectRefused(const std::vector<RefusedDescription>& cases, const std::string& path = "bad.kod") {
   for (const RefusedDescription& c : cases) {
     try {
-      kobuild::ParseDescription(c.text, "bad.kod");
+      kobuild::ParseDescription(c.text, path);
       ADD_FAILURE() << "accepted: " << c.text;
     } catch (const kobuild::DescriptionError& e) {
       EXPECT_EQ(e.line(), std::count(c.text.begin(), c.text.end(), '\n')) << c.text;

@@ -23,6 +23,7 @@
 #include "edit_positions.h"
 #include "event_names.h"
 #include "loaded_units.h"
+#include "pointer_input.h"
 #include "program_code.h"
 #include "runtime_app.h"
 #include "scenario.h"
@@ -439,9 +440,7 @@ void LoadProgram() {
 
   TemplateWriter t;
   WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  w.records.addUnit(kOwn, kotest::FormRecord("编辑", 40, 40, 400, 300, topmost));
+  w.records.addUnit(kOwn, kotest::TopmostFormRecord("编辑", 40, 40, 400, 300));
   auto unit = [&](uint32_t type, int y, int height, const std::vector<uint8_t>& data) {
     UnitRecordSpec s;
     s.typeCode = type;
@@ -520,24 +519,11 @@ void Drive(Fn input) {
   driver.join();
   Pump(100);
 }
-// A press and release at the point: the position rides in each input, so
-// the press lands there even while the pointer's move is still on its way.
+// A press and release at a client point of the window.
 void Click(HWND window, POINT at) {
-  ClientToScreen(window, &at);
-  Drive([at] {
-    SetCursorPos(at.x, at.y);
-    Sleep(60);
-    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    for (DWORD flag : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
-      INPUT in{};
-      in.type = INPUT_MOUSE;
-      in.mi.dx = MulDiv(at.x, 65535, width - 1);
-      in.mi.dy = MulDiv(at.y, 65535, height - 1);
-      in.mi.dwFlags = flag | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-      SendInput(1, &in, sizeof in);
-      Sleep(60);
-    }
-  });
+  bool stayed = false;
+  Drive([&] { stayed = kotest::ClickPointer(window, at); });
+  EXPECT_TRUE(stayed) << at.x << "," << at.y;
 }
 // The form in front, so that focus changes land (other programs may have
 // taken the foreground meanwhile).
@@ -552,13 +538,7 @@ void PressArrow(CEditBoxUnit* box, bool up) {
   Click(box->m_spin.m_hWnd, POINT{r.right / 2, up ? r.bottom / 4 : r.bottom * 3 / 4});
 }
 
-ValueSlot Ref(uint32_t unit, TypeCode type = CORE_EDIT_BOX) {
-  ValueSlot s{};
-  std::memcpy(s.value, &kWindow, 4);
-  std::memcpy(s.value + 4, &unit, 4);
-  s.type = type;
-  return s;
-}
+ValueSlot Ref(uint32_t unit, TypeCode type = CORE_EDIT_BOX) { return UnitRef(kWindow, unit, type); }
 }  // namespace
 
 // Leaving the box normalises its text by the input mode, saturating at each

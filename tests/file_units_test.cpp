@@ -634,9 +634,7 @@ void LoadProgram() {
 
   kobuild::TemplateWriter t;
   kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  w.records.addUnit(kOwn, kotest::FormRecord("文件组件", 30, 30, 640, 300, topmost));
+  w.records.addUnit(kOwn, kotest::TopmostFormRecord("文件组件", 30, 30, 640, 300));
   auto unit = [&](uint32_t type, const char* name, int x, int y, int width, int height, kobuild::Bytes data) {
     return kotest::UnitRecord(type, name, x, y, width, height, std::move(data),
                               {{0, own0}, {1, own1}, {EVENT_GOT_FOCUS, gotFocus}, {EVENT_LOST_FOCUS, lostFocus}});
@@ -668,28 +666,18 @@ void Set(uint32_t unit, int own, const std::string& text) {
 // The mouse at a point of the window's client area, through the system's input queue.
 void MouseAt(HWND window, POINT at) { ASSERT_TRUE(kotest::MovePointer(window, at)) << at.x << "," << at.y; }
 void Press(std::initializer_list<DWORD> flags) { kotest::PostButtons(flags); }
-void Key(WORD key, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &input, sizeof input);
-}
-void Settle() {
-  for (int i = 0; i < 5; ++i) {
-    Sleep(30);
-    kotest::PumpPaints();
-  }
-}
+void Settle() { kotest::PumpPaintsFor(150); }
 void PointAtItem(HWND list, int item) {
   RECT r;
   SendMessageA(list, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
   MouseAt(list, {r.left + 10, (r.top + r.bottom) / 2});
 }
+// A click, or a double click that no earlier click can pair with.
 void ClickItem(HWND list, int item, bool twice = false) {
-  PointAtItem(list, item);
-  Press({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
-  if (twice) Press({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+  RECT r;
+  SendMessageA(list, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
+  POINT at{r.left + 10, (r.top + r.bottom) / 2};
+  EXPECT_TRUE(twice ? kotest::DoubleClickPointer(list, at) : kotest::ClickPointer(list, at)) << at.x << "," << at.y;
   Settle();
 }
 testing::AssertionResult Raised(std::vector<kotest::Row> rows) {
@@ -722,8 +710,8 @@ SCENARIO(FileUnits, SelectionNavigationAndDrivesFromRealInput) {
   EXPECT_EQ(GetText(kFiles, FILE_SELECTION), "b.txt");
   EXPECT_TRUE(Raised({From(kFiles, 0)}));
   ClickItem(files, 1, true);
-  // The control reports the button release after a double click as a selection change.
-  EXPECT_TRUE(Raised({From(kFiles, 0), From(kFiles, 1), From(kFiles, 0)}));
+  // The double click's first release is a click of its own: event 0, then event 1.
+  EXPECT_TRUE(Raised({From(kFiles, 0), From(kFiles, 0), From(kFiles, 1)}));
   Set(kFiles, FILE_PATTERNS, "*.txt");
   EXPECT_EQ(SendMessageA(files, LB_GETCURSEL, 0, 0), 1) << "still listed, still selected";
   EXPECT_EQ(GetText(kFiles, FILE_SELECTION), "b.txt");
@@ -737,9 +725,9 @@ SCENARIO(FileUnits, SelectionNavigationAndDrivesFromRealInput) {
   // Control goes down once the pointer is still: the display's own events
   // from the move would give the system its state of the key again.
   PointAtItem(many, 1);
-  Key(VK_CONTROL, false);
+  kotest::PostKey(VK_CONTROL, false);
   Press({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
-  Key(VK_CONTROL, true);
+  kotest::PostKey(VK_CONTROL, true);
   Settle();
   EXPECT_EQ(GetText(kMany, FILE_SELECTION), "a.txt;b.txt");
   EXPECT_TRUE(Raised({From(kMany, 0), From(kMany, 0)}));
@@ -763,8 +751,7 @@ SCENARIO(FileUnits, SelectionNavigationAndDrivesFromRealInput) {
   RECT r{};
   *reinterpret_cast<HTREEITEM*>(&r) = sub2;
   SendMessageA(folders, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
-  MouseAt(folders, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-  Press({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+  EXPECT_TRUE(kotest::DoubleClickPointer(folders, {(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
   Settle();
   EXPECT_EQ(GetText(kFolders, DIR_DIRECTORY), temp.Path("sub2"));
   EXPECT_TRUE(Raised({From(kFolders, 0)}));
@@ -791,10 +778,7 @@ SCENARIO(FileUnits, SelectionNavigationAndDrivesFromRealInput) {
   int count = static_cast<int>(SendMessageA(drives, CB_GETCOUNT, 0, 0));
   ASSERT_GE(count, 2) << "C: and Z: at least";
   WORD step = before + 1 < count ? VK_DOWN : VK_UP;
-  Key(step, false);
-  Key(step, true);
-  Key(VK_RETURN, false);
-  Key(VK_RETURN, true);
+  kotest::PostKeys({step, VK_RETURN});
   Settle();
   int chosen = static_cast<int>(SendMessageA(drives, CB_GETCURSEL, 0, 0));
   EXPECT_NE(chosen, before);
@@ -803,6 +787,7 @@ SCENARIO(FileUnits, SelectionNavigationAndDrivesFromRealInput) {
   EXPECT_TRUE(Raised({From(kDrives, 0)}));
 
   // Each unit reports the focus from its control's own notices.
+  SetForegroundWindow(form);
   SetFocus(form);
   Settle();
   kotest::HandlerCalls().Clear();

@@ -19,6 +19,7 @@
 #include "form_properties.h"
 #include "group_box_props.h"
 #include "loaded_units.h"
+#include "pointer_input.h"
 #include "program_code.h"
 #include "runtime_app.h"
 #include "scenario.h"
@@ -477,27 +478,6 @@ SCENARIO(FormKeyboard, MouseAndWheelEventsOfUnitsAndTheForm) {
   DestroyWindow(l.form);
 }
 
-namespace {
-// Warping the pointer reaches the display later, and a motion event from
-// before the warp can still move it back: warp again until it has stayed
-// there for a few looks in a row.
-void MovePointer(int x, int y) {
-  SetCursorPos(x, y);
-  int steady = 0;
-  for (int waited = 0; waited < 5000 && steady < 5; waited += 10) {
-    Sleep(10);
-    theApp.PumpPendingMessages();
-    POINT at;
-    GetCursorPos(&at);
-    if (at.x == x && at.y == y) {
-      ++steady;
-    } else {
-      steady = 0;
-      SetCursorPos(x, y);
-    }
-  }
-}
-}  // namespace
 
 SCENARIO(FormKeyboard, UnitCursorsAndDragByTheClientArea) {
   Loaded l = Load();
@@ -513,18 +493,17 @@ SCENARIO(FormKeyboard, UnitCursorsAndDragByTheClientArea) {
   GetClientRect(l.form, &client);
   POINT inside{client.right - 20, client.bottom - 20};
   ClientToScreen(l.form, &inside);
-  MovePointer(inside.x, inside.y);
+  ASSERT_TRUE(kotest::MovePointerTo(inside));
   SetCursor(nullptr);
   SendMessageA(l.form, WM_SETCURSOR, reinterpret_cast<WPARAM>(l.form), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   EXPECT_EQ(GetCursor(), beam) << "the form's cursor inside its client area";
   RECT outer;
   GetWindowRect(l.form, &outer);
-  MovePointer(outer.left + 40, outer.top + 3);
+  ASSERT_TRUE(kotest::MovePointerTo({outer.left + 40, outer.top + 3}));
   SetCursor(nullptr);
   SendMessageA(l.form, WM_SETCURSOR, reinterpret_cast<WPARAM>(l.form), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE));
   EXPECT_NE(GetCursor(), beam) << "not over its frame";
-  SetCursorPos(0, 0);
-  theApp.PumpPendingMessages();
+  kotest::ParkPointer();
 
   Watch(l.form);
   Watch(l.g);

@@ -13,6 +13,7 @@
 
 #include "child_process.h"
 #include "form_windows.h"
+#include "pointer_input.h"
 #include "screenshot.h"
 #include "unit_contract.h"
 
@@ -90,40 +91,13 @@ COLORREF ScreenPixel(HWND h, int x, int y) {
   return c;
 }
 
-void Mouse(DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  SendInput(1, &in, sizeof in);
-  Sleep(40);
-}
 // A real click at a client point of the window; a double click sends its
 // four events at once, well inside the double-click time.
 void Click(HWND h, int x, int y, bool twice = false) {
-  POINT p{x, y};
-  ClientToScreen(h, &p);
-  SetCursorPos(p.x, p.y);
-  Sleep(60);
-  if (!twice) {
-    Mouse(MOUSEEVENTF_LEFTDOWN);
-    Mouse(MOUSEEVENTF_LEFTUP);
-    return;
-  }
-  Sleep(GetDoubleClickTime() + 50);  // so that no earlier click makes a pair with these
-  INPUT in[4] = {};
-  for (int i = 0; i < 4; ++i) {
-    in[i].type = INPUT_MOUSE;
-    in[i].mi.dwFlags = i % 2 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
-  }
-  SendInput(4, in, sizeof in[0]);
+  if (twice) kotest::DoubleClickPointer(h, {x, y});
+  else kotest::ClickPointer(h, {x, y});
 }
-void Key(WORD key) {
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_KEYBOARD;
-  in[0].ki.wVk = in[1].ki.wVk = key;
-  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, in, sizeof in[0]);
-}
+void Key(WORD key) { kotest::PostKeys({key}); }
 
 void WaitUntil(const std::function<bool()>& condition, DWORD ms = 2000) {
   for (DWORD start = GetTickCount(); !condition() && GetTickCount() - start < ms;) Sleep(20);

@@ -16,6 +16,7 @@
 #include "command_slots.h"
 #include "core_data_types.h"
 #include "description.h"
+#include "description_errors.h"
 #include "form_properties.h"
 #include "hyper_linker_unit.h"
 #include "pointer_input.h"
@@ -489,13 +490,7 @@ CHyperLinkerUnit* LoadLink() {
   return LiveUnitOf<CHyperLinkerUnit>(reinterpret_cast<void*>(theApp.FindLiveUnit(kWindow, kLink, false)));
 }
 
-ValueSlot Ref(uint32_t window, uint32_t unit, TypeCode type) {
-  ValueSlot s{};
-  std::memcpy(s.value, &window, 4);
-  std::memcpy(s.value + 4, &unit, 4);
-  s.type = type;
-  return s;
-}
+ValueSlot Ref(uint32_t window, uint32_t unit, TypeCode type) { return UnitRef(window, unit, type); }
 }  // namespace
 
 SCENARIO(GotoInternet, OpensTheUnitsTargetWithoutMarkingItVisited) {
@@ -559,24 +554,12 @@ SCENARIO(HyperLinkerProps, KobuildWritesTheRecordFieldForField) {
 
 TEST(HyperLinkerProps, KobuildRefusesBadKeysAndValues) {
   const std::string head = "window 1 2 0 0 10 10\nunit 3 29 \"l\" 0 0 10 10\n";
-  struct Case {
-    std::string text;
-    const char* message;
-  } cases[] = {
+  kotest::ExpectRefused({
       {head + "hyperlink colour\n", "expected: hyperlink KEY VALUE"},
       {head + "hyperlink size 3\n", "unknown hyperlink property size"},
       {head + "hyperlink kind 2\n", "kind is 0-1"},
       {head + "hyperlink border 6\n", "border is 0-5"},
       {head + "hyperlink colour red\n", "not a number"},
       {"window 1 2 0 0 10 10\nunit 3 11 \"b\" 0 0 10 10\nhyperlink kind 1\n", "the hyperlink unit just written"},
-  };
-  for (const Case& c : cases) {
-    try {
-      kobuild::ParseDescription(c.text, "bad.kod");
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const kobuild::DescriptionError& e) {
-      EXPECT_EQ(e.line(), 3) << c.text;
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-  }
+  });
 }

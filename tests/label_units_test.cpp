@@ -647,9 +647,7 @@ void LoadLabelProgram() {
 
   TemplateWriter t;
   WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  w.records.addUnit(kOwn, kotest::FormRecord("标签", 40, 40, 300, 200, topmost));
+  w.records.addUnit(kOwn, kotest::TopmostFormRecord("标签", 40, 40, 300, 200));
   kobuild::LabelProperties props;
   props.caption = "消息";
   w.records.addUnit(kLabel, kotest::UnitRecord(CORE_LABEL, "标签1", 10, 10, 120, 30, kobuild::LabelPropertyBytes(props),

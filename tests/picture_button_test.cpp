@@ -13,6 +13,7 @@
 #include "builder_names.h"
 #include "core_data_types.h"
 #include "description.h"
+#include "description_errors.h"
 #include "pic_btn_unit.h"
 #include "raw_files.h"
 #include "temp_dir.h"
@@ -199,10 +200,7 @@ TEST(PicBtnProps, KobuildWritesTheRecordFieldForField) {
   EXPECT_TRUE(holds(Save(one))) << "one key, the rest at the defaults";
 
   const std::string head = "window 1 2 0 0 10 10\nunit 3 45 \"b\" 0 0 10 10\n";
-  struct Case {
-    std::string text;
-    const char* message;
-  } cases[] = {
+  kotest::ExpectRefused({
       {head + "picbutton mode 2\n", "mode is 0-1"},
       {head + "picbutton pushed -1\n", "pushed is 0-1"},
       {head + "picbutton normal \"n.bmp\"\n", "normal takes file"},
@@ -211,16 +209,7 @@ TEST(PicBtnProps, KobuildWritesTheRecordFieldForField) {
        "unknown picbutton property size (mode, pushed, transparent, normal, hover, pressed, disabled)"},
       {head + "picbutton\n", "expected: picbutton KEY VALUE"},
       {"window 1 2 0 0 10 10\nunit 3 11 \"b\" 0 0 10 10\npicbutton mode 1\n", "the picbutton unit just written"},
-  };
-  for (const Case& c : cases) {
-    try {
-      kobuild::ParseDescription(c.text, dir.Path("bad.kod"));
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const kobuild::DescriptionError& e) {
-      EXPECT_EQ(e.line(), 3) << c.text;
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-  }
+  }, dir.Path("bad.kod"));
 }
 
 namespace {

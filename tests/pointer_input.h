@@ -71,6 +71,17 @@ inline bool ParkPointer() {
   return MovePointerTo({GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1});
 }
 
+// Posts one input and waits until the system's state of `key` says it went
+// down or up, then pumps a little so that its message is handled.
+inline void PostInput(INPUT input, int key, bool down) {
+  SendInput(1, &input, sizeof input);
+  if (key) PumpUntil([&] { return ((GetAsyncKeyState(key) & 0x8000) != 0) == down; });
+  for (int i = 0; i < 4; ++i) {
+    Sleep(10);
+    PumpPaints();
+  }
+}
+
 // Posted button input (MOUSEEVENTF_LEFTDOWN, ...) at the pointer, each
 // flag's message handled before the next is posted.
 inline void PostButtons(std::initializer_list<DWORD> flags) {
@@ -78,14 +89,74 @@ inline void PostButtons(std::initializer_list<DWORD> flags) {
     INPUT input = {};
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = flag;
-    SendInput(1, &input, sizeof input);
     bool down = flag == MOUSEEVENTF_LEFTDOWN;
-    if (down || flag == MOUSEEVENTF_LEFTUP)
-      PumpUntil([&] { return ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) == down; });
-    for (int i = 0; i < 4; ++i) {
-      Sleep(10);
-      PumpPaints();
-    }
+    PostInput(input, down || flag == MOUSEEVENTF_LEFTUP ? VK_LBUTTON : 0, down);
   }
+}
+
+// A posted key going down or up.
+inline void PostKey(WORD key, bool up) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  PostInput(input, key, !up);
+}
+
+// Posted strokes: each key down and up before the next.
+inline void PostKeys(std::initializer_list<WORD> keys) {
+  for (WORD key : keys) {
+    PostKey(key, false);
+    PostKey(key, true);
+  }
+}
+
+// A click at a client point of the window; false when the pointer would not
+// stay there.
+inline bool ClickPointer(HWND window, POINT client) {
+  if (!MovePointer(window, client)) return false;
+  PostButtons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+  return true;
+}
+
+// A click that no earlier click can pair with into a double click.
+inline bool SingleClickPointer(HWND window, POINT client) {
+  Sleep(GetDoubleClickTime() + 50);
+  return ClickPointer(window, client);
+}
+
+// A double click at a client point: after the double-click time, so that no
+// earlier click makes a pair with it, its four events posted at once, so that
+// no delay of this thread can split them.
+inline bool DoubleClickPointer(HWND window, POINT client) {
+  Sleep(GetDoubleClickTime() + 50);
+  if (!MovePointer(window, client)) return false;
+  INPUT input[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    input[i].type = INPUT_MOUSE;
+    input[i].mi.dwFlags = i % 2 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
+  }
+  SendInput(4, input, sizeof input[0]);
+  PumpUntil([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0; });
+  for (int i = 0; i < 4; ++i) {
+    Sleep(10);
+    PumpPaints();
+  }
+  return true;
+}
+
+// A press at `from`, held `holdMs`, the pointer carried to `to` in `steps`
+// steady moves, and the release there (all client points of the window).
+inline bool DragPointer(HWND window, POINT from, POINT to, int steps = 5, int holdMs = 0) {
+  if (!MovePointer(window, from)) return false;
+  PostButtons({MOUSEEVENTF_LEFTDOWN});
+  Sleep(holdMs);
+  ClientToScreen(window, &from);
+  ClientToScreen(window, &to);
+  bool stayed = true;
+  for (int i = 1; i <= steps && stayed; ++i)
+    stayed = MovePointerTo({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+  PostButtons({MOUSEEVENTF_LEFTUP});
+  return stayed;
 }
 }  // namespace kotest

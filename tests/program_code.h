@@ -42,6 +42,14 @@ inline kobuild::UnitRecordSpec FormRecord(const std::string& caption, int left, 
   return own;
 }
 
+// The own record of a form that stays above the desktop's other windows, so
+// that none covers the units a test clicks or looks at.
+inline kobuild::UnitRecordSpec TopmostFormRecord(const std::string& caption, int left, int top, int width, int height) {
+  kobuild::FormProperties form;
+  form.topmost = 1;
+  return FormRecord(caption, left, top, width, height, form);
+}
+
 // A unit's record: a visible unit of this type at the given place, with its
 // property data and its handlers.
 inline kobuild::UnitRecordSpec UnitRecord(uint32_t typeCode, const std::string& name, int left, int top, int width,

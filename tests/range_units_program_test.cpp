@@ -14,6 +14,7 @@
 #include "description.h"
 #include "event_names.h"
 #include "loaded_units.h"
+#include "pointer_input.h"
 #include "program_code.h"
 #include "range_props.h"
 #include "runtime_app.h"
@@ -63,9 +64,7 @@ void LoadProgram() {
 
   kobuild::TemplateWriter t;
   kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  w.records.addUnit(kOwn, kotest::FormRecord("范围", 40, 40, 400, 300, topmost));
+  w.records.addUnit(kOwn, kotest::TopmostFormRecord("范围", 40, 40, 400, 300));
   auto unit = [&](uint32_t id, uint32_t type, int x, int y, int width, int height, kobuild::Bytes data,
                   int32_t handler) {
     std::vector<kobuild::EventHandler> events;
@@ -95,10 +94,10 @@ void Pump(int ms) {
 }
 // Runs the input on a thread of its own while this thread pumps: the
 // controls track the pointer in modal loops of their own.
-void Drive(const std::function<void()>& input) {
-  std::atomic<bool> done{false};
+void Drive(const std::function<bool()>& input) {
+  std::atomic<bool> done{false}, stayed{false};
   std::thread driver([&] {
-    input();
+    stayed = input();
     done = true;
   });
   while (!done) {
@@ -107,32 +106,10 @@ void Drive(const std::function<void()>& input) {
   }
   driver.join();
   Pump(150);
+  EXPECT_TRUE(stayed) << "the pointer did not stay where the input goes";
 }
-void Button(DWORD flag) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flag;
-  SendInput(1, &in, sizeof in);
-  Sleep(60);
-}
-// Presses at a client point of the window, waits, then releases (optionally elsewhere).
-void Press(HWND window, int x, int y, int holdMs = 30, POINT* releaseAt = nullptr) {
-  POINT at{x, y};
-  ClientToScreen(window, &at);
-  SetCursorPos(at.x, at.y);
-  Sleep(80);
-  Button(MOUSEEVENTF_LEFTDOWN);
-  Sleep(holdMs);
-  if (releaseAt) {
-    POINT to = *releaseAt;
-    ClientToScreen(window, &to);
-    for (int i = 1; i <= 5; ++i) {
-      SetCursorPos(at.x + (to.x - at.x) * i / 5, at.y + (to.y - at.y) * i / 5);
-      Sleep(40);
-    }
-  }
-  Button(MOUSEEVENTF_LEFTUP);
-}
+// A click at a client point of the window.
+bool Press(HWND window, int x, int y) { return kotest::ClickPointer(window, {x, y}); }
 int EventsFrom(uint32_t unit) { return kotest::HandlerCalls().From(kWindow, unit).Count(kChanged); }
 }  // namespace
 
@@ -148,33 +125,33 @@ SCENARIO(RangeUnits, PointerInputRaisesEventsInTheProgram) {
   kotest::HandlerCalls().Clear();
 
   // The right arrow: one line down, one event.
-  Drive([&] { Press(scroll, 195, 10); });
+  Drive([&] { return Press(scroll, 195, 10); });
   EXPECT_EQ(Get(kScroll, SCROLL_POSITION), 2);
   EXPECT_EQ(EventsFrom(kScroll), 1);
   // At the maximum the arrow changes nothing and raises nothing.
   Set(kScroll, SCROLL_POSITION, 100);
   kotest::HandlerCalls().Clear();
-  Drive([&] { Press(scroll, 195, 10); });
+  Drive([&] { return Press(scroll, 195, 10); });
   EXPECT_EQ(Get(kScroll, SCROLL_POSITION), 100);
   EXPECT_EQ(EventsFrom(kScroll), 0) << "no event at the maximum";
   // A thumb drag without tracking: one event, when the thumb is released.
   Set(kScroll, SCROLL_POSITION, 1);
   kotest::HandlerCalls().Clear();
   POINT middle{100, 10};
-  Drive([&] { Press(scroll, 28, 10, 60, &middle); });
+  Drive([&] { return kotest::DragPointer(scroll, {28, 10}, middle, 5, 60); });
   EXPECT_GT(Get(kScroll, SCROLL_POSITION), 30);
   EXPECT_EQ(EventsFrom(kScroll), 1) << "only the release";
 
   // The slider's channel right of the thumb: a page, and the event.
   kotest::HandlerCalls().Clear();
-  Drive([&] { Press(slider, 180, 15); });
+  Drive([&] { return Press(slider, 180, 15); });
   EXPECT_EQ(Get(kSlider, SLIDER_POSITION), 6);
   EXPECT_GE(EventsFrom(kSlider), 1);
 
   // The spin's arrows: +1 for up and -1 for down, also past the control's limits.
   kotest::HandlerCalls().Clear();
-  for (int i = 0; i < 3; ++i) Drive([&] { Press(spin, 10, 8); });
-  for (int i = 0; i < 3; ++i) Drive([&] { Press(spin, 10, 32); });
+  for (int i = 0; i < 3; ++i) Drive([&] { return Press(spin, 10, 8); });
+  for (int i = 0; i < 3; ++i) Drive([&] { return Press(spin, 10, 32); });
   kotest::Sequence steps = kotest::HandlerCalls().From(kWindow, kSpin);
   std::vector<kotest::Row> expected;
   for (uint32_t arg : {1u, 1u, 1u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}) expected.push_back({kChanged, kotest::kArgs, {arg}});

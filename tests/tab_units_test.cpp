@@ -12,15 +12,20 @@
 #include "builder_names.h"
 #include "command_slots.h"
 #include "core_data_types.h"
+#include "description_errors.h"
 #include "event_names.h"
+#include "kobuild_records.h"
 #include "loaded_units.h"
+#include "pointer_input.h"
 #include "program_code.h"
+#include "raw_files.h"
 #include "request_codes.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
 #include "scenario.h"
 #include "screenshot.h"
 #include "tab_unit.h"
+#include "temp_dir.h"
 #include "unit_archive_bytes.h"
 #include "unit_pixels.h"
 
@@ -138,6 +143,53 @@ TEST(TabProps, ArchiveVersionsAndTheCaptionEncoding) {
         << "cut at " << cut;
 }
 
+// kobuild's tab statement: every key lands in its field; a second statement
+// starts again from the defaults. The caption "億元" has '|' (0x7C) as its
+// first character's second byte and stays one caption.
+TEST(TabProps, KobuildWritesTheRecordFieldForField) {
+  kotest::TempDir dir;
+  const std::vector<uint8_t> font(60, 7);
+  ASSERT_TRUE(WriteRawFile(dir.Path("font.bin"), font));
+  ASSERT_EQ(std::string("億").substr(1), "|");
+  kobuild::Bytes image = kotest::DescribedImage(
+      "window 1 2 0 0 300 200\n"
+      "unit 3 21 \"全部\" 0 0 200 100\n"
+      "tab position 3 multi-line 1 font file \"font.bin\" captions \"甲|億元|丙\" page 2 hide-headers 1 fill 0 "
+      "back 0x123456\n"
+      "unit 4 21 \"一项\" 0 0 200 100\n"
+      "tab position 1\n"
+      "tab back 0x654321\n",
+      dir.Path("tabs.kod"));
+  CTabProps every;
+  every.m_position = 3;
+  every.m_multiLine = 1;
+  every.m_font.Append(font.data(), static_cast<int>(font.size()));
+  every.m_captions.RemoveAll();
+  for (const char* caption : {"甲", "億元", "丙"}) every.m_captions.Add(caption);
+  every.m_currentPage = 2;
+  every.m_hideHeaders = 1;
+  every.m_fillBackground = 0;
+  every.m_backColour = 0x123456;
+  EXPECT_TRUE(kotest::HoldsRecord(image, every)) << "every key";
+  CTabProps one;
+  one.m_backColour = 0x654321;
+  EXPECT_TRUE(kotest::HoldsRecord(image, one)) << "the last statement alone, the rest at the defaults";
+}
+
+TEST(TabProps, KobuildRefusesBadKeysAndValues) {
+  const std::string head = "window 1 2 0 0 300 200\nunit 3 21 \"x\" 0 0 10 10\n";
+  kotest::ExpectRefused({
+      {head + "tab colour 1\n", "unknown tab property colour (position, multi-line, font, captions, page"},
+      {head + "tab position 4\n", "position is 0-3"},
+      {head + "tab hide-headers 2\n", "hide-headers is 0-1"},
+      {head + "tab fill -1\n", "fill is 0-1"},
+      {head + "tab captions 5\n", "expected a quoted text"},
+      {head + "tab font \"font.bin\"\n", "font takes file"},
+      {head + "tab back red\n", "not a number"},
+      {"window 1 2 0 0 300 200\nunit 3 11 \"x\" 0 0 10 10\ntab page 1\n", "tab describes the tab unit just written"},
+  });
+}
+
 TEST(Tab, SettersOnALiveUnit) {
   Host host;
   CTabProps p;
@@ -245,9 +297,7 @@ void LoadProgram() {
 
   kobuild::TemplateWriter t;
   kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::FormProperties topmost;
-  topmost.topmost = 1;
-  w.records.addUnit(kOwn, kotest::FormRecord("选择夹", 40, 40, 460, 260, topmost));
+  w.records.addUnit(kOwn, kotest::TopmostFormRecord("选择夹", 40, 40, 460, 260));
   int serial = 0;
   auto unit = [&](uint32_t type, int x, int y, int width, int height, uint32_t parent) {
     kobuild::UnitRecordSpec s;
@@ -286,25 +336,12 @@ void LoadProgram() {
 
 HWND UnitWindow(uint32_t unit) { return kotest::UnitWindowOf(kWindow, unit); }
 bool Shown(uint32_t unit) { return IsWindowVisible(UnitWindow(unit)) != FALSE; }
-void Settle() {
-  for (int i = 0; i < 5; ++i) {
-    Sleep(30);
-    kotest::PumpPaints();
-  }
-}
+void Settle() { kotest::PumpPaintsFor(150); }
 // A click on header `item`, through the system's input queue.
 void ClickHeader(HWND tab, int item) {
   RECT r;
   SendMessageA(tab, TCM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
-  POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  ClientToScreen(tab, &at);
-  SetCursorPos(at.x, at.y);
-  for (DWORD flag : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flag;
-    SendInput(1, &input, sizeof input);
-  }
+  EXPECT_TRUE(kotest::ClickPointer(tab, {(r.left + r.right) / 2, (r.top + r.bottom) / 2})) << "header " << item;
   Settle();
 }
 testing::AssertionResult Raised(std::initializer_list<uint32_t> events) {
@@ -312,13 +349,7 @@ testing::AssertionResult Raised(std::initializer_list<uint32_t> events) {
   for (uint32_t e : events) rows.push_back({e, kotest::kSource | kotest::kArgs, {}, kWindow, kTab});
   return kotest::Matches(rows, kotest::HandlerCalls());
 }
-ValueSlot Ref(uint32_t unit, TypeCode type) {
-  ValueSlot s{};
-  std::memcpy(s.value, &kWindow, 4);
-  std::memcpy(s.value + 4, &unit, 4);
-  s.type = type;
-  return s;
-}
+ValueSlot Ref(uint32_t unit, TypeCode type) { return UnitRef(kWindow, unit, type); }
 }  // namespace
 
 SCENARIO(Tab, HeadersSwitchPagesAndEventOneVetoes) {

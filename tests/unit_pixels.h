@@ -67,4 +67,12 @@ inline void PumpPaints(HWND window = nullptr) {
     DispatchMessageA(&msg);
   }
 }
+// Pumps for about `ms` milliseconds, so that what the last input or change
+// set off (posted messages, paints, timers) has run.
+inline void PumpPaintsFor(int ms) {
+  for (int waited = 0; waited < ms; waited += 30) {
+    Sleep(30);
+    PumpPaints();
+  }
+}
 }  // namespace kotest

@@ -122,13 +122,7 @@ CWinFormUnit* LoadForm() {
   return FormFromObject(theApp.FindLiveUnit(kWindow, 0, false));
 }
 
-ValueSlot Ref(uint32_t window, uint32_t unit, TypeCode type) {
-  ValueSlot s{};
-  std::memcpy(s.value, &window, 4);
-  std::memcpy(s.value + 4, &unit, 4);
-  s.type = type;
-  return s;
-}
+ValueSlot Ref(uint32_t window, uint32_t unit, TypeCode type) { return UnitRef(window, unit, type); }
 ValueSlot Form() { return Ref(kWindow, 0, CORE_WINDOW); }
 ValueSlot Button(uint32_t id = kButton) { return Ref(kWindow, id, CORE_BUTTON); }
 

@@ -12,6 +12,7 @@
 #include "command_slots.h"
 #include "core_data_types.h"
 #include "form_properties.h"
+#include "pointer_input.h"
 #include "unit_properties.h"
 #include "runtime_app.h"
 #include "scenario.h"
@@ -61,13 +62,7 @@ constexpr uint32_t kRealButton = UnitId(33);  // "确定" in the group box; its 
 // Zero-section words the handlers write.
 enum ZeroWord : uint32_t { kTrace = 0, kSourceWindow = 4, kSourceUnit = 8, kSourceType = 12, kZeroSize = 64 };
 
-ValueSlot Ref(uint32_t window, uint32_t unit, TypeCode type) {
-  ValueSlot s{};
-  std::memcpy(s.value, &window, 4);
-  std::memcpy(s.value + 4, &unit, 4);
-  s.type = type;
-  return s;
-}
+ValueSlot Ref(uint32_t window, uint32_t unit, TypeCode type) { return UnitRef(window, unit, type); }
 ValueSlot Form() { return Ref(kWindow, 0, CORE_WINDOW); }
 ValueSlot Button(uint32_t id) { return Ref(kWindow, id, CORE_BUTTON); }
 uint32_t WindowOf(const ValueSlot& s) { return ValueOf<uint32_t>(s); }
@@ -743,7 +738,7 @@ MenuSeen Popup(int command, std::vector<ValueSlot> args, bool choose = false) {
 SCENARIO(WindowCommands, PopupMenusShowTheItemsSubItems) {
   Fixture f = Load();
   SetForegroundWindow(f.form);
-  SetCursorPos(300, 300);
+  ASSERT_TRUE(kotest::MovePointerTo({300, 300}));
   ValueSlot file = Ref(kWindow, kFileMenu, CORE_MENU);
   MenuSeen seen = Popup(kPopupMenu, {Form(), file, Int(200), Int(150)});
   ASSERT_TRUE(seen.shown);

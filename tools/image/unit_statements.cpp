@@ -36,6 +36,23 @@ UnitStatement Words(const WordRecordStatement& words) {
           [](const std::any& record) { return WordRecordBytes(std::any_cast<const std::vector<int32_t>&>(record)); }};
 }
 
+// The keys the check box and the radio box share. Their fields belong to the
+// shared base, so the record type is named: the keys set a P held in the
+// statement's record, not a bare base.
+template <class P>
+std::vector<KeyRow> TwoStateKeys() {
+  return {File<P>("picture", &P::picture),         Choice<P>("push-like", &P::pushLike, 1),
+          Choice<P>("flat", &P::flat, 1),           Text<P>("caption", &P::caption),
+          Choice<P>("left-text", &P::leftText, 1),  Choice<P>("align", &P::hAlign, 2),
+          Choice<P>("valign", &P::vAlign, 2),       Colour<P>("text-colour", &P::textColour),
+          Colour<P>("back", &P::backColour),        File<P>("font", &P::font),
+          Choice<P>("checked", &P::checked, 1)};
+}
+std::vector<KeyRow> Keys(std::vector<KeyRow> first, std::vector<KeyRow> then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
 std::vector<UnitStatement> MakeStatements() {
   using Button = ButtonProperties;
   using Shape = ShapeBoxProperties;
@@ -192,22 +209,10 @@ std::vector<UnitStatement> MakeStatements() {
                     Text("data-column", &Edit::dataColumn)},
                    EditBoxPropertyBytes),
       Record<Check>("checkbox", 12, Again::adds,
-                    {File("picture", &Check::picture), Choice("push-like", &Check::pushLike, 1),
-                     Choice("flat", &Check::flat, 1), Text("caption", &Check::caption),
-                     Choice("left-text", &Check::leftText, 1), Choice("align", &Check::hAlign, 2),
-                     Choice("valign", &Check::vAlign, 2), Colour("text-colour", &Check::textColour),
-                     Colour("back", &Check::backColour), File("font", &Check::font),
-                     Choice("checked", &Check::checked, 1), Text("data-source", &Check::dataSource),
-                     Text("data-column", &Check::dataColumn)},
+                    Keys(TwoStateKeys<Check>(),
+                         {Text<Check>("data-source", &Check::dataSource), Text<Check>("data-column", &Check::dataColumn)}),
                     CheckBoxPropertyBytes),
-      Record<Radio>("radio", 13, Again::adds,
-                    {File("picture", &Radio::picture), Choice("push-like", &Radio::pushLike, 1),
-                     Choice("flat", &Radio::flat, 1), Text("caption", &Radio::caption),
-                     Choice("left-text", &Radio::leftText, 1), Choice("align", &Radio::hAlign, 2),
-                     Choice("valign", &Radio::vAlign, 2), Colour("text-colour", &Radio::textColour),
-                     Colour("back", &Radio::backColour), File("font", &Radio::font),
-                     Choice("checked", &Radio::checked, 1)},
-                    RadioBoxPropertyBytes),
+      Record<Radio>("radio", 13, Again::adds, TwoStateKeys<Radio>(), RadioBoxPropertyBytes),
       Record<Colours>("colourpicker", 28, Again::adds,
                      {Colour("colour", &Colours::colour), Choice("transparent", &Colours::transparentAllowed, 1)},
                      ColourPickerPropertyBytes),
