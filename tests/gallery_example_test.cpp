@@ -13,6 +13,7 @@
 
 #include "child_process.h"
 #include "form_windows.h"
+#include "gallery_windows.h"
 #include "pointer_input.h"
 #include "screenshot.h"
 #include "unit_contract.h"
@@ -59,37 +60,10 @@ struct Seen {
   std::vector<Step> steps;
 };
 
-// The window of a class whose top left corner lies at (left, top) of its parent's client area.
-struct Search {
-  const Place* place;
-  HWND found = nullptr;
-};
-BOOL CALLBACK MatchPlace(HWND h, LPARAM context) {
-  auto* s = reinterpret_cast<Search*>(context);
-  char name[64] = {};
-  GetClassNameA(h, name, sizeof name);
-  if (lstrcmpiA(name, s->place->windowClass) != 0) return TRUE;
-  RECT r;
-  GetWindowRect(h, &r);
-  MapWindowPoints(HWND_DESKTOP, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
-  if (r.left != s->place->left || r.top != s->place->top) return TRUE;
-  s->found = h;
-  return FALSE;
-}
 HWND FindPlaced(HWND form, const Place& place) {
-  Search search{&place};
-  EnumChildWindows(form, &MatchPlace, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return kotest::FindPlacedWindow(form, place.windowClass, place.left, place.top);
 }
-
-COLORREF ScreenPixel(HWND h, int x, int y) {
-  POINT p{x, y};
-  ClientToScreen(h, &p);
-  HDC screen = GetDC(nullptr);
-  COLORREF c = GetPixel(screen, p.x, p.y);
-  ReleaseDC(nullptr, screen);
-  return c;
-}
+using kotest::ScreenPixel;
 
 // A real click at a client point of the window; a double click sends its
 // four events at once, well inside the double-click time.
@@ -103,12 +77,8 @@ void WaitUntil(const std::function<bool()>& condition, DWORD ms = 2000) {
   for (DWORD start = GetTickCount(); !condition() && GetTickCount() - start < ms;) Sleep(20);
 }
 
-// The status label's text once it is the expected one, or what it was when the wait ended.
 std::string WaitForStatus(HWND status, const std::string& expected, DWORD ms) {
-  std::string text;
-  for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(20))
-    if ((text = kotest::TextOf(status)) == expected) break;
-  return text;
+  return kotest::WaitForStatus(status, expected, static_cast<int>(ms));
 }
 
 void Drive(DWORD pid, void* context) {
@@ -217,10 +187,8 @@ void Drive(DWORD pid, void* context) {
 }  // namespace
 
 TEST(GalleryExample, ShowsEveryUnitAndEachEventInTheStatusLabel) {
-  std::string bin = kotest::FolderOfSelf();
   Seen seen;
-  kotest::ChildResult r = kotest::RunChild("\"" + bin + "\\korun.exe\" \"" + bin + "\\examples\\gallery.img\"", 90000,
-                                           &Drive, &seen);
+  kotest::ChildResult r = kotest::RunGallery(&Drive, &seen);
   ASSERT_TRUE(r.started);
   ASSERT_TRUE(seen.shown) << r.output;
   EXPECT_TRUE(seen.screenshot);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "child_process.h"
@@ -18,6 +20,7 @@
 #include "image_fixtures.h"
 #include "template_writer.h"
 #include "temp_dir.h"
+#include "two_state_properties.h"
 
 using namespace kobuild;
 
@@ -609,6 +612,32 @@ TEST(Description, WritesPackagesLikeTheApi) {
   EXPECT_EQ(korun::CheckImage(parsed.bytes.data(), parsed.bytes.size(), korun::ImageUse::package), "");
 }
 
+namespace {
+UnitRecordSpec PlacedUnit(uint32_t type, const char* name, int left, int top, int width, int height, int32_t flags) {
+  UnitRecordSpec u;
+  u.typeCode = LibraryTypeCode(1, type);
+  u.name = name;
+  u.left = left, u.top = top, u.width = width, u.height = height;
+  u.flags = flags;
+  return u;
+}
+// Window 1, 300 by 200, with its own record: the descriptions' "window 1 2 0 0 300 200".
+WindowTemplate& AddWindowOne(TemplateWriter& t) {
+  WindowTemplate& w = t.addWindow(WindowId(1));
+  UnitRecordSpec own;
+  own.width = 300;
+  own.height = 200;
+  own.propertyData = FormPropertyBytes({});
+  w.records.addUnit(WindowRecordId(2), own);
+  return w;
+}
+Bytes ImageOfTemplates(const TemplateWriter& t) {
+  ImageBuilder b;
+  b.setTemplates(t.bytes());
+  return b.build().bytes;
+}
+}  // namespace
+
 // inside puts the unit just written into an earlier unit: the child names
 // its parent and the parent lists its children in the order written.
 TEST(Description, InsidePutsTheLastUnitIntoAnEarlierOne) {
@@ -621,31 +650,81 @@ TEST(Description, InsidePutsTheLastUnitIntoAnEarlierOne) {
       "unit 6 10 \"签\" 5 40 60 24\n"
       "inside 3\n";
   TemplateWriter t;
-  WindowTemplate& w = t.addWindow(WindowId(1));
-  UnitRecordSpec own;
-  own.width = 300;
-  own.height = 200;
-  own.propertyData = FormPropertyBytes({});
-  w.records.addUnit(WindowRecordId(2), own);
-  auto unit = [](uint32_t type, const char* name, int left, int top, int width, int height, int32_t flags) {
-    UnitRecordSpec u;
-    u.typeCode = LibraryTypeCode(1, type);
-    u.name = name;
-    u.left = left, u.top = top, u.width = width, u.height = height;
-    u.flags = flags;
-    return u;
-  };
-  UnitRecordSpec box = unit(6, "框", 10, 10, 200, 150, kUnitVisible);
+  WindowTemplate& w = AddWindowOne(t);
+  UnitRecordSpec box = PlacedUnit(6, "框", 10, 10, 200, 150, kUnitVisible);
   box.children = {UnitId(4), UnitId(6)};
-  UnitRecordSpec button = unit(11, "钮", 5, 5, 60, 24, kUnitVisible), label = unit(10, "签", 5, 40, 60, 24, 0);
+  UnitRecordSpec button = PlacedUnit(11, "钮", 5, 5, 60, 24, kUnitVisible);
+  UnitRecordSpec label = PlacedUnit(10, "签", 5, 40, 60, 24, 0);
   button.parentId = label.parentId = UnitId(3);
   w.records.addUnit(UnitId(3), box);
   w.records.addUnit(UnitId(4), button);
-  w.records.addUnit(UnitId(5), unit(11, "外", 220, 10, 60, 24, 0));
+  w.records.addUnit(UnitId(5), PlacedUnit(11, "外", 220, 10, 60, 24, 0));
   w.records.addUnit(UnitId(6), label);
+  EXPECT_EQ(ParseDescription(description, "inside.kod").build().bytes, ImageOfTemplates(t));
+}
+
+// In a tab, inside names the page: each child goes at the end of its page,
+// and a page past the last adds the empty pages before it.
+TEST(Description, InsideATabPutsTheUnitOnItsPage) {
+  const char description[] =
+      "window 1 2 0 0 300 200\n"
+      "unit 3 21 \"夹\" 0 0 300 200 visible\n"
+      "unit 4 11 \"甲\" 5 30 60 24\n"
+      "inside 3 page 1\n"
+      "unit 5 11 \"乙\" 5 30 60 24\n"
+      "inside 3\n"
+      "unit 6 11 \"丙\" 5 30 60 24\n"
+      "inside 3 page 3\n"
+      "unit 7 11 \"丁\" 5 60 60 24\n"
+      "inside 3 page 1\n";
+  TemplateWriter t;
+  WindowTemplate& w = AddWindowOne(t);
+  UnitRecordSpec tab = PlacedUnit(21, "夹", 0, 0, 300, 200, kUnitVisible);
+  tab.children = {UnitId(5), 0, UnitId(4), UnitId(7), 0, 0, UnitId(6)};
+  w.records.addUnit(UnitId(3), tab);
+  for (auto [serial, name, top] : {std::tuple{4u, "甲", 30}, std::tuple{5u, "乙", 30}, std::tuple{6u, "丙", 30},
+                                   std::tuple{7u, "丁", 60}}) {
+    UnitRecordSpec button = PlacedUnit(11, name, 5, top, 60, 24, 0);
+    button.parentId = UnitId(3);
+    w.records.addUnit(UnitId(serial), button);
+  }
+  EXPECT_EQ(ParseDescription(description, "pages.kod").build().bytes, ImageOfTemplates(t));
+}
+
+// A unit argument carries the window's and the unit's ids and the unit's type.
+TEST(Description, UnitArgumentsCarryIdsAndType) {
   ImageBuilder b;
-  b.setTemplates(t.bytes());
-  EXPECT_EQ(ParseDescription(description, "inside.kod").build().bytes, b.build().bytes);
+  b.code().callCoreCommand(233, {Slot::Raw(WindowId(23), UnitId(40), LibraryTypeCode(1, 31))});
+  EXPECT_EQ(ParseDescription("call-core 233 unit:23:40:31\n", "unit.kod").build().bytes, b.build().bytes);
+}
+
+// The check box's and the radio box's keys fill their records' shared
+// fields: the statements write the bytes the record writers make.
+TEST(Description, CheckAndRadioBoxStatementsFillTheirRecords) {
+  CheckBoxProperties check;
+  check.caption = "甲";
+  check.checked = 1;
+  check.backColour = 0xC0FFC0;
+  check.dataColumn = "列";
+  RadioBoxProperties radio;
+  radio.caption = "乙";
+  radio.leftText = 1;
+  auto hex = [](const Bytes& bytes) {
+    std::string out;
+    char pair[4];
+    for (uint8_t b : bytes) {
+      std::snprintf(pair, sizeof pair, " %02x", b);
+      out += pair;
+    }
+    return out;
+  };
+  auto described = [](const std::string& units) {
+    return ParseDescription("window 1 2 0 0 99 99\nunit 3 12 \"c\" 0 0 9 9\n" + units, "boxes.kod").build().bytes;
+  };
+  EXPECT_EQ(described("checkbox caption \"甲\" checked 1 back 0xC0FFC0\ncheckbox data-column \"列\"\n"
+                      "unit 4 13 \"r\" 0 9 9 9\nradio caption \"乙\" left-text 1\n"),
+            described("props" + hex(CheckBoxPropertyBytes(check)) + "\nunit 4 13 \"r\" 0 9 9 9\nprops" +
+                      hex(RadioBoxPropertyBytes(radio)) + "\n"));
 }
 
 TEST(Description, NamesFileAndLineOfTheFault) {
@@ -684,6 +763,12 @@ TEST(Description, NamesFileAndLineOfTheFault) {
       {"window 1 2 0 0 9 9\nunit 3 6 \"p\" 0 0 9 9\nunit 4 6 \"q\" 0 0 5 5\ninside 3\ninside 3\n", 5,
        "already inside"},
       {"window 1 2 0 0 9 9\ninside 2\n", 2, "inside places the unit just written"},
+      {"window 1 2 0 0 9 9\nunit 3 6 \"p\" 0 0 9 9\nunit 4 11 \"b\" 0 0 5 5\ninside 3 page 1\n", 4,
+       "only a tab has pages"},
+      {"window 1 2 0 0 9 9\nunit 3 21 \"t\" 0 0 9 9\nunit 4 11 \"b\" 0 0 5 5\ninside 3 side 1\n", 4,
+       "expected: inside SERIAL [page N]"},
+      {"call-core 233 unit:1:2\n", 1, "WINDOW:UNIT:TYPE"},
+      {"call-core 233 unit:1:x:3\n", 1, "not a number: x"},
   };
   for (const Case& c : cases) {
     try {

@@ -7,14 +7,23 @@
 namespace kotest {
 class TempDir {
 public:
+  // The folder is made by CreateDirectory, which fails when the name is
+  // taken: tests run at once in several processes, and a name given by
+  // GetTempFileName is free again once its file is deleted for the folder.
   TempDir() {
     char base[MAX_PATH];
     GetTempPathA(MAX_PATH, base);
-    char name[MAX_PATH];
-    GetTempFileNameA(base, "kov", 0, name);
-    DeleteFileA(name);
-    CreateDirectoryA(name, nullptr);
-    path_ = name;
+    for (unsigned n = GetTickCount();; ++n) {
+      std::string name = std::string(base) + "kov" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(n);
+      if (CreateDirectoryA(name.c_str(), nullptr)) {
+        path_ = name;
+        return;
+      }
+      if (GetLastError() != ERROR_ALREADY_EXISTS) {
+        path_ = name;  // the tests that use it will say what failed
+        return;
+      }
+    }
   }
   ~TempDir() { Remove(path_); }
   TempDir(const TempDir&) = delete;

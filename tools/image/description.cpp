@@ -64,6 +64,18 @@ std::optional<uint32_t> ParseNumber(std::string_view t) {
   return static_cast<uint32_t>(negative ? 0 - v : v);
 }
 
+// A page container lists its children page by page, a 0 entry between two
+// pages: the child goes at the end of its page, with empty pages before it
+// when the list has fewer.
+void AddToPage(std::vector<uint32_t>& children, uint32_t page, uint32_t child) {
+  auto breaks = static_cast<uint32_t>(std::count(children.begin(), children.end(), 0u));
+  for (; breaks < page; ++breaks) children.push_back(0);
+  auto end = children.begin();
+  for (uint32_t seen = 0; end != children.end(); ++end)
+    if (*end == 0 && seen++ == page) break;
+  children.insert(end, child);
+}
+
 bool IsName(std::string_view t) {
   if (t.empty() || std::isdigit(static_cast<unsigned char>(t[0]))) return false;
   for (char c : t)
@@ -197,7 +209,7 @@ private:
     } else if (const UnitStatement* statement = FindUnitStatement(op)) {
       unitStatement(*statement, t);
     } else if (op == "inside") {
-      count(t, 2, 2, "inside SERIAL");
+      if (t.size() != 2 && (t.size() != 4 || t[2].text != "page")) fail("expected: inside SERIAL [page N]");
       PendingRecord& r = lastRecord();
       if (r.menuItem || r.isForm) fail("inside places the unit just written");
       if (r.unit.parentId) fail("the unit is already inside another");
@@ -206,8 +218,13 @@ private:
       auto it = std::find_if(records.begin(), records.end() - 1,
                              [&](const PendingRecord& p) { return !p.menuItem && !p.isForm && p.id == parent; });
       if (it == records.end() - 1) fail("no unit " + t[1].text + " before this one in the window");
+      uint32_t page = 0;
+      if (t.size() == 4) {
+        if (it->unit.typeCode != LibraryTypeCode(1, FindUnitStatement("tab")->coreType)) fail("only a tab has pages");
+        page = number(t[3]);
+      }
       r.unit.parentId = parent;
-      it->unit.children.push_back(r.id);
+      AddToPage(it->unit.children, page, r.id);
     } else if (op == "props") {
       count(t, 2, SIZE_MAX, "props HH ...");
       PendingRecord& r = lastRecord();
@@ -476,6 +493,18 @@ private:
       double v = std::strtod(value.text.c_str(), &end);
       if (value.text.empty() || *end) fail("not a number: " + value.text);
       return kind == "float" ? Slot::Float(static_cast<float>(v)) : Slot::Double(v);
+    }
+    if (kind == "unit") {
+      // WINDOW:UNIT:TYPE, the serials and the core type: the ids and the type a unit argument carries.
+      std::vector<uint32_t> parts;
+      for (size_t from = 0;;) {
+        size_t end = value.text.find(':', from);
+        parts.push_back(number(Token{value.text.substr(from, end - from), false}));
+        if (end == std::string::npos) break;
+        from = end + 1;
+      }
+      if (parts.size() != 3) fail("unit: needs WINDOW:UNIT:TYPE, not " + value.text);
+      return Slot::Raw(WindowId(parts[0]), UnitId(parts[1]), LibraryTypeCode(1, parts[2]));
     }
     if (kind == "text") {
       auto a = address(value.text);

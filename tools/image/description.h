@@ -94,8 +94,9 @@
 //                         current-item N, items "a|b|c", item-data file "..", data-source "..",
 //                         data-column "..", binding-option 0/1)
 //   (the placeholder, type 51, has no properties: its unit line is all it needs)
-//   inside SERIAL   (the last unit lies inside the earlier unit SERIAL of its window, a container such as a
-//                    picture box; its LEFT and TOP are then within that unit)
+//   inside SERIAL [page N]   (the last unit lies inside the earlier unit SERIAL of its window, a container
+//                    such as a picture box; its LEFT and TOP are then within that unit; in a tab it goes on
+//                    page N, 0-based, the first when left out)
 //   props HH ...    (the last unit's property data, raw)
 //   on EVENT LABEL  (a handler of the last window or unit)
 //   menu SERIAL LEVEL "caption" [key N] [LABEL]
@@ -103,6 +104,7 @@
 //   or an id: window:N, record:N, unit:N, item:N (listed for re-numbering).
 // MEM: @NAME[+N], zero[+N] or const[+N].
 // ARG (one ValueSlot): int:N int64:N short:N byte:N bool:N float:X double:X text:@NAME omitted
+//   unit:WINDOW:UNIT:TYPE (a unit argument: the window's and the unit's serials, the unit's core type)
 #pragma once
 #include <string>
 #include <string_view>
