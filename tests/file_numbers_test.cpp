@@ -553,7 +553,7 @@ TEST_F(FileNumbers, CryptOpenWritesWhatTheEnginesCipherFileReads) {
 
   CCipherFile engine("pw", 2);
   ASSERT_TRUE(engine.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone));
-  char back[13] = {};
+  char back[14] = {};  // 13 bytes and the NUL after them
   EXPECT_EQ(engine.Read(back, 13), 13u);
   EXPECT_STREQ(back, "HEsecret text");
 }
