@@ -795,7 +795,10 @@ SCENARIO(FileUnits, SelectionNavigationAndDrivesFromRealInput) {
     SetFocus(window);
     Settle();
   }
-  SetFocus(form);
+  // No focus at all ends the walk: the form given the focus would hand it
+  // on to the unit it last saw focused (a unit of the walk when the form
+  // lost its activation on the way, as it may while the machine is loaded).
+  SetFocus(nullptr);
   Settle();
   EXPECT_TRUE(kotest::Matches(kotest::FocusThrough(kWindow, {kFiles, kFolders, kDrives}),
                               kotest::HandlerCalls().Only({kotest::kGotFocus, kotest::kLostFocus})));

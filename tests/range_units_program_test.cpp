@@ -188,7 +188,10 @@ SCENARIO(RangeUnits, PointerInputRaisesEventsInTheProgram) {
     SetFocus(window);
     Pump(50);
   }
-  SetFocus(form);
+  // No focus at all ends the walk: the form given the focus would hand it
+  // on to the unit it last saw focused (a unit of the walk when the form
+  // lost its activation on the way, as it may while the machine is loaded).
+  SetFocus(nullptr);
   Pump(50);
   EXPECT_TRUE(kotest::Matches(kotest::FocusThrough(kWindow, {kScroll, kSlider}),
                               kotest::HandlerCalls().Only({kotest::kGotFocus, kotest::kLostFocus})));
