@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "byte_buffer.h"
 #include "db_table.h"
 #include "index_file.h"
@@ -36,12 +37,7 @@
 #include "temp_dir.h"
 
 namespace {
-double Now() {
-  LARGE_INTEGER t, f;
-  QueryPerformanceCounter(&t);
-  QueryPerformanceFrequency(&f);
-  return double(t.QuadPart) / double(f.QuadPart);
-}
+using bench::Now;
 
 // Keys 0 .. n-1 in a scattered order: a multiplicative permutation (48271 is
 // prime, so coprime with any n it does not divide).

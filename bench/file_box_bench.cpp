@@ -10,26 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "file_box_unit.h"
 #include "unit_props.h"
 
 namespace {
+using bench::Now;
+using bench::Timed;
+
 constexpr int kFiles = 10000;
 constexpr int kRounds = 5;
-
-double Now() {
-  LARGE_INTEGER t, f;
-  QueryPerformanceCounter(&t);
-  QueryPerformanceFrequency(&f);
-  return double(t.QuadPart) / double(f.QuadPart);
-}
-
-template <class Run>
-double Timed(Run&& run) {
-  double start = Now();
-  run();
-  return Now() - start;
-}
 
 std::vector<std::string> Names(HWND list) {
   std::vector<std::string> names;

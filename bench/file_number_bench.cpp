@@ -18,12 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "command_slots.h"
 #include "helper_table.h"
 #include "runtime_values.h"
 #include "value_slot.h"
 
 namespace {
+using bench::Now;
+using bench::Timed;
+
 using namespace kotest::slots;
 
 enum : int { kOpen = 156, kClose = 158, kReadBin = 165, kWriteBin = 166, kReadLine = 169, kWriteLine = 170, kFEof = 173 };
@@ -33,20 +37,6 @@ constexpr int kShareAll = 1, kShareNone = 4;
 constexpr size_t kFileBytes = 32u << 20;
 constexpr int kBlock = 64 << 10;
 constexpr int kRounds = 5;
-
-double Now() {
-  LARGE_INTEGER t, f;
-  QueryPerformanceCounter(&t);
-  QueryPerformanceFrequency(&f);
-  return double(t.QuadPart) / double(f.QuadPart);
-}
-
-template <class Run>
-double Timed(Run&& run) {
-  double start = Now();
-  run();
-  return Now() - start;
-}
 
 // Lines of 4 to about 120 bytes of mixed GBK and ASCII, CR LF not included.
 std::vector<std::string> MakeLines() {

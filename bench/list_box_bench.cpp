@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bench_clock.h"
 #include "builder_names.h"
 #include "core_data_types.h"
 #include "form_properties.h"
@@ -21,18 +22,13 @@
 #include "unit_archive_bytes.h"
 
 namespace {
+using bench::Now;
+
 constexpr uint32_t kItems = 20000;
 constexpr int kRounds = 15;
 constexpr int kCommand = 259;  // LBAddString
 constexpr uint32_t kWindow = WindowId(1);
 constexpr uint32_t kList = UnitId(3);
-
-double Now() {
-  LARGE_INTEGER t, f;
-  QueryPerformanceCounter(&t);
-  QueryPerformanceFrequency(&f);
-  return double(t.QuadPart) / double(f.QuadPart);
-}
 
 // A form with one list box; its code is a routine that adds kItems items
 // to the list box through the command, one call each.

@@ -18,23 +18,20 @@
 #include <utility>
 #include <vector>
 
+#include "bench_clock.h"
 #include "helper_table.h"
 #include "value_slot.h"
 #include "command_slots.h"
 
 namespace {
+using bench::Now;
+using bench::Timed;
+
 using namespace kotest::slots;
 
 constexpr int kFind = 82, kReplaceText = 95, kRpSubText = 96, kSplit = 100;
 constexpr size_t kTextBytes = 64u << 20;
 constexpr int kRounds = 5;
-
-double Now() {
-  LARGE_INTEGER t, f;
-  QueryPerformanceCounter(&t);
-  QueryPerformanceFrequency(&f);
-  return double(t.QuadPart) / double(f.QuadPart);
-}
 
 // Tokens chosen so that trail bytes look like the sought ASCII bytes.
 std::string MakeText() {
@@ -179,13 +176,6 @@ std::vector<char*> RefSplit(const char* text, const char* d) {
 }
 
 // ---- running them side by side ----
-
-template <class Run>
-double Timed(Run&& run) {
-  double start = Now();
-  run();
-  return Now() - start;
-}
 
 struct Race {
   const char* what;
