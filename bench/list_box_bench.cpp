@@ -22,7 +22,7 @@
 #include "unit_archive_bytes.h"
 
 namespace {
-using bench::Now;
+using bench::Timed;
 
 constexpr uint32_t kItems = 20000;
 constexpr int kRounds = 15;
@@ -106,12 +106,10 @@ int main() {
   for (int round = 0; round < kRounds; ++round) {
     SendMessageA(unit, LB_RESETCONTENT, 0, 0);
     SendMessageA(plain, LB_RESETCONTENT, 0, 0);
-    double start = Now();
-    fill();
-    double c = Now() - start;
-    start = Now();
-    for (uint32_t i = 0; i < kItems; ++i) SendMessageA(plain, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("item"));
-    double d = Now() - start;
+    double c = Timed(fill);
+    double d = Timed([&] {
+      for (uint32_t i = 0; i < kItems; ++i) SendMessageA(plain, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("item"));
+    });
     LRESULT counts[] = {SendMessageA(unit, LB_GETCOUNT, 0, 0), SendMessageA(plain, LB_GETCOUNT, 0, 0)};
     if (counts[0] != kItems || counts[1] != kItems) {
       std::printf("wrong counts: unit %ld, plain %ld\n", static_cast<long>(counts[0]), static_cast<long>(counts[1]));

@@ -8,7 +8,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
-from bmp24 import bmp24  # noqa: E402
+from bmp24 import write_bmp24  # noqa: E402
 
 WIDTH, HEIGHT = 72, 28
 FRAME = (64, 32, 0)  # blue, green, red
@@ -27,15 +27,14 @@ def pixel(x, y, face, band, band_at_top):
     return band if in_band else face
 
 
-def bmp(face, band, band_at_top):
-    return bmp24([[pixel(x, y, face, band, band_at_top)[::-1] for x in range(WIDTH)] for y in range(HEIGHT)])
+def rows(face, band, band_at_top):
+    return [[pixel(x, y, face, band, band_at_top)[::-1] for x in range(WIDTH)] for y in range(HEIGHT)]
 
 
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     for name, (face, band) in PICTURES.items():
-        with open(os.path.join(folder, name + ".bmp"), "wb") as out:
-            out.write(bmp(face, band, name != "pressed"))
+        write_bmp24(os.path.join(folder, name + ".bmp"), rows(face, band, name != "pressed"))
 
 
 if __name__ == "__main__":

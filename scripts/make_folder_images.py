@@ -6,7 +6,7 @@ selected (open), a path component and a path component selected. Colours:
 'w' white, ' ' clear."""
 import sys
 
-from bmp24 import bmp24
+from bmp24 import coloured, write_bmp24
 
 FOLDER = """
 ................
@@ -66,10 +66,5 @@ def rows(picture, recolour=None):
 IMAGES = [rows(FOLDER), rows(OPEN), rows(FOLDER, {'y': 'b'}), rows(OPEN, {'o': 'w'})]
 
 
-def bitmap():
-    return bmp24([[COLOURS[ch] for image in IMAGES for ch in image[y]] for y in range(16)])
-
-
 if __name__ == "__main__":
-    with open(sys.argv[1], "wb") as out:
-        out.write(bitmap())
+    write_bmp24(sys.argv[1], coloured(["".join(image[y] for image in IMAGES) for y in range(16)], COLOURS))

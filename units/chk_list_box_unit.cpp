@@ -20,9 +20,6 @@ void SetItemHeight(HWND live, int height) {
 }
 void Repaint(HWND live) { ::InvalidateRect(live, nullptr, TRUE); }
 
-void Reborder(Unit& unit, HWND live) {
-  if (live) SetBorderStyle(live, unit.m_props.m_border);
-}
 void KeepSpacing(Unit& unit) { unit.m_keptSpacing = unit.m_props.m_rowSpacing; }
 void NewSpacing(Unit& unit, HWND live) {
   if (!live) return;
@@ -59,7 +56,7 @@ void ReadCurrentItem(const Unit& unit, PropertyValue* value) {
 
 using Row = UnitProperty<Unit>;
 constexpr Row kChkListBoxProperties[] = {
-    Prop<Unit, PROP_TYPE_CHOICE, &P::m_border>().Highest(kHighestChkListBorder).Then(&Reborder),
+    Prop<Unit, PROP_TYPE_CHOICE, &P::m_border>().Highest(kHighestChkListBorder).Then(&ApplyBorderStyle<Unit>),
     Prop<Unit, PROP_TYPE_BOOL, &P::m_sorted>().RecreatesWhenChanged(),
     Prop<Unit, PROP_TYPE_BOOL, &P::m_multiColumn>().RecreatesWhenChanged(),
     Prop<Unit, PROP_TYPE_INT, &P::m_rowSpacing>().Highest(kHighestChkListSpacing).Before(&KeepSpacing).Then(&NewSpacing),

@@ -23,9 +23,6 @@ void ShowDate(CDatePickerUnit& unit, HWND live) {
 void ApplyLimits(CDatePickerUnit& unit, HWND live) {
   if (live) unit.ApplyLimits();
 }
-void ApplyBorder(CDatePickerUnit& unit, HWND live) {
-  if (live) SetBorderStyle(live, unit.m_props.m_border);
-}
 // Outside design mode the date is the control's.
 void ReadDate(const CDatePickerUnit& unit, PropertyValue* value) {
   double date = unit.m_props.m_date;
@@ -45,7 +42,7 @@ constexpr Row kDatePickerProperties[] = {
     Prop<CDatePickerUnit, PROP_TYPE_DATETIME, &CDatePickerProps::m_earliest>().Then(&ApplyLimits),
     Prop<CDatePickerUnit, PROP_TYPE_DATETIME, &CDatePickerProps::m_latest>().Then(&ApplyLimits),
     Prop<CDatePickerUnit, PROP_TYPE_FONT, &CDatePickerProps::m_font>(),
-    Prop<CDatePickerUnit, PROP_TYPE_CHOICE, &CDatePickerProps::m_border>().Highest(5).Then(&ApplyBorder),
+    Prop<CDatePickerUnit, PROP_TYPE_CHOICE, &CDatePickerProps::m_border>().Highest(5).Then(&ApplyBorderStyle<CDatePickerUnit>),
     Prop<CDatePickerUnit, PROP_TYPE_DATA_SOURCE, &CDatePickerProps::m_dataSource>(),
     Prop<CDatePickerUnit, PROP_TYPE_DATA_COLUMN, &CDatePickerProps::m_dataColumn>(),
 };

@@ -21,9 +21,6 @@ void NewDirectory(CDirBoxUnit& unit, HWND live) {
   }
   if (live) unit.BuildTree();
 }
-void Reborder(CDirBoxUnit& unit, HWND live) {
-  if (live) SetBorderStyle(live, unit.m_props.m_border);
-}
 void NewBackground(CDirBoxUnit& unit, HWND live) {
   unit.MakeBackgroundBrush();
   if (live) ::InvalidateRect(live, nullptr, TRUE);
@@ -32,7 +29,7 @@ void NewBackground(CDirBoxUnit& unit, HWND live) {
 using Row = UnitProperty<CDirBoxUnit>;
 constexpr Row kDirBoxProperties[] = {
     Prop<CDirBoxUnit, PROP_TYPE_TEXT, &CDirBoxProps::m_directory>().Before(&KeepPrevious).Then(&NewDirectory),
-    Prop<CDirBoxUnit, PROP_TYPE_CHOICE, &CDirBoxProps::m_border>().Highest(kHighestBorder).Then(&Reborder),
+    Prop<CDirBoxUnit, PROP_TYPE_CHOICE, &CDirBoxProps::m_border>().Highest(kHighestBorder).Then(&ApplyBorderStyle<CDirBoxUnit>),
     Prop<CDirBoxUnit, PROP_TYPE_BACKCOLOR, &CDirBoxProps::m_backColour>().Then(&NewBackground),
     Prop<CDirBoxUnit, PROP_TYPE_FONT, &CDirBoxProps::m_font>(),
 };

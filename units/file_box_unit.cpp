@@ -28,9 +28,6 @@ void NewDirectory(CFileBoxUnit& unit, HWND live) {
 }
 void KeepSelection(CFileBoxUnit& unit) { unit.m_kept = unit.m_props.m_selection; }
 void RestoreSelection(CFileBoxUnit& unit, HWND) { unit.m_props.m_selection = unit.m_kept; }
-void Reborder(CFileBoxUnit& unit, HWND live) {
-  if (live) SetBorderStyle(live, unit.m_props.m_border);
-}
 void Repaint(CFileBoxUnit&, HWND live) {
   if (live) ::InvalidateRect(live, nullptr, TRUE);
 }
@@ -53,7 +50,7 @@ constexpr Row kFileBoxProperties[] = {
     Prop<CFileBoxUnit, PROP_TYPE_BOOL, &P::m_showHidden>().Then(&Refill),
     Prop<CFileBoxUnit, PROP_TYPE_DATETIME, &P::m_modifiedAfter>().Then(&Refill),
     Prop<CFileBoxUnit, PROP_TYPE_DATETIME, &P::m_modifiedBefore>().Then(&Refill),
-    Prop<CFileBoxUnit, PROP_TYPE_CHOICE, &P::m_border>().Highest(kHighestFileBoxBorder).Then(&Reborder),
+    Prop<CFileBoxUnit, PROP_TYPE_CHOICE, &P::m_border>().Highest(kHighestFileBoxBorder).Then(&ApplyBorderStyle<CFileBoxUnit>),
     Prop<CFileBoxUnit, PROP_TYPE_COLOR, &P::m_textColour>().Then(&Repaint),
     Prop<CFileBoxUnit, PROP_TYPE_BACKCOLOR, &P::m_backColour>().Then(&NewBackground),
     Prop<CFileBoxUnit, PROP_TYPE_FONT, &P::m_font>(),

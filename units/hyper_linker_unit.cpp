@@ -22,9 +22,6 @@ void SetCaption(CHyperLinkerUnit& unit, HWND live) {
 void RepaintAddress(CHyperLinkerUnit& unit, HWND) {
   if (unit.m_props.m_caption.IsEmpty()) unit.Repaint();
 }
-void Reborder(CHyperLinkerUnit& unit, HWND live) {
-  if (live) SetBorderStyle(live, unit.m_props.m_border);
-}
 
 using Row = UnitProperty<CHyperLinkerUnit>;
 constexpr Row kHyperLinkerProperties[] = {
@@ -36,18 +33,12 @@ constexpr Row kHyperLinkerProperties[] = {
     Prop<CHyperLinkerUnit, PROP_TYPE_COLOR, &CHyperLinkerProps::m_visitedColour>().Then(&Repaint),
     Prop<CHyperLinkerUnit, PROP_TYPE_COLOR, &CHyperLinkerProps::m_hoverColour>().Then(&Repaint),
     Prop<CHyperLinkerUnit, PROP_TYPE_BACKCOLOR, &CHyperLinkerProps::m_backColour>().Then(&Repaint),
-    Prop<CHyperLinkerUnit, PROP_TYPE_CHOICE, &CHyperLinkerProps::m_border>().Highest(kHighestLinkBorder).Then(&Reborder),
+    Prop<CHyperLinkerUnit, PROP_TYPE_CHOICE, &CHyperLinkerProps::m_border>().Highest(kHighestLinkBorder).Then(&ApplyBorderStyle<CHyperLinkerUnit>),
     Prop<CHyperLinkerUnit, PROP_TYPE_FONT, &CHyperLinkerProps::m_font>().Then(&Repaint),
 };
 static_assert(std::size(kHyperLinkerProperties) == kHyperLinkerPropertyCount);
 static_assert(MatchesCoreRows(kHyperLinkerProperties, CORE_HYPER_LINKER));
 
-bool Inside(HWND window, LPARAM lParam) {
-  RECT client;
-  ::GetClientRect(window, &client);
-  POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-  return ::PtInRect(&client, p) != 0;
-}
 }  // namespace
 
 bool CHyperLinkerUnit::Create(const UnitCreateArgs& args) {
@@ -85,7 +76,7 @@ LRESULT CHyperLinkerUnit::OnMouseMove(WPARAM, LPARAM lParam) {
     m_hover = true;
     Repaint();
     ::SetCapture(m_hWnd);
-  } else if (!Inside(m_hWnd, lParam)) {
+  } else if (!PointInClient(m_hWnd, lParam)) {
     m_hover = false;
     ::ReleaseCapture();
     Repaint();

@@ -11,9 +11,6 @@
 namespace {
 using Steps = ListUnitSteps<CListBoxUnit, LB_GETITEMHEIGHT, LB_SETITEMHEIGHT>;
 
-void Reborder(CListBoxUnit& unit, HWND live) {
-  if (live) SetBorderStyle(live, unit.m_props.m_border);
-}
 // A multiple-selection list stores the item without selecting anything.
 void SelectCurrent(CListBoxUnit& unit, HWND live) {
   unit.m_props.m_currentItem = ClampToControl(live, LB_GETCOUNT, unit.m_props.m_currentItem);
@@ -37,7 +34,7 @@ using Row = UnitProperty<CListBoxUnit>;
 using P = CListBoxProps;
 using U = CListBoxUnit;
 constexpr Row kListBoxProperties[] = {
-    Prop<U, PROP_TYPE_CHOICE, &P::m_border>().Highest(kHighestListBorder).Then(&Reborder),
+    Prop<U, PROP_TYPE_CHOICE, &P::m_border>().Highest(kHighestListBorder).Then(&ApplyBorderStyle<CListBoxUnit>),
     Prop<U, PROP_TYPE_BOOL, &P::m_sorted>().RecreatesWhenChanged(),
     Prop<U, PROP_TYPE_BOOL, &P::m_multiColumn>().RecreatesWhenChanged(),
     Prop<U, PROP_TYPE_INT, &P::m_rowSpacing>().Highest(kHighestListSpacing).Before(&Steps::KeepSpacing)

@@ -53,9 +53,6 @@ void Selection(CMonthCalendarUnit& unit, HWND live) {
 void Colours(CMonthCalendarUnit& unit, HWND live) {
   if (live) unit.ApplyColours();
 }
-void Border(CMonthCalendarUnit& unit, HWND live) {
-  if (live) SetBorderStyle(live, unit.m_props.m_border);
-}
 
 void AnswerDate(double date, PropertyValue* value) { std::memcpy(value, &date, 8); }
 bool LiveOutsideDesign(const CMonthCalendarUnit& unit) { return unit.LiveWindow() && !unit.m_designFlag; }
@@ -104,7 +101,7 @@ constexpr Row kMonthCalendarProperties[] = {
     Prop<Unit, PROP_TYPE_COLOR, &P::m_titleText>().Then(&Colours),
     Prop<Unit, PROP_TYPE_BACKCOLOR, &P::m_titleBackground>().Then(&Colours),
     Prop<Unit, PROP_TYPE_COLOR, &P::m_trailingText>().Then(&Colours),
-    Prop<Unit, PROP_TYPE_CHOICE, &P::m_border>().Highest(5).Then(&Border),
+    Prop<Unit, PROP_TYPE_CHOICE, &P::m_border>().Highest(5).Then(&ApplyBorderStyle<CMonthCalendarUnit>),
 };
 static_assert(std::size(kMonthCalendarProperties) == kMonthCalendarPropertyCount);
 static_assert(MatchesCoreRows(kMonthCalendarProperties, CORE_MONTH_CALENDAR));

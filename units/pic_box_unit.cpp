@@ -9,7 +9,6 @@
 namespace {
 constexpr char kClassName[] = "_OV_PicBox";
 
-void SetBorder(CPicBoxUnit& unit, HWND live) { SetBorderStyle(live, unit.m_props.m_border); }
 void NewBackground(CPicBoxUnit& unit, HWND live) {
   unit.MakeBackground();
   if (live) ::InvalidateRect(live, nullptr, FALSE);
@@ -29,7 +28,7 @@ void SwitchAnimation(CPicBoxUnit& unit, HWND) {
 
 using Row = UnitProperty<CPicBoxUnit>;
 constexpr Row kPicBoxProperties[] = {
-    Prop<CPicBoxUnit, PROP_TYPE_CHOICE, &CPicBoxProps::m_border>().Highest(5).Then(&SetBorder),
+    Prop<CPicBoxUnit, PROP_TYPE_CHOICE, &CPicBoxProps::m_border>().Highest(5).Then(&ApplyBorderStyle<CPicBoxUnit>),
     Prop<CPicBoxUnit, PROP_TYPE_BACKCOLOR, &CPicBoxProps::m_backColour>().Then(&NewBackground),
     Prop<CPicBoxUnit, PROP_TYPE_PICTURE, &CPicBoxProps::m_picture>().Then(&NewPicture),
     Prop<CPicBoxUnit, PROP_TYPE_CHOICE, &CPicBoxProps::m_layout>().Highest(PICTURE_LAYOUT_FIT).Then(&NewLayout),

@@ -94,6 +94,5 @@ void CPicBtnUnit::OnStateChanged() {
 }
 
 void* __stdcall PicBtnGetInterface(int service) {
-  if (service == UNIT_CONVERT_TEXTS) return nullptr;
   return UnitInterface<CPicBtnUnit, kPicBtnProperties>(service);
 }

@@ -6,9 +6,6 @@
 #include "unit_property_table.h"
 
 namespace {
-void SetBorder(CProcessBarUnit& unit, HWND live) {
-  if (live) SetBorderStyle(live, unit.m_props.m_border);
-}
 void SetRange(CProcessBarUnit& unit, HWND live) {
   const CProcessBarProps& p = unit.m_props;
   if (live) ::SendMessageA(live, PBM_SETRANGE, 0, RangeParam(p.m_minimum, p.m_maximum));
@@ -20,7 +17,7 @@ void SetPosition(CProcessBarUnit& unit, HWND live) {
 
 using Row = UnitProperty<CProcessBarUnit>;
 constexpr Row kProcessBarProperties[] = {
-    Prop<CProcessBarUnit, PROP_TYPE_CHOICE, &CProcessBarProps::m_border>().Highest(5).Then(&SetBorder),
+    Prop<CProcessBarUnit, PROP_TYPE_CHOICE, &CProcessBarProps::m_border>().Highest(5).Then(&ApplyBorderStyle<CProcessBarUnit>),
     Prop<CProcessBarUnit, PROP_TYPE_CHOICE, &CProcessBarProps::m_vertical>().Highest(1).RecreatesWhenChanged(),
     Prop<CProcessBarUnit, PROP_TYPE_CHOICE, &CProcessBarProps::m_smooth>().Highest(1).RecreatesWhenChanged(),
     Prop<CProcessBarUnit, PROP_TYPE_INT, &CProcessBarProps::m_minimum>().Highest(kRangeHighest).Then(&SetRange),
@@ -36,7 +33,7 @@ bool CProcessBarUnit::Create(const UnitCreateArgs& args) {
   if (!CreateUnitWindow(PROGRESS_CLASSA, nullptr, style, args)) return false;
   SetRange(*this, m_hWnd);
   SetPosition(*this, m_hWnd);
-  SetBorder(*this, m_hWnd);
+  ApplyBorderStyle(*this, m_hWnd);
   return true;
 }
 

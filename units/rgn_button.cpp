@@ -1,14 +1,9 @@
 #include "rgn_button.h"
 
 #include "dc.h"
+#include "unit_support.h"
 
 namespace {
-bool InClient(HWND window, LPARAM lParam) {
-  RECT client;
-  ::GetClientRect(window, &client);
-  POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-  return ::PtInRect(&client, p) != 0;
-}
 void CaptureOnce(HWND window) {
   if (::GetCapture() != window) ::SetCapture(window);
 }
@@ -44,7 +39,7 @@ HBITMAP CRgnButton::GetStateBitmap() const {
 }
 
 LRESULT CRgnButton::OnLButtonDown(WPARAM, LPARAM lParam) {
-  if (!InClient(m_hWnd, lParam) || !::IsWindowEnabled(m_hWnd)) return 0;
+  if (!PointInClient(m_hWnd, lParam) || !::IsWindowEnabled(m_hWnd)) return 0;
   m_pressStarted = true;
   // A toggle holds the capture only until the release, so that a release
   // elsewhere ends the press and a later drag released over it does nothing.
@@ -57,7 +52,7 @@ LRESULT CRgnButton::OnLButtonUp(WPARAM, LPARAM lParam) {
   bool pressed = m_pressStarted;  // read first: giving up the capture ends the press
   m_pressStarted = false;
   ::ReleaseCapture();
-  if (!InClient(m_hWnd, lParam) || !::IsWindowEnabled(m_hWnd)) return 0;
+  if (!PointInClient(m_hWnd, lParam) || !::IsWindowEnabled(m_hWnd)) return 0;
   if (m_toggle) {
     if (!pressed) return 0;
     SetPushed(m_pushed ? 0 : 1);
@@ -76,7 +71,7 @@ LRESULT CRgnButton::OnMouseMove(WPARAM wParam, LPARAM lParam) {
     if (!(m_toggle && held && m_pressStarted)) ::ReleaseCapture();
     return 0;
   }
-  bool inside = InClient(m_hWnd, lParam);
+  bool inside = PointInClient(m_hWnd, lParam);
   POINT screen{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   ::ClientToScreen(m_hWnd, &screen);
   HWND under = ::WindowFromPoint(screen);

@@ -12,9 +12,6 @@ constexpr DWORD kTickStyles[] = {TBS_NOTICKS, TBS_TOP, TBS_BOTTOM, TBS_BOTH};
 // Sizes and the tick frequency go to the control within [1, span].
 LPARAM WithinSpan(const CSliderBarProps& p, int32_t value) { return std::max<int32_t>(1, std::min(value, p.Span())); }
 
-void SetBorder(CSliderBarUnit& unit, HWND live) {
-  if (live) SetBorderStyle(live, unit.m_props.m_border);
-}
 void SetTickFrequency(CSliderBarUnit& unit, HWND live) {
   if (live) ::SendMessageA(live, TBM_SETTICFREQ, WithinSpan(unit.m_props, unit.m_props.m_tickFrequency), 0);
 }
@@ -56,7 +53,7 @@ void ReadSelectionLength(const CSliderBarUnit& unit, PropertyValue* value) {
 
 using Row = UnitProperty<CSliderBarUnit>;
 constexpr Row kSliderBarProperties[] = {
-    Prop<CSliderBarUnit, PROP_TYPE_CHOICE, &CSliderBarProps::m_border>().Highest(5).Then(&SetBorder),
+    Prop<CSliderBarUnit, PROP_TYPE_CHOICE, &CSliderBarProps::m_border>().Highest(5).Then(&ApplyBorderStyle<CSliderBarUnit>),
     Prop<CSliderBarUnit, PROP_TYPE_CHOICE, &CSliderBarProps::m_vertical>().Highest(1).RecreatesWhenChanged(),
     Prop<CSliderBarUnit, PROP_TYPE_CHOICE, &CSliderBarProps::m_ticks>().Highest(TICKS_BOTH).RecreatesWhenChanged(),
     Prop<CSliderBarUnit, PROP_TYPE_INT, &CSliderBarProps::m_tickFrequency>().Highest(kRangeHighest).Then(&SetTickFrequency),
@@ -98,7 +95,7 @@ bool CSliderBarUnit::Create(const UnitCreateArgs& args) {
   SetPageSize(*this, m_hWnd);
   SetTickFrequency(*this, m_hWnd);
   SetSelection(*this, m_hWnd);
-  SetBorder(*this, m_hWnd);
+  ApplyBorderStyle(*this, m_hWnd);
   return true;
 }
 

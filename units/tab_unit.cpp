@@ -25,18 +25,9 @@ DWORD PositionStyle(int position) {
   }
 }
 
-// Replaces the bits of `mask` in the window's style and redraws its frame.
-void ReplaceStyle(HWND live, DWORD mask, DWORD bits) {
-  DWORD style = static_cast<DWORD>(::GetWindowLongA(live, GWL_STYLE));
-  ::SetWindowLongA(live, GWL_STYLE, static_cast<LONG>((style & ~mask) | bits));
-  ::SetWindowPos(live, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  ::InvalidateRect(live, nullptr, TRUE);
-}
-
 void ApplyPosition(CTabUnit& unit, HWND) { unit.ApplyPosition(); }
 void ApplyMultiLine(CTabUnit& unit, HWND live) {
-  if (live && unit.ShowsHeaders()) ReplaceStyle(live, TCS_MULTILINE, unit.m_props.m_multiLine ? TCS_MULTILINE : 0);
+  if (live && unit.ShowsHeaders()) ChangeStyleInPlace(live, TCS_MULTILINE, unit.m_props.m_multiLine ? TCS_MULTILINE : 0);
 }
 void KeepCaption(CTabUnit& unit, HWND) { KeepOneCaption(unit.m_props.m_captions); }
 void ShowPage(CTabUnit& unit, HWND) {
@@ -47,7 +38,7 @@ void ReadPage(const CTabUnit& unit, PropertyValue* value) { value->value = stati
 // The kind of window stays until the unit is made again.
 void ApplyHeaders(CTabUnit& unit, HWND live) {
   if (!live) return;
-  if (unit.m_props.m_hideHeaders) ReplaceStyle(live, kPositionBits, TCS_BOTTOM);
+  if (unit.m_props.m_hideHeaders) ChangeStyleInPlace(live, kPositionBits, TCS_BOTTOM);
   else unit.ApplyPosition();
 }
 void Repaint(CTabUnit&, HWND live) {
@@ -83,7 +74,7 @@ int __stdcall TabSetProperty(void* object, int index, const PropertyValue* value
 void CTabUnit::ApplyPosition() {
   HWND live = LiveWindow();
   if (!live || m_props.m_hideHeaders) return;
-  ReplaceStyle(live, kPositionBits, PositionStyle(m_props.m_position));
+  ChangeStyleInPlace(live, kPositionBits, PositionStyle(m_props.m_position));
 }
 
 bool CTabUnit::Create(const UnitCreateArgs& args) {

@@ -119,6 +119,12 @@ struct UnitProperty {
   }
 };
 
+// The step of a unit's border property: the system border on the live window.
+template <class Unit>
+void ApplyBorderStyle(Unit& unit, HWND live) {
+  if (live) SetBorderStyle(live, unit.m_props.m_border);
+}
+
 // One row: the property's type and the record's field that holds it.
 template <class Unit, uint16_t Type, auto Member>
 constexpr UnitProperty<Unit> Prop() {
@@ -192,8 +198,17 @@ int __stdcall UnitSetPropertyEntry(void* object, int index, const PropertyValue*
   return row.recreates || (row.recreatesWhenChanged && changed) ? 1 : 0;
 }
 
+template <class Row, size_t N>
+constexpr bool HasItemList(const Row (&table)[N]) {
+  for (const Row& row : table)
+    if (row.itemList) return true;
+  return false;
+}
+
 template <class Unit, const auto& Table>
 int __stdcall UnitGetPropertyEntry(void* object, int index, PropertyValue* value) {
+  static_assert(!HasItemList(Table) || requires(Unit& u) { u.m_itemListAnswer; },
+                "a unit with an item list keeps the list it answers in m_itemListAnswer");
   Unit* unit = LiveUnitOf<Unit>(object);
   if (!unit || !value || index < 0 || index >= static_cast<int>(std::size(Table))) return 0;
   const UnitProperty<Unit>& row = Table[index];

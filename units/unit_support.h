@@ -57,3 +57,12 @@ template <typename... Args>
 EventAnswer RaiseUnitEvent(uint32_t windowId, uint32_t unitId, int index, Args... args) {
   return RaiseUnitEventArgs(windowId, unitId, index, {static_cast<uint32_t>(args)...});
 }
+
+// Whether a mouse message's point (lParam, client coordinates) lies in the
+// window's client area.
+inline bool PointInClient(HWND window, LPARAM lParam) {
+  RECT client;
+  ::GetClientRect(window, &client);
+  POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  return ::PtInRect(&client, p) != 0;
+}

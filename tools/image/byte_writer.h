@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +47,12 @@ public:
     u16(static_cast<uint16_t>(v >> 16));
   }
   void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
+  void f64(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    u32(static_cast<uint32_t>(bits));
+    u32(static_cast<uint32_t>(bits >> 32));
+  }
   void raw(std::span<const uint8_t> b) { buf().insert(buf().end(), b.begin(), b.end()); }
   void raw(std::string_view s) { buf().insert(buf().end(), s.begin(), s.end()); }
   // A NUL-terminated text.

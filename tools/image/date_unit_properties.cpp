@@ -5,12 +5,6 @@
 
 namespace kobuild {
 namespace {
-void Date(ByteWriter& w, double date) {
-  uint8_t bytes[8];
-  std::memcpy(bytes, &date, 8);
-  w.raw(std::span<const uint8_t>(bytes, 8));
-}
-
 // Days since 1970-01-01 of a day of the proleptic Gregorian calendar.
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
   y -= m <= 2;
@@ -36,7 +30,7 @@ Bytes DatePickerPropertyBytes(const DatePickerProperties& p) {
   w.u32(2);
   w.i32(p.canType);
   w.i32(p.upDown);
-  for (double d : {p.date, p.earliest, p.latest}) Date(w, d);
+  for (double d : {p.date, p.earliest, p.latest}) w.f64(d);
   w.i32(p.border);
   w.countedBytes(p.font);
   w.counted(p.dataSource);
@@ -48,11 +42,11 @@ Bytes MonthCalendarPropertyBytes(const MonthCalendarProperties& c) {
   ByteWriter w;
   w.u32(1);
   for (int32_t v : {c.noToday, c.noTodayCircle, c.firstDay, c.weekNumbers, c.monthDelta}) w.i32(v);
-  for (double d : {c.today, c.earliest, c.latest}) Date(w, d);
+  for (double d : {c.today, c.earliest, c.latest}) w.f64(d);
   w.i32(c.multiSelect);
   w.i32(c.maxSelection);
-  Date(w, c.selectionStart);
-  Date(w, c.selectionEnd);
+  w.f64(c.selectionStart);
+  w.f64(c.selectionEnd);
   for (uint32_t v : {c.textColour, c.background, c.monthBackground, c.titleText, c.titleBackground, c.trailingText})
     w.u32(v);
   w.i32(c.border);

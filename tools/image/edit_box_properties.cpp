@@ -11,8 +11,7 @@ Bytes EditBoxPropertyBytes(const EditBoxProperties& e) {
   w.u16(e.passwordChar.empty() ? 0 : static_cast<uint8_t>(e.passwordChar[0]));
   for (int32_t v : {e.caseConversion, e.spinMode, e.spinLower, e.spinUpper, e.selectionStart, e.selectionLength})
     w.i32(v);
-  w.u32(static_cast<uint32_t>(e.font.size()));
-  w.raw(e.font);
+  w.countedBytes(e.font);
   w.counted(e.content);
   w.counted(e.dataSource);
   w.counted(e.dataColumn);

@@ -3,14 +3,6 @@
 #include <cstring>
 
 namespace kobuild {
-namespace {
-void Date(ByteWriter& w, double date) {
-  uint8_t bytes[8];
-  std::memcpy(bytes, &date, 8);
-  w.raw(bytes);
-}
-}  // namespace
-
 // Each ends with empty font data (its length 0).
 Bytes DriverBoxPropertyBytes(const DriverBoxProperties& d) {
   ByteWriter w;
@@ -36,8 +28,8 @@ Bytes FileBoxPropertyBytes(const FileBoxProperties& f) {
   ByteWriter w;
   w.u32(1);
   for (int32_t v : {f.multiple, f.normal, f.archive, f.readOnly, f.system, f.hidden}) w.i32(v);
-  Date(w, f.after);
-  Date(w, f.before);
+  w.f64(f.after);
+  w.f64(f.before);
   w.i32(f.border);
   w.u32(f.textColour);
   w.u32(f.backColour);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "byte_writer.h"
+#include "unit_properties.h"
 
 namespace kobuild {
 
@@ -13,7 +14,7 @@ struct TwoStateProperties {
   explicit TwoStateProperties(std::string defaultCaption) : caption(std::move(defaultCaption)) {}
   Bytes picture;
   int32_t pushLike = 0, flat = 0, leftText = 0, hAlign = 0, vAlign = 1;
-  uint32_t textColour = 0, backColour = 0xFF000000;
+  uint32_t textColour = 0, backColour = kColourDefault;
   Bytes font;
   int32_t checked = 0;
   std::string caption;

@@ -63,7 +63,7 @@ struct HyperLinkerProperties {
   HyperLinkerProperties();  // the hover colour is the system highlight colour
   std::string caption, email, web;
   int32_t linkKind = 0;  // 0 e-mail address, 1 web address
-  uint32_t linkColour = 0xFF0000, visitedColour = 0x80, hoverColour = 0, backColour = kColourDefault;
+  uint32_t linkColour = 0xFF0000, visitedColour = 0x80, hoverColour, backColour = kColourDefault;
   int32_t border = 0;  // 0-5
   Bytes font;
 };

@@ -2,9 +2,11 @@
 
 namespace kobuild {
 namespace {
+const std::vector<WordRecordKey> kScrollKeys = {{"min", 1},  {"max", 100},     {"page", 10},
+                                                {"line", 1}, {"position", 1}, {"track", 1}};
 const WordRecordStatement kStatements[] = {
-    {"hscroll", 17, {{"min", 1}, {"max", 100}, {"page", 10}, {"line", 1}, {"position", 1}, {"track", 1}}},
-    {"vscroll", 18, {{"min", 1}, {"max", 100}, {"page", 10}, {"line", 1}, {"position", 1}, {"track", 1}}},
+    {"hscroll", 17, kScrollKeys},
+    {"vscroll", 18, kScrollKeys},
     {"progress", 19, {{"border", 3}, {"vertical", 0}, {"smooth", 0}, {"min", 0}, {"max", 100}, {"position", 0}}},
     {"slider", 20, {{"border", 0}, {"vertical", 0}, {"ticks", 2}, {"tick-frequency", 1}, {"show-selection", 0},
                     {"selection-start", 0}, {"selection-length", 0}, {"page", 5}, {"line", 1}, {"min", 1},
