@@ -31,6 +31,8 @@
 
 class CWnd;
 
+class CByteBuffer;
+
 namespace cmdargs {
 
 // The slot's value bytes as T; the raw access every reader and setter uses.
@@ -91,6 +93,10 @@ inline Bytes ArgBytes(int argc, const ValueSlot* args, int i, Bytes fallback = {
   const uint8_t* set = SlotValue<const uint8_t*>(args[i]);
   return {ByteSetData(set), ByteSetLength(set)};
 }
+
+// A non-empty text names a file, read whole into file; a byte set gives its
+// own bytes. Anything else, or a file that cannot be read, gives none.
+Bytes FileOrBytesArg(int argc, const ValueSlot* args, int i, CByteBuffer& file);
 
 struct UnitRef {
   uint32_t windowId = 0;

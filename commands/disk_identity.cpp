@@ -105,11 +105,6 @@ int32_t ReadByMiniport(const DiskDevices& devices) {
   return DiskCodeChecksum(IdentifyWords);
 }
 
-// The primary ATA channel's ports can be reached only at kernel privilege on
-// Windows 95/98/Me, which a library has no documented way to gain; this way
-// is not built and never gives a code.
-int32_t ReadByPorts() { return 0; }
-
 uint32_t SumWords(const uint32_t* words, int first, int last) {
   uint32_t sum = 0;
   for (int n = first; n <= last; ++n) sum += words[n];
@@ -133,10 +128,9 @@ int32_t GetDiskIdentityCode(int* method, const DiskDevices& devices) {
     used = DISK_METHOD_MINIPORT;
     code = ReadByMiniport(devices);
   }
-  if (!code) {
-    used = DISK_METHOD_PORTS;
-    code = ReadByPorts();
-  }
+  // The third way, the primary ATA channel's ports, needs kernel privilege
+  // on Windows 95/98/Me, which a library has no documented way to gain: it is
+  // not built, so the code is 0 when the two ways above give none.
   if (!code) {
     used = DISK_METHOD_NONE;
     std::memset(IdentifyWords, 0, sizeof IdentifyWords);

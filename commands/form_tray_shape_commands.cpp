@@ -21,19 +21,6 @@ CWinFormUnit* FormOfWindowArg(int argc, const ValueSlot* args) {
   return FormFromObject(reinterpret_cast<uint32_t>(ResolveUnitArg(&window)));
 }
 
-// A non-empty text names a file, read whole into file; a byte set gives its
-// own bytes. Anything else, or a file that cannot be read, gives none.
-Bytes FileOrBytesArg(int argc, const ValueSlot* args, int i, CByteBuffer& file) {
-  switch (ArgType(argc, args, i)) {
-    case TYPE_TEXT: {
-      const char* name = ArgText(argc, args, i);
-      if (*name && file.ReadFile(name, -1) > 0) return {file.GetData(), file.GetSize()};
-      return {nullptr, 0};
-    }
-    case TYPE_BYTES: return ArgBytes(argc, args, i);
-    default: return {nullptr, 0};
-  }
-}
 }  // namespace
 
 // Without an icon the form's tray icon goes.

@@ -16,16 +16,7 @@ extern "C" void __cdecl CmdBeep(ValueSlot*, int, ValueSlot*) { ::MessageBeep(0);
 
 extern "C" void __cdecl CmdPlayMusic(ValueSlot* result, int argc, ValueSlot* args) {
   CByteBuffer file;
-  Bytes sound{nullptr, 0};
-  switch (ArgType(argc, args, 0)) {
-    case TYPE_TEXT: {
-      const char* name = ArgText(argc, args, 0);
-      if (*name && file.ReadFile(name, -1) > 0) sound = {file.GetData(), file.GetSize()};
-      break;
-    }
-    case TYPE_BYTES: sound = ArgBytes(argc, args, 0); break;
-    default: break;
-  }
+  Bytes sound = FileOrBytesArg(argc, args, 0, file);
   if (!sound.data || sound.size <= 0) return SetResultBool(result, false);
   SoundRecord record{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(sound.data)), sound.size,
                      ArgInt(argc, args, 1, 0)};

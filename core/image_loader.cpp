@@ -119,7 +119,6 @@ uint8_t* CRuntimeApp::LoadImage(uint8_t* image, int size, const char* packageNam
   ++m_loadCount;
   m_images.push_back(std::make_unique<LoadedImage>(image, m_loadCount, packageName));
   LoadedImage& record = *m_images.back();
-  if (isPackage) record.copySize = static_cast<uint32_t>(size);
 
   // The set-up belongs to the first load only: running it again would move the
   // id serial back and hand out ids that are already in use.

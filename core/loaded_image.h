@@ -16,7 +16,6 @@ struct LoadedImage {
   void OwnBlock(void* block) { ownedBlocks.AppendDword(reinterpret_cast<uint32_t>(block)); }
 
   uint8_t* imageBase = nullptr;
-  uint32_t copySize = 0;          // a package's executable copy: its byte length
   uint8_t* codeBase = nullptr;
   uint32_t codeSize = 0;          // bytes of the code section; template handlers must lie inside
   int instanceId = 0;

@@ -28,21 +28,6 @@ CString PackageNameOfPath(const char* path) {
   int point = FindLastCharInText(file, '.');
   return CString(file, point >= 0 ? point : static_cast<int>(std::strlen(file)));
 }
-
-bool ReadWholeFile(const char* path, CByteBuffer& bytes) {
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bool ok = true;
-  uint8_t chunk[16384];
-  DWORD got = 0;
-  while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != 0) && got > 0)
-    if (!bytes.Append(chunk, static_cast<int>(got))) {
-      ok = false;
-      break;
-    }
-  CloseHandle(file);
-  return ok;
-}
 }  // namespace
 
 int __stdcall LoadOVKFile(const char* path, const char* name) {
@@ -55,7 +40,7 @@ int __stdcall LoadOVKFile(const char* path, const char* name) {
       FindCharInText(static_cast<const char*>(file) + FileNameStart(file), '.') < 0)
     file += ".OVK";
   CByteBuffer bytes;
-  if (!ReadWholeFile(file, bytes) || bytes.GetSize() <= kMinPackageBytes) return 0;
+  if (bytes.ReadFile(file, -1) <= kMinPackageBytes) return 0;
   CString packageName = name && *name ? CString(name) : PackageNameOfPath(file);
   return LoadOVKData(packageName, bytes.GetData(), bytes.GetSize());
 }

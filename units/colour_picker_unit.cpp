@@ -30,10 +30,8 @@ void CColorPickerUnit::ApplyTransparentAllowed() {
 
 // A template's transparent colour does not survive where it is not allowed.
 bool CColorPickerUnit::Create(const UnitCreateArgs& args) {
-  if (m_props.m_transparentAllowed != 1) {
-    m_transparentText.Empty();
-    if (m_props.m_colour == kTransparentColour) m_props.m_colour = 0;
-  }
+  ApplyTransparentAllowed();
+  if (m_props.m_transparentAllowed != 1 && m_props.m_colour == kTransparentColour) m_props.m_colour = 0;
   SetColour(m_props.m_colour);
   return CreateUnitWindow("BUTTON", "", args.style, args);
 }

@@ -41,7 +41,7 @@ using P = CFileBoxProps;
 constexpr Row kFileBoxProperties[] = {
     Prop<CFileBoxUnit, PROP_TYPE_TEXT, &P::m_directory>().Before(&Keep).Then(&NewDirectory),
     Prop<CFileBoxUnit, PROP_TYPE_TEXT, &P::m_selection>().Before(&KeepSelection).Then(&RestoreSelection),
-    Prop<CFileBoxUnit, PROP_TYPE_BOOL, &P::m_multiple>().Recreates(),
+    Prop<CFileBoxUnit, PROP_TYPE_BOOL, &P::m_multiple>().RecreatesWhenChanged(),
     Prop<CFileBoxUnit, PROP_TYPE_TEXT, &P::m_patterns>().Then(&Refill),
     Prop<CFileBoxUnit, PROP_TYPE_BOOL, &P::m_showNormal>().Then(&Refill),
     Prop<CFileBoxUnit, PROP_TYPE_BOOL, &P::m_showArchive>().Then(&Refill),
@@ -69,14 +69,6 @@ constexpr AttributeSwitch kAttributeSwitches[] = {
     {FILE_ATTRIBUTE_HIDDEN, &P::m_showHidden},
 };
 
-// The multiple-selection switch re-creates the window only when it changes.
-int __stdcall FileBoxSetProperty(void* object, int index, const PropertyValue* value, const char** message) {
-  CFileBoxUnit* unit = LiveUnitOf<CFileBoxUnit>(object);
-  int before = unit ? unit->m_props.m_multiple : 0;
-  int answer = UnitSetPropertyEntry<CFileBoxUnit, kFileBoxProperties>(object, index, value, message);
-  if (index == FILE_MULTIPLE) return unit && unit->m_props.m_multiple != before ? 1 : 0;
-  return answer;
-}
 }  // namespace
 
 double FileBoxDate(const FILETIME& written) {
@@ -216,6 +208,5 @@ LRESULT CFileBoxUnit::OnReflectCommand(WPARAM wParam, LPARAM) {
 }
 
 void* __stdcall FileBoxGetInterface(int service) {
-  if (service == UNIT_SET_PROPERTY) return reinterpret_cast<void*>(&FileBoxSetProperty);
   return UnitInterface<CFileBoxUnit, kFileBoxProperties>(service);
 }

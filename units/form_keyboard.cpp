@@ -6,9 +6,8 @@
 // Event handlers may destroy the form, and with it this object: after an
 // event only locals and Survives() are looked at.
 //
-// Not tried on a real unit yet: label mnemonics (no label unit yet), the unit key
-// filter (the edit box), unit hooks and hosted controls (no unit type uses
-// them yet).
+// Not tried on a real unit yet: label mnemonics, unit hooks and hosted
+// controls (no unit type uses the last two yet).
 #include <windows.h>
 
 #include <ole2.h>
