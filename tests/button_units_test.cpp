@@ -463,9 +463,6 @@ WindowRecord* Window() { return kotest::LoadedWindow(kWindow); }
 void* ObjectOf(uint32_t unit) { return kotest::UnitObjectOf(kWindow, unit); }
 HWND UnitWindow(uint32_t unit) { return kotest::UnitWindowOf(kWindow, unit); }
 int32_t Get(uint32_t unit, int own) { return kotest::GetOwnWord(kWindow, unit, own); }
-void Set(uint32_t unit, int own, uint32_t low) {
-  theApp.SetUnitProperty(kWindow, unit, kCommonPropertyCount + own, 0, low, 0);
-}
 std::string ClassOf(HWND h) {
   char name[32] = {};
   GetClassNameA(h, name, sizeof name);
@@ -553,13 +550,13 @@ SCENARIO(ButtonUnits, PropertiesRepaintOrRecreateThroughTheRuntime) {
   kotest::CaptureClient(c, shape);
   EXPECT_EQ(shape.At(50, 30), kBlue) << "a filled rectangle";
   EXPECT_EQ(shape.At(0, 30), 0u) << "its black outline";
-  Set(kC, SHAPE_SHAPE, SHAPE_CIRCLE);
-  Set(kC, SHAPE_FILL_COLOUR, kRed);
+  kotest::SetOwnWord(kWindow, kC, SHAPE_SHAPE, SHAPE_CIRCLE);
+  kotest::SetOwnWord(kWindow, kC, SHAPE_FILL_COLOUR, kRed);
   EXPECT_EQ(UnitWindow(kC), c) << "not re-created";
   EXPECT_EQ(Get(kC, SHAPE_SHAPE), SHAPE_CIRCLE);
-  Set(kC, SHAPE_SHAPE, 12);
+  kotest::SetOwnWord(kWindow, kC, SHAPE_SHAPE, 12);
   EXPECT_EQ(Get(kC, SHAPE_SHAPE), SHAPE_VLINE) << "clamped through the runtime too";
-  Set(kC, SHAPE_SHAPE, SHAPE_CIRCLE);
+  kotest::SetOwnWord(kWindow, kC, SHAPE_SHAPE, SHAPE_CIRCLE);
   Settle(form);
   kotest::CaptureClient(c, shape);
   EXPECT_EQ(shape.At(50, 30), kRed);
@@ -569,8 +566,8 @@ SCENARIO(ButtonUnits, PropertiesRepaintOrRecreateThroughTheRuntime) {
   kotest::PixelGrid group(200, 150);
   kotest::CaptureClient(b, group);
   EXPECT_EQ(group.At(100, 140), face) << "default background: the button face";
-  Set(kB, GROUP_BACK_COLOUR, kRed);
-  Set(kB, GROUP_TEXT_COLOUR, kBlue);
+  kotest::SetOwnWord(kWindow, kB, GROUP_BACK_COLOUR, kRed);
+  kotest::SetOwnWord(kWindow, kB, GROUP_TEXT_COLOUR, kBlue);
   EXPECT_EQ(UnitWindow(kB), b);
   Settle(form);
   kotest::CaptureClient(b, group);
@@ -581,7 +578,7 @@ SCENARIO(ButtonUnits, PropertiesRepaintOrRecreateThroughTheRuntime) {
 
   // The default switch changes in place.
   HWND a = UnitWindow(kA);
-  Set(kA, BUTTON_DEFAULT, 5);
+  kotest::SetOwnWord(kWindow, kA, BUTTON_DEFAULT, 5);
   EXPECT_EQ(Get(kA, BUTTON_DEFAULT), 1);
   EXPECT_EQ(UnitWindow(kA), a);
   EXPECT_EQ(ButtonIsDefault(ObjectOf(kA)), 1);
@@ -591,7 +588,7 @@ SCENARIO(ButtonUnits, PropertiesRepaintOrRecreateThroughTheRuntime) {
 
   // A picture re-creates the button, which keeps its place and its other properties.
   std::vector<uint8_t> bmp = kotest::SolidBmp(16, 16, kRed);
-  Set(kA, BUTTON_PICTURE, reinterpret_cast<uint32_t>(AllocByteSet(bmp.data(), static_cast<int>(bmp.size()))));
+  kotest::SetOwnWord(kWindow, kA, BUTTON_PICTURE, reinterpret_cast<uint32_t>(AllocByteSet(bmp.data(), static_cast<int>(bmp.size()))));
   HWND fresh = UnitWindow(kA);
   ASSERT_NE(fresh, nullptr);
   EXPECT_NE(fresh, a) << "re-created";

@@ -23,20 +23,17 @@
 #include "screenshot.h"
 #include "temp_dir.h"
 #include "unit_archive_bytes.h"
+#include "unit_entries.h"
 #include "unit_pixels.h"
 
 namespace {
 constexpr COLORREF kRed = 0x0000FF, kBlue = 0xFF0000;
 using kotest::Layout;
 
-template <class Fn>
-Fn Entry(void* (__stdcall* getInterface)(int), int service) {
-  return reinterpret_cast<Fn>(getInterface(service));
-}
-const auto CheckBoxCreate = Entry<UnitCreateFn>(CheckBoxGetInterface, UNIT_CREATE);
-const auto CheckBoxSet = Entry<UnitSetPropertyFn>(CheckBoxGetInterface, UNIT_SET_PROPERTY);
-const auto CheckBoxGet = Entry<UnitGetPropertyFn>(CheckBoxGetInterface, UNIT_GET_PROPERTY);
-const auto RadioBoxCreate = Entry<UnitCreateFn>(RadioBoxGetInterface, UNIT_CREATE);
+const auto CheckBoxCreate = UnitEntry<UnitCreateFn>(CheckBoxGetInterface, UNIT_CREATE);
+const auto CheckBoxSet = UnitEntry<UnitSetPropertyFn>(CheckBoxGetInterface, UNIT_SET_PROPERTY);
+const auto CheckBoxGet = UnitEntry<UnitGetPropertyFn>(CheckBoxGetInterface, UNIT_GET_PROPERTY);
+const auto RadioBoxCreate = UnitEntry<UnitCreateFn>(RadioBoxGetInterface, UNIT_CREATE);
 
 void* Create(UnitCreateFn create, HWND parent, CUnitProps& props) {
   std::vector<uint8_t> data = kotest::SaveRecord(props);
@@ -238,7 +235,7 @@ TEST(CheckBoxUnit, CreationStylesAndSetters) {
   PropertyValue picture{reinterpret_cast<uint32_t>(icon.data()), static_cast<uint32_t>(icon.size())};
   EXPECT_EQ(CheckBoxSet(unit, TWO_STATE_PICTURE, &picture, nullptr), 1) << "a picture re-creates";
   EXPECT_EQ(CheckBoxGet(unit, kCheckBoxPropertyCount, &got), 0);
-  EXPECT_EQ(Entry<UnitGetPropertyFn>(RadioBoxGetInterface, UNIT_GET_PROPERTY)(unit, TWO_STATE_CHECKED, &got), 0)
+  EXPECT_EQ(UnitEntry<UnitGetPropertyFn>(RadioBoxGetInterface, UNIT_GET_PROPERTY)(unit, TWO_STATE_CHECKED, &got), 0)
       << "a check box is no radio box";
   DestroyWindow(h);
 }
@@ -326,12 +323,6 @@ void LoadProgram() {
 }
 
 HWND UnitWindow(uint32_t unit) { return kotest::UnitWindowOf(kWindow, unit); }
-void Pump(int ms) {
-  for (DWORD until = GetTickCount() + ms; GetTickCount() < until;) {
-    theApp.PumpPendingMessages();
-    Sleep(5);
-  }
-}
 bool Checked(uint32_t unit) { return SendMessageA(UnitWindow(unit), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 testing::AssertionResult Clicked(std::initializer_list<uint32_t> units) {
   return kotest::Matches(kotest::EventsOf(kClick, kWindow, units), kotest::HandlerCalls().Only({kClick}));
@@ -340,7 +331,7 @@ void ClickOn(HWND window) {
   RECT r;
   GetClientRect(window, &r);
   EXPECT_TRUE(kotest::ClickPointer(window, {8, r.bottom / 2}));
-  Pump(120);
+  kotest::PumpAppFor(120);
 }
 WNDPROC g_system;
 LRESULT CALLBACK ClickOnFocus(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -352,7 +343,7 @@ LRESULT CALLBACK ClickOnFocus(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 void PostKey(HWND window, WPARAM key) {
   PostMessageA(window, WM_KEYDOWN, key, 1);
-  Pump(60);
+  kotest::PumpAppFor(60);
 }
 }  // namespace
 
@@ -362,7 +353,7 @@ SCENARIO(TwoStateUnits, ClicksArrowKeysFocusAndColours) {
   HWND form = FindWindowA("QZWindow", "选择");
   ASSERT_NE(form, nullptr);
   SetForegroundWindow(form);
-  Pump(100);
+  kotest::PumpAppFor(100);
   EXPECT_TRUE(Checked(kR1) && !Checked(kR2) && !Checked(kR3));
 
   // Mouse clicks raise event 0 once each.
@@ -383,13 +374,13 @@ SCENARIO(TwoStateUnits, ClicksArrowKeysFocusAndColours) {
   object->m_pfnSuper = ClickOnFocus;
   kotest::HandlerCalls().Clear();
   SetFocus(r3);
-  Pump(50);
+  kotest::PumpAppFor(50);
   EXPECT_TRUE(Checked(kR3));
   SetFocus(UnitWindow(kCheck));
-  Pump(50);
+  kotest::PumpAppFor(50);
   EXPECT_TRUE(Clicked({})) << "no event 0 for the focus processing's clicks";
   SendMessageA(r3, BM_CLICK, 0, 0);
-  Pump(50);
+  kotest::PumpAppFor(50);
   EXPECT_TRUE(Clicked({kR3})) << "the same notice at any other time is a click";
 
   // Arrow keys step the check and focus through the form's radio boxes, wrapping.
@@ -397,7 +388,7 @@ SCENARIO(TwoStateUnits, ClicksArrowKeysFocusAndColours) {
   SendMessageA(UnitWindow(kR2), BM_SETCHECK, BST_UNCHECKED, 0);
   SendMessageA(UnitWindow(kR1), BM_SETCHECK, BST_CHECKED, 0);
   SetFocus(UnitWindow(kR1));
-  Pump(50);
+  kotest::PumpAppFor(50);
   kotest::HandlerCalls().Clear();
   struct Step {
     WPARAM key;
@@ -422,7 +413,7 @@ SCENARIO(TwoStateUnits, ClicksArrowKeysFocusAndColours) {
       << "event 0 once per step";
   EXPECT_FALSE(Checked(kR4)) << "the group box's radio box is another group";
   SetFocus(UnitWindow(kCheck));
-  Pump(50);
+  kotest::PumpAppFor(50);
   bool before = Checked(kCheck);
   PostKey(UnitWindow(kCheck), VK_DOWN);
   EXPECT_EQ(GetFocus(), UnitWindow(kCheck)) << "an arrow in a check box moves nothing";
@@ -430,13 +421,13 @@ SCENARIO(TwoStateUnits, ClicksArrowKeysFocusAndColours) {
 
   // Colours: the background brush and the caption's text colour.
   RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  Pump(100);
+  kotest::PumpAppFor(100);
   kotest::PixelGrid grid(150, 30);
   kotest::CaptureClient(UnitWindow(kCheck), grid);
   EXPECT_EQ(grid.At(145, 2), kRed) << "the background colour";
   EXPECT_GT(grid.Count({20, 0, 150, 30}, kBlue), 5) << "the caption in the text colour";
   kotest::SetOwnWord(kWindow, kCheck, TWO_STATE_BACK_COLOUR, 0x00FF00);
-  Pump(100);
+  kotest::PumpAppFor(100);
   kotest::CaptureClient(UnitWindow(kCheck), grid);
   EXPECT_EQ(grid.At(145, 2), 0x00FF00u) << "a new brush, repainted";
   kotest::SaveScreenshot(form, "two_state_units.bmp");

@@ -36,12 +36,6 @@ const auto Create = UnitEntry<UnitCreateFn>(ChkListBoxGetInterface, UNIT_CREATE)
 const auto SetProperty = UnitEntry<UnitSetPropertyFn>(ChkListBoxGetInterface, UNIT_SET_PROPERTY);
 const auto GetProperty = UnitEntry<UnitGetPropertyFn>(ChkListBoxGetInterface, UNIT_GET_PROPERTY);
 
-std::string FontBytes(const char* face, LONG height) {
-  LOGFONTA font{};
-  font.lfHeight = height;
-  std::strcpy(font.lfFaceName, face);
-  return std::string(reinterpret_cast<const char*>(&font), sizeof font);
-}
 // The item-list format: a 16-bit count, then each text as an int32 length and its bytes.
 std::vector<uint8_t> ItemList(std::initializer_list<std::string> items) {
   std::vector<uint8_t> bytes{static_cast<uint8_t>(items.size()), 0};
@@ -95,7 +89,7 @@ void SetChecks(CCheckListBox& box, const std::string& states) {
 }
 
 // Every field away from its default; the kobuild test describes the same record.
-const std::string kChangedFont = FontBytes("宋体", -14);
+const std::string kChangedFont = kotest::FontBytes("宋体", -14);
 const std::vector<uint8_t> kChangedData = Words({7, 9});
 void ChangeEveryField(CChkListBoxProps& p) {
   p.m_border = 4;
@@ -225,7 +219,7 @@ TEST(ChkListBoxUnit, SettersFollowTheirRules) {
   }
   // A font sets the height from its text, with the spacing and two pixels on top.
   Set(object, CHKLIST_ROW_SPACING, 3);
-  std::string big = FontBytes("宋体", -30);
+  std::string big = kotest::FontBytes("宋体", -30);
   std::vector<uint8_t> fontBytes(big.begin(), big.end());
   EXPECT_EQ(SetBytes(object, CHKLIST_FONT, fontBytes), 0);
   HDC dc = GetDC(list);

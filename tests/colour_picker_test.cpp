@@ -50,7 +50,7 @@ public:
     picker.CreateEx(0, "BUTTON", "", WS_CHILD | WS_VISIBLE, 10, 10, 80, 24, m_hWnd,
                     reinterpret_cast<HMENU>(kPickerId));
     SetForegroundWindow(m_hWnd);
-    Pump(50);
+    kotest::PumpPaintsFor(50);
     log.Clear();
   }
   ~Host() override {
@@ -62,22 +62,16 @@ public:
       log.Add(0, 0, message, {static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam)});
     return CWnd::WindowProc(message, wParam, lParam);
   }
-  static void Pump(int ms) {
-    for (DWORD until = GetTickCount() + ms; GetTickCount() < until;) {
-      kotest::PumpPaints();
-      Sleep(5);
-    }
-  }
   static HWND Popup() { return FindWindowA("_OV_ColourPopup", nullptr); }
   // The picker's click handling, as a release on the button gives it.
   HWND Open() {
     ::PostMessageA(picker.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    Pump(60);
+    kotest::PumpPaintsFor(60);
     return Popup();
   }
   void Key(UINT key) {
     ::PostMessageA(Popup(), WM_KEYDOWN, key, 1);
-    Pump(30);
+    kotest::PumpPaintsFor(30);
   }
 
   CColourPicker picker;
@@ -107,7 +101,7 @@ COLORREF Cell(int index) { return ColourNameTable[index].colour; }
 void ClickAt(POINT screen) {
   EXPECT_TRUE(kotest::MovePointerTo(screen)) << screen.x << "," << screen.y;
   kotest::PostButtons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
-  Host::Pump(150);
+  kotest::PumpPaintsFor(150);
 }
 }  // namespace
 
@@ -173,9 +167,9 @@ TEST(ColourPopup, ArrowKeysStepThroughCellsAndBoxes) {
     if (c.to == O) answer = AnswerColourDialog(GetCurrentThreadId(), &dialog, IDCANCEL);
     host.Key(VK_RETURN);
     if (c.to == O) {
-      while (!dialog && Host::Popup()) Host::Pump(20);
+      while (!dialog && Host::Popup()) kotest::PumpPaintsFor(20);
       answer.join();
-      Host::Pump(50);
+      kotest::PumpPaintsFor(50);
     }
     COLORREF preview = c.to >= 0 ? Cell(c.to) : c.to == T ? kTransparentColour : initial;
     std::vector<kotest::Row> expected{Msg(UWM_COLOUR_DROPDOWN, initial), Msg(UWM_COLOUR_PREVIEW, preview)};
@@ -207,9 +201,9 @@ TEST(ColourPopup, OtherColoursDialogOkChoosesItsColour) {
   HWND dialog = nullptr;
   std::thread answer = AnswerColourDialog(GetCurrentThreadId(), &dialog, IDOK);
   host.Key(VK_RETURN);
-  while (!dialog && Host::Popup()) Host::Pump(20);
+  while (!dialog && Host::Popup()) kotest::PumpPaintsFor(20);
   answer.join();
-  Host::Pump(50);
+  kotest::PumpPaintsFor(50);
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(kotest::Matches({Msg(UWM_COLOUR_DROPDOWN, kOdd), Msg(UWM_COLOUR_CLOSEUP, kOdd),
                                Msg(UWM_COLOUR_SELECTED, kOdd)},
@@ -408,21 +402,15 @@ void LoadProgram() {
 
 HWND UnitWindow(uint32_t unit) { return kotest::UnitWindowOf(kWindow, unit); }
 uint32_t Colour(uint32_t unit) { return static_cast<uint32_t>(kotest::GetOwnWord(kWindow, unit, PICKER_COLOUR)); }
-void Pump(int ms) {
-  for (DWORD until = GetTickCount() + ms; GetTickCount() < until;) {
-    theApp.PumpPendingMessages();
-    Sleep(5);
-  }
-}
 HWND OpenPopup(uint32_t unit) {
   kotest::MovePointerTo({0, 0});
   PostMessageA(UnitWindow(unit), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-  Pump(80);
+  kotest::PumpAppFor(80);
   return Host::Popup();
 }
 void PopupKey(UINT key) {
   PostMessageA(Host::Popup(), WM_KEYDOWN, key, 1);
-  Pump(60);
+  kotest::PumpAppFor(60);
 }
 int Choices(uint32_t unit) { return kotest::HandlerCalls().From(kWindow, unit).Count(kChosen); }
 COLORREF SwatchAt(uint32_t unit, int x, int y) {
@@ -470,7 +458,7 @@ SCENARIO(ColorPickerUnit, ChoicesRaiseTheEventOnceAndTransparencyFollowsTheSwitc
   HWND form = FindWindowA("QZWindow", "颜色");
   ASSERT_NE(form, nullptr);
   SetForegroundWindow(form);
-  Pump(100);
+  kotest::PumpAppFor(100);
   EXPECT_EQ(Colour(kPlain), 0u) << "a transparent template colour is not kept where it is not allowed";
   EXPECT_EQ(SwatchAt(kPlain, 20, 12), 0u);
 

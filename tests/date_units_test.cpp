@@ -42,12 +42,6 @@ std::vector<uint8_t> Save(CUnitProps& props) { return kotest::SaveRecord(props);
 
 using kotest::Layout;
 
-std::string FontBytes(const char* face) {
-  LOGFONTA font{};
-  font.lfHeight = -16;
-  std::strcpy(font.lfFaceName, face);
-  return std::string(reinterpret_cast<const char*>(&font), sizeof font);
-}
 void SetFont(CByteBuffer& buffer, const std::string& bytes) {
   buffer.Free();
   buffer.Append(bytes.data(), static_cast<int>(bytes.size()));
@@ -146,7 +140,7 @@ void ChangedPicker(CDatePickerProps& p) {
   p.m_date = Day(2003, 5, 7);
   p.m_earliest = Day(2000, 1, 1);
   p.m_latest = Day(2010, 12, 31);
-  SetFont(p.m_font, FontBytes("宋体"));
+  SetFont(p.m_font, kotest::FontBytes("宋体", -16));
   p.m_border = 3;
   p.m_dataSource = "源";
   p.m_dataColumn = "列";
@@ -164,7 +158,7 @@ void ChangedCalendar(CMonthCalendarProps& p) {
   p.m_maxSelection = 7;
   p.m_selectionStart = Day(2003, 5, 1);
   p.m_selectionEnd = Day(2003, 5, 3);
-  SetFont(p.m_font, FontBytes("黑体"));
+  SetFont(p.m_font, kotest::FontBytes("黑体", -16));
   p.m_textColour = 0x010203;
   p.m_background = 0x040506;
   p.m_monthBackground = 0x070809;
@@ -175,7 +169,7 @@ void ChangedCalendar(CMonthCalendarProps& p) {
 }
 
 std::vector<ArchiveCase> ArchiveCases() {
-  std::string font1 = FontBytes("宋体"), font2 = FontBytes("黑体");
+  std::string font1 = kotest::FontBytes("宋体", -16), font2 = kotest::FontBytes("黑体", -16);
   return {
       {"animation box", AnimateBoxCreate,
        [](bool changed) {
@@ -326,7 +320,7 @@ TEST(DateUnitDescriptions, StatementsWriteTheUnitsRecordsAndRefuseBadKeys) {
 // of a font file, stored in the record's font field.
 TEST(DateUnitDescriptions, FontKeysTakeTheBytesOfAFontFile) {
   kotest::TempDir dir;
-  const std::string font = FontBytes("黑体");
+  const std::string font = kotest::FontBytes("黑体", -16);
   ASSERT_TRUE(WriteRawFile(dir.Path("font.bin"), std::vector<uint8_t>(font.begin(), font.end())));
   const char description[] =
       "window 1 2 0 0 300 200\n"
@@ -596,13 +590,6 @@ void NotifyDateChange(HWND form, HWND picker) {
   change.nmhdr = {picker, static_cast<UINT_PTR>(GetDlgCtrlID(picker)), DTN_DATETIMECHANGE};
   SendMessageA(form, WM_NOTIFY, change.nmhdr.idFrom, reinterpret_cast<LPARAM>(&change));
 }
-void PumpFor(DWORD ms) {
-  DWORD until = GetTickCount() + ms;
-  do {
-    kotest::PumpPaints();
-    Sleep(5);
-  } while (static_cast<LONG>(until - GetTickCount()) > 0);
-}
 }  // namespace
 
 SCENARIO(DateUnits, ADateBurstRaisesOneEventAndADayClickSelects) {
@@ -612,17 +599,17 @@ SCENARIO(DateUnits, ADateBurstRaisesOneEventAndADayClickSelects) {
   ASSERT_NE(form, nullptr);
   HWND picker = UnitWindow(kPicker), calendar = UnitWindow(kCalendar);
   ASSERT_TRUE(picker && calendar);
-  PumpFor(200);
+  kotest::PumpPaintsFor(200);
   kotest::HandlerCalls().Clear();
 
   // Two changes 50 ms apart raise one event; a third 150 ms after the second raises another.
   NotifyDateChange(form, picker);
-  PumpFor(50);
+  kotest::PumpPaintsFor(50);
   NotifyDateChange(form, picker);
-  PumpFor(150);
+  kotest::PumpPaintsFor(150);
   EXPECT_EQ(EventsFrom(kPicker), 1) << "the burst raised one event";
   NotifyDateChange(form, picker);
-  PumpFor(50);
+  kotest::PumpPaintsFor(50);
   EXPECT_EQ(EventsFrom(kPicker), 2);
 
   // A click on a day of the calendar, where the control says the day is.
@@ -642,7 +629,7 @@ SCENARIO(DateUnits, ADateBurstRaisesOneEventAndADayClickSelects) {
     }
   ASSERT_TRUE(found);
   ASSERT_TRUE(kotest::ClickPointer(calendar, day));
-  PumpFor(100);
+  kotest::PumpPaintsFor(100);
   EXPECT_GE(EventsFrom(kCalendar), 1) << "the selection changed";
   SYSTEMTIME selected{};
   SendMessageA(calendar, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&selected));
@@ -652,9 +639,9 @@ SCENARIO(DateUnits, ADateBurstRaisesOneEventAndADayClickSelects) {
   // The picker reports focus from the control's own notices.
   kotest::HandlerCalls().Clear();
   SetFocus(picker);
-  PumpFor(50);
+  kotest::PumpPaintsFor(50);
   SetFocus(form);
-  PumpFor(50);
+  kotest::PumpPaintsFor(50);
   const uint32_t got = EVENT_GOT_FOCUS, lost = EVENT_LOST_FOCUS;
   EXPECT_TRUE(kotest::Matches(kotest::FromSource(kWindow, kPicker, {{got, kotest::kArgs}, {lost, kotest::kArgs}}),
                               kotest::HandlerCalls().Only({got, lost})));

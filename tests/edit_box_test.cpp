@@ -49,13 +49,6 @@ const auto ConvertTexts = Entry<UnitConvertTextsFn>(UNIT_CONVERT_TEXTS);
 
 std::vector<uint8_t> Save(CUnitProps& props) { return kotest::SaveRecord(props); }
 
-std::string FontBytes(const char* face, LONG height) {
-  LOGFONTA font{};
-  font.lfHeight = height;
-  std::strcpy(font.lfFaceName, face);
-  return std::string(reinterpret_cast<const char*>(&font), sizeof font);
-}
-
 struct Host {
   HWND window;
   Host() {
@@ -100,7 +93,7 @@ void ChangedProps(CEditBoxProps& p) {
   p.m_border = 3;
   p.m_textColour = 0x010203;
   p.m_backColour = 0x040506;
-  std::string font = FontBytes("宋体", -14);
+  std::string font = kotest::FontBytes("宋体", -14);
   p.m_font.Append(font.data(), static_cast<int>(font.size()));
   p.m_hideSelection = 0;
   p.m_maxLength = 40;
@@ -140,7 +133,7 @@ TEST(EditBoxProps, GoldenBytesRoundTripAndRefusals) {
   ChangedProps(changed);
   std::vector<uint8_t> changedBytes =
       FixedFields(2, {3, 0x010203, 0x040506, 0, 40, 1, 3, 2, 2}, '#', {1, 2, uint32_t(-5), 50, 1, 2})
-          .Run(FontBytes("宋体", -14)).Run("内容").Run("源").Run("列").bytes;
+          .Run(kotest::FontBytes("宋体", -14)).Run("内容").Run("源").Run("列").bytes;
   ASSERT_EQ(Save(changed), changedBytes);
 
   CEditBoxUnit* unit = CreateFromBytes(host.window, changedBytes);
@@ -260,7 +253,7 @@ TEST(EditBoxUnit, SettersOnALiveBox) {
 TEST(EditBoxUnit, ASingleLineGrowsToItsFontAndIsCentred) {
   Host host;
   CEditBoxProps p;
-  std::string font = FontBytes("宋体", -20);
+  std::string font = kotest::FontBytes("宋体", -20);
   p.m_font.Append(font.data(), static_cast<int>(font.size()));
   p.m_backColour = 0x00FF00;
   p.m_content = "居中";
@@ -497,13 +490,6 @@ std::vector<std::pair<uint32_t, std::vector<uint32_t>>> EventsFrom(uint32_t unit
 }
 using Events = std::vector<std::pair<uint32_t, std::vector<uint32_t>>>;
 
-void Pump(DWORD ms = 50) {
-  DWORD until = GetTickCount() + ms;
-  do {
-    theApp.PumpPendingMessages();
-    Sleep(5);
-  } while (static_cast<LONG>(until - GetTickCount()) > 0);
-}
 // Input from another thread while this one pumps, as the user's would arrive.
 template <class Fn>
 void Drive(Fn input) {
@@ -517,7 +503,7 @@ void Drive(Fn input) {
     Sleep(5);
   }
   driver.join();
-  Pump(100);
+  kotest::PumpAppFor(100);
 }
 // A press and release at a client point of the window.
 void Click(HWND window, POINT at) {
@@ -586,10 +572,10 @@ SCENARIO(EditBoxProgram, LeavingTheBoxNormalisesItsText) {
     SetWord(box, EDIT_INPUT_MODE, static_cast<uint32_t>(c.mode));
     SetWindowTextA(box->m_hWnd, c.text);
     SetFocus(box->m_hWnd);
-    Pump(0);
+    kotest::PumpAppFor(0);
     kotest::HandlerCalls().Clear();
     SetFocus(button);
-    Pump(0);
+    kotest::PumpAppFor(0);
     EXPECT_EQ(EditText(box->m_hWnd), c.result) << c.mode << " \"" << c.text << "\"";
     Events expected;
     if (std::strcmp(c.text, c.result) != 0) expected.push_back({EVENT_EDIT_CHANGED, {}});
@@ -618,12 +604,12 @@ SCENARIO(EditBoxProgram, TypedCharactersTheModeRefusesAreDropped) {
     SetWindowTextA(box->m_hWnd, "");
     SetFocus(box->m_hWnd);
     for (char ch : std::string("-.5a+")) PostMessageA(box->m_hWnd, WM_CHAR, static_cast<BYTE>(ch), 1);
-    Pump(0);
+    kotest::PumpAppFor(0);
     EXPECT_EQ(EditText(box->m_hWnd), c.kept) << c.mode;
     int end = static_cast<int>(std::strlen(c.kept));
     SendMessageA(box->m_hWnd, EM_SETSEL, end, end);
     PostMessageA(box->m_hWnd, WM_CHAR, VK_BACK, 1);
-    Pump(0);
+    kotest::PumpAppFor(0);
     EXPECT_EQ(EditText(box->m_hWnd), std::string(c.kept).substr(0, std::strlen(c.kept) - 1))
         << "backspace passes in mode " << c.mode;
   }
@@ -669,7 +655,7 @@ SCENARIO(EditBoxProgram, TheStepBuddyCountsAndWrapsAtEachEnd) {
     Activate();
     SetWindowTextA(box->m_hWnd, c.text);
     SetFocus(UnitWindow(kButton));
-    Pump(0);
+    kotest::PumpAppFor(0);
     kotest::HandlerCalls().Clear();
     PressArrow(box, c.up);
     EXPECT_EQ(EditText(box->m_hWnd), c.result) << c.lower << ".." << c.upper << " " << c.text << (c.up ? " up" : " down");
@@ -699,7 +685,7 @@ SCENARIO(EditBoxProgram, TheEventBuddyRaisesEventOneWithItsDirection) {
   CEditBoxUnit* box = Box(kEvent);
   ASSERT_TRUE(box && box->m_spin.m_hWnd);
   SetWindowTextA(box->m_hWnd, "7");
-  Pump(0);
+  kotest::PumpAppFor(0);
   kotest::HandlerCalls().Clear();
   PressArrow(box, true);
   PressArrow(box, false);
@@ -740,7 +726,7 @@ SCENARIO(EditBoxProgram, EnterStaysInAMultiLineBoxElseTheFormTakesIt) {
     state[VK_CONTROL] = ctrl ? 0x80 : 0;
     SetKeyboardState(state);
     PostMessageA(target, WM_KEYDOWN, VK_RETURN, 1);
-    Pump(0);
+    kotest::PumpAppFor(0);
     state[VK_CONTROL] = 0;
     SetKeyboardState(state);
   };
@@ -776,7 +762,7 @@ SCENARIO(AddText, AppendsEachTextAtTheEndOfTheBox) {
   ASSERT_NE(box, nullptr);
   SetWindowTextA(box->m_hWnd, "中文");
   SendMessageA(box->m_hWnd, EM_SETSEL, 0, 0);
-  Pump(0);
+  kotest::PumpAppFor(0);
   kotest::HandlerCalls().Clear();
   Call(kAddText, {Ref(kBox), Text("ab"), Text(""), Text("字")});
   EXPECT_EQ(EditText(box->m_hWnd), "中文ab字");

@@ -31,6 +31,7 @@
 #include "scenario.h"
 #include "screenshot.h"
 #include "temp_dir.h"
+#include "unit_archive_bytes.h"
 #include "unit_entries.h"
 #include "unit_picture_bytes.h"
 #include "unit_pixels.h"
@@ -49,44 +50,8 @@ const auto FileBoxCreate = UnitEntry<UnitCreateFn>(FileBoxGetInterface, UNIT_CRE
 const auto FileBoxSet = UnitEntry<UnitSetPropertyFn>(FileBoxGetInterface, UNIT_SET_PROPERTY);
 const auto FileBoxGet = UnitEntry<UnitGetPropertyFn>(FileBoxGetInterface, UNIT_GET_PROPERTY);
 
-std::vector<uint8_t> Save(CUnitProps& props) {
-  int size = 0;
-  HGLOBAL block = SaveUnitProps(&props, &size);
-  auto* p = static_cast<uint8_t*>(GlobalLock(block));
-  std::vector<uint8_t> bytes(p, p + size);
-  GlobalUnlock(block);
-  GlobalFree(block);
-  return bytes;
-}
-
-// Little-endian words, bytes and length-prefixed runs, as the archives hold them.
-struct Layout {
-  std::vector<uint8_t> bytes;
-  Layout& Byte(uint8_t b) {
-    bytes.push_back(b);
-    return *this;
-  }
-  Layout& Word(uint32_t w) {
-    kotest::Put(bytes, &w, 4);
-    return *this;
-  }
-  Layout& Date(double d) {
-    kotest::Put(bytes, &d, 8);
-    return *this;
-  }
-  Layout& Run(const std::string& s) {
-    Word(static_cast<uint32_t>(s.size()));
-    kotest::Put(bytes, s.data(), s.size());
-    return *this;
-  }
-};
-
-std::string FontBytes(const char* face) {
-  LOGFONTA font{};
-  font.lfHeight = -14;
-  std::strcpy(font.lfFaceName, face);
-  return std::string(reinterpret_cast<const char*>(&font), sizeof font);
-}
+using kotest::Layout;
+using kotest::SaveRecord;
 
 struct Host {
   HWND window;
@@ -132,7 +97,7 @@ struct ArchiveCase {
 }  // namespace
 
 TEST(FileUnitArchives, GoldenBytesRoundTripNewerAndCutRecords) {
-  std::string font = FontBytes("宋体");
+  std::string font = kotest::FontBytes("宋体", -14);
   const double after = 45000.5, before = 46000.25;
   std::vector<ArchiveCase> cases = {
       {"drive box",
@@ -193,12 +158,12 @@ TEST(FileUnitArchives, GoldenBytesRoundTripNewerAndCutRecords) {
   Host host;
   for (ArchiveCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Save(*c.make(false)), c.defaults) << "the default record";
-    std::vector<uint8_t> bytes = Save(*c.make(true));
+    EXPECT_EQ(SaveRecord(*c.make(false)), c.defaults) << "the default record";
+    std::vector<uint8_t> bytes = SaveRecord(*c.make(true));
     EXPECT_EQ(bytes, c.changed) << "every archived field changed";
     std::unique_ptr<CUnitProps> back = c.make(false);
     ASSERT_EQ(LoadUnitProps(back.get(), bytes.data(), static_cast<int>(bytes.size())), 1);
-    EXPECT_EQ(Save(*back), bytes) << "loads field for field";
+    EXPECT_EQ(SaveRecord(*back), bytes) << "loads field for field";
 
     void* unit = CreateFrom(c.create, host.window, bytes);
     ASSERT_NE(unit, nullptr);
@@ -253,7 +218,7 @@ TEST(DriverBoxUnit, ListsTheDrivesAndTakesLettersAndKinds) {
   SetCurrentDirectoryA("C:\\windows");
   Host host;
   CDriverBoxProps props;
-  void* unit = CreateFrom(DriverBoxCreate, host.window, Save(props), 24);
+  void* unit = CreateFrom(DriverBoxCreate, host.window, SaveRecord(props), 24);
   ASSERT_NE(unit, nullptr);
   HWND combo = HandleOf(unit);
   auto* object = static_cast<CDriverBoxUnit*>(static_cast<CWnd*>(unit));
@@ -306,7 +271,7 @@ TEST(DriverBoxUnit, ListsTheDrivesAndTakesLettersAndKinds) {
 
   // In design mode the list shows the choice, but the record keeps its letter.
   props.m_letter = 'Q';
-  void* design = CreateFrom(DriverBoxCreate, host.window, Save(props), 24, 1);
+  void* design = CreateFrom(DriverBoxCreate, host.window, SaveRecord(props), 24, 1);
   ASSERT_NE(design, nullptr);
   combo = HandleOf(design);
   object = static_cast<CDriverBoxUnit*>(static_cast<CWnd*>(design));
@@ -331,7 +296,7 @@ TEST(DriverBoxUnit, ListsACdRomDriveByItsKind) {
   Host host;
   CDriverBoxProps props;
   props.m_kind = 3;
-  void* unit = CreateFrom(DriverBoxCreate, host.window, Save(props), 24);
+  void* unit = CreateFrom(DriverBoxCreate, host.window, SaveRecord(props), 24);
   ASSERT_NE(unit, nullptr);
   HWND combo = HandleOf(unit);
   auto* object = static_cast<CDriverBoxUnit*>(static_cast<CWnd*>(unit));
@@ -406,7 +371,7 @@ TEST(DirBoxUnit, BuildsTheChainAndNavigatesDownAndUp) {
   CloseHandle(CreateFileA(temp.Path("file.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
   Host host;
   CDirBoxProps props;
-  std::vector<uint8_t> data = Save(props);
+  std::vector<uint8_t> data = SaveRecord(props);
   void* unit = CreateFrom(DirBoxCreate, host.window, data);
   ASSERT_NE(unit, nullptr);
   HWND tree = HandleOf(unit);
@@ -512,7 +477,7 @@ TEST(FileBoxUnit, PatternsAttributesDatesAndTheKeptSelection) {
   CreateDirectoryA(temp.Path("folder.txt").c_str(), nullptr);
   Host host;
   CFileBoxProps props;
-  void* unit = CreateFrom(FileBoxCreate, host.window, Save(props));
+  void* unit = CreateFrom(FileBoxCreate, host.window, SaveRecord(props));
   ASSERT_NE(unit, nullptr);
   HWND list = HandleOf(unit);
   EXPECT_EQ(ClassOf(list), "ListBox");
@@ -615,7 +580,7 @@ constexpr uint32_t kDrives = UnitId(6);    // drive box
 
 template <typename Props>
 kobuild::Bytes PropertyBytes(Props& props) {
-  std::vector<uint8_t> bytes = Save(props);
+  std::vector<uint8_t> bytes = SaveRecord(props);
   return kobuild::Bytes(bytes.begin(), bytes.end());
 }
 
@@ -841,11 +806,11 @@ SCENARIO(FileUnits, KobuildStatementsLoadFieldForField) {
   drive.m_kind = 3;
   drive.m_textColour = 255;
   drive.m_backColour = 65280;
-  EXPECT_EQ(RecordData(UnitId(3)), Save(drive));
+  EXPECT_EQ(RecordData(UnitId(3)), SaveRecord(drive));
   CDirBoxProps dir;
   dir.m_border = 4;
   dir.m_backColour = 255;
-  EXPECT_EQ(RecordData(UnitId(4)), Save(dir));
+  EXPECT_EQ(RecordData(UnitId(4)), SaveRecord(dir));
   CFileBoxProps file;
   file.m_multiple = 1;
   file.m_patterns = "*.txt; *.log";
@@ -856,9 +821,9 @@ SCENARIO(FileUnits, KobuildStatementsLoadFieldForField) {
   file.m_border = 5;
   file.m_textColour = 255;
   file.m_backColour = 65280;
-  EXPECT_EQ(RecordData(UnitId(5)), Save(file));
+  EXPECT_EQ(RecordData(UnitId(5)), SaveRecord(file));
   CFileBoxProps defaults;
-  EXPECT_EQ(RecordData(UnitId(6)), Save(defaults));
+  EXPECT_EQ(RecordData(UnitId(6)), SaveRecord(defaults));
 }
 
 TEST(FileUnitStatements, BadKeysAndValuesNameTheLine) {

@@ -92,14 +92,6 @@ void Click(HWND h, POINT at, bool twice = false, bool popup = false) {
   kotest::PostButtons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
   if (twice) kotest::PostButtons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
 }
-void Key(WORD key) {
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_KEYBOARD;
-  in[0].ki.wVk = in[1].ki.wVk = key;
-  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, in, sizeof in[0]);
-}
-
 // The middle of a list's item, from the item height (a message that carries
 // no pointer, so it crosses the process boundary) and the top item 0.
 POINT ItemPoint(HWND list, UINT heightMessage, int item, int left = 40) {
@@ -219,7 +211,7 @@ void Drive(DWORD pid, void* context) {
     std::function<void()> look = {};  // what else the input changed
   };
   std::vector<Action> actions = {
-      {"编辑框: 事件 0", [&] { Click(edit, {60, 10}); Key('A'); }},
+      {"编辑框: 事件 0", [&] { Click(edit, {60, 10}); kotest::PostKeys({'A'}); }},
       {"调节编辑框: 事件 1", [&] { Click(spin, {6, 4}); }},
       {"选择框: 事件 0", [&] { Click(check, {8, 12}); },
        [&] { seen->checkBoxChecked = SendMessageA(check, BM_GETCHECK, 0, 0) == BST_CHECKED; }},
@@ -232,18 +224,18 @@ void Drive(DWORD pid, void* context) {
       {"组合框: 事件 3", clickComboButton},
       // A choice from the dropped list closes it, then raises the selection.
       {"组合框: 事件 0", [&] { clickDroppedItem(1); }},
-      {"组合框: 事件 1", [&] { Click(combo, {20, 10}); Key('X'); }},
+      {"组合框: 事件 1", [&] { Click(combo, {20, 10}); kotest::PostKeys({'X'}); }},
       {"颜色选择器: 事件 0", pickColour},
       {"列表框: 事件 0", [&] { Click(list, ItemPoint(list, LB_GETITEMHEIGHT, 1)); }},
       {"列表框: 事件 1", [&] { Click(list, ItemPoint(list, LB_GETITEMHEIGHT, 2), true); }},
       {"选择列表框: 事件 0", [&] { Click(checkList, ItemPoint(checkList, LB_GETITEMHEIGHT, 1)); }},
-      {"选择列表框: 事件 1", [&] { Key(VK_SPACE); }},
+      {"选择列表框: 事件 1", [&] { kotest::PostKeys({VK_SPACE}); }},
       {"选择列表框: 事件 2", [&] { Click(checkList, ItemPoint(checkList, LB_GETITEMHEIGHT, 2), true); }},
       {"第一页按钮: 事件 0", [&] { Click(pageButton, {40, 14}); }},
       // The second page's header: the pages change over.
       {"选择夹: 事件 0", [&] { Click(tab, {76, 10}); },
        [&] { seen->pageSwitched = IsWindowVisible(pageEdit) && !IsWindowVisible(pageButton); }},
-      {"第二页编辑框: 事件 0", [&] { Click(pageEdit, {60, 10}); Key('B'); }},
+      {"第二页编辑框: 事件 0", [&] { Click(pageEdit, {60, 10}); kotest::PostKeys({'B'}); }},
   };
   for (const Action& a : actions) {
     a.input();

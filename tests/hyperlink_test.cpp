@@ -25,9 +25,9 @@
 #include "scenario.h"
 #include "screenshot.h"
 #include "temp_dir.h"
+#include "unit_archive_bytes.h"
 #include "unit_common.h"
 #include "unit_pixels.h"
-#include "unit_archive.h"
 #include "unit_props.h"
 #include "win_form_unit.h"
 
@@ -42,21 +42,8 @@ const auto SetProperty = reinterpret_cast<UnitSetPropertyFn>(HyperLinkerGetInter
 const auto GetProperty = reinterpret_cast<UnitGetPropertyFn>(HyperLinkerGetInterface(UNIT_GET_PROPERTY));
 const auto ConvertTexts = reinterpret_cast<UnitConvertTextsFn>(HyperLinkerGetInterface(UNIT_CONVERT_TEXTS));
 
-std::vector<uint8_t> Save(CUnitProps& props) { return kotest::SavedBytes(props); }
-
-struct Layout {
-  std::vector<uint8_t> bytes;
-  Layout& Word(uint32_t w) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&w);
-    bytes.insert(bytes.end(), p, p + 4);
-    return *this;
-  }
-  Layout& Run(const std::string& s) {
-    Word(static_cast<uint32_t>(s.size()));
-    bytes.insert(bytes.end(), s.begin(), s.end());
-    return *this;
-  }
-};
+using kotest::Layout;
+using kotest::SaveRecord;
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -167,7 +154,7 @@ struct Host {
 };
 
 CHyperLinkerUnit* NewLink(HWND parent, CHyperLinkerProps& props, int width = 200, int height = 40) {
-  std::vector<uint8_t> data = Save(props);
+  std::vector<uint8_t> data = SaveRecord(props);
   return static_cast<CHyperLinkerUnit*>(static_cast<CWnd*>(Create(data.data(), static_cast<int>(data.size()),
                                                                    WS_VISIBLE, parent, 100, nullptr, 10, 10, width,
                                                                    height, 0x01000001, 0x02000003, nullptr, 0)));
@@ -207,7 +194,7 @@ void MakeVisible(CHyperLinkerProps& p) {
 TEST(HyperLinkerProps, ArchiveInItsOrderWithDefaults) {
   CHyperLinkerProps p;
   EXPECT_EQ(p.m_hoverColour, GetSysColor(COLOR_HIGHLIGHT));
-  EXPECT_EQ(Save(p), Layout{}
+  EXPECT_EQ(SaveRecord(p), Layout{}
                          .Word(1)
                          .Word(0)
                          .Word(0xFF0000)
@@ -243,10 +230,10 @@ TEST(HyperLinkerProps, ArchiveInItsOrderWithDefaults) {
                                  .Run("a@b.c")
                                  .Run("http://example.com/")
                                  .bytes;
-  EXPECT_EQ(Save(p), all) << "version; kind, four colours, border; font; caption, e-mail, web";
+  EXPECT_EQ(SaveRecord(p), all) << "version; kind, four colours, border; font; caption, e-mail, web";
   CHyperLinkerProps back;
   ASSERT_EQ(LoadUnitProps(&back, all.data(), static_cast<int>(all.size())), 1);
-  EXPECT_EQ(Save(back), all);
+  EXPECT_EQ(SaveRecord(back), all);
 
   // Choices from outside data are held to their ranges.
   std::vector<uint8_t> wild = all;
@@ -279,7 +266,7 @@ TEST(HyperLinkerProps, TextConversionCoversCaptionAddressesAndFace) {
   p.m_caption = "c";
   p.m_email = "e";
   p.m_web = "w";
-  std::vector<uint8_t> data = Save(p);
+  std::vector<uint8_t> data = SaveRecord(p);
   int length = static_cast<int>(data.size());
   g_seen.clear();
   HGLOBAL block = ConvertTexts(data.data(), &length, &Collect, 0);
@@ -477,7 +464,7 @@ kobuild::Image LinkImage() {
   CHyperLinkerProps p;
   p.m_linkKind = LINK_KIND_WEB;
   p.m_web = "http://example.org/";
-  w.records.addUnit(kLink, kotest::UnitRecord(CORE_HYPER_LINKER, "超级链接框1", 5, 5, 150, 24, Save(p)));
+  w.records.addUnit(kLink, kotest::UnitRecord(CORE_HYPER_LINKER, "超级链接框1", 5, 5, 150, 24, SaveRecord(p)));
   b.setTemplates(t.bytes());
   return b.build();
 }
@@ -544,12 +531,12 @@ SCENARIO(HyperLinkerProps, KobuildWritesTheRecordFieldForField) {
   expected.m_hoverColour = 3;
   expected.m_backColour = 4;
   expected.m_border = 5;
-  EXPECT_EQ(Save(set->m_props), Save(expected));
+  EXPECT_EQ(SaveRecord(set->m_props), SaveRecord(expected));
   auto* plain =
       LiveUnitOf<CHyperLinkerUnit>(reinterpret_cast<void*>(theApp.FindLiveUnit(WindowId(1), UnitId(4), false)));
   ASSERT_NE(plain, nullptr);
   CHyperLinkerProps defaults;
-  EXPECT_EQ(Save(plain->m_props), Save(defaults));
+  EXPECT_EQ(SaveRecord(plain->m_props), SaveRecord(defaults));
 }
 
 TEST(HyperLinkerProps, KobuildRefusesBadKeysAndValues) {

@@ -26,6 +26,7 @@
 #include "scenario.h"
 #include "screenshot.h"
 #include "unit_archive_bytes.h"
+#include "unit_entries.h"
 #include "unit_picture_bytes.h"
 #include "unit_pixels.h"
 #include "unit_properties.h"
@@ -37,17 +38,13 @@ using namespace kotest::slots;
 namespace {
 constexpr COLORREF kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kWhite = 0xFFFFFF, kGrey = 0x808080;
 
-template <class Fn>
-Fn Entry(void* (__stdcall* getInterface)(int), int service) {
-  return reinterpret_cast<Fn>(getInterface(service));
-}
-const auto LabelCreate = Entry<UnitCreateFn>(LabelGetInterface, UNIT_CREATE);
-const auto LabelSet = Entry<UnitSetPropertyFn>(LabelGetInterface, UNIT_SET_PROPERTY);
-const auto LabelGet = Entry<UnitGetPropertyFn>(LabelGetInterface, UNIT_GET_PROPERTY);
-const auto LabelConvert = Entry<UnitConvertTextsFn>(LabelGetInterface, UNIT_CONVERT_TEXTS);
-const auto PicBoxCreate = Entry<UnitCreateFn>(PicBoxGetInterface, UNIT_CREATE);
-const auto PicBoxSet = Entry<UnitSetPropertyFn>(PicBoxGetInterface, UNIT_SET_PROPERTY);
-const auto PicBoxGet = Entry<UnitGetPropertyFn>(PicBoxGetInterface, UNIT_GET_PROPERTY);
+const auto LabelCreate = UnitEntry<UnitCreateFn>(LabelGetInterface, UNIT_CREATE);
+const auto LabelSet = UnitEntry<UnitSetPropertyFn>(LabelGetInterface, UNIT_SET_PROPERTY);
+const auto LabelGet = UnitEntry<UnitGetPropertyFn>(LabelGetInterface, UNIT_GET_PROPERTY);
+const auto LabelConvert = UnitEntry<UnitConvertTextsFn>(LabelGetInterface, UNIT_CONVERT_TEXTS);
+const auto PicBoxCreate = UnitEntry<UnitCreateFn>(PicBoxGetInterface, UNIT_CREATE);
+const auto PicBoxSet = UnitEntry<UnitSetPropertyFn>(PicBoxGetInterface, UNIT_SET_PROPERTY);
+const auto PicBoxGet = UnitEntry<UnitGetPropertyFn>(PicBoxGetInterface, UNIT_GET_PROPERTY);
 
 std::vector<uint8_t> Save(CUnitProps& props) { return kotest::SaveRecord(props); }
 
@@ -96,13 +93,7 @@ std::vector<uint8_t> GetBytes(UnitGetPropertyFn get, void* unit, int index) {
 
 namespace {
 const std::vector<uint8_t> kBmp = kotest::SolidBmp(4, 3, kRed);
-std::string FontBytes(const char* face) {
-  LOGFONTA font{};
-  font.lfHeight = -16;
-  std::strcpy(font.lfFaceName, face);
-  return std::string(reinterpret_cast<const char*>(&font), sizeof font);
-}
-const std::string kFont = FontBytes("宋体");
+const std::string kFont = kotest::FontBytes("宋体", -16);
 
 std::vector<uint8_t> DefaultLabelBytes() {
   Layout l;
@@ -666,14 +657,6 @@ void LoadLabelProgram() {
   ASSERT_EQ(theApp.CreateWindowAndUnits(window, 0, nullptr), 1);
 }
 
-ValueSlot LabelArg(uint32_t unit = kLabel) {
-  ValueSlot s{};
-  std::memcpy(s.value, &kWindow, 4);
-  std::memcpy(s.value + 4, &unit, 4);
-  s.type = CORE_LABEL;
-  return s;
-}
-
 void ExpectMissingUnitBox(const kotest::FatalRun& run) {
   kotest::ExpectFatalBox(run, "指定窗口或窗口组件不存在或尚未载入");
 }
@@ -682,14 +665,14 @@ void ExpectMissingUnitBox(const kotest::FatalRun& run) {
 SCENARIO(LabelMessage, SentAnswersTheHandlerPostedAnswersZeroAndRunsLater) {
   LoadLabelProgram();
   kotest::HandlerCalls().Clear();
-  EXPECT_EQ(AsInt(Call(kSendLabelMsg, {LabelArg(), Int(7), Int(-9)})), 42) << "the handler's answer";
+  EXPECT_EQ(AsInt(Call(kSendLabelMsg, {UnitRef(kWindow, kLabel, CORE_LABEL), Int(7), Int(-9)})), 42) << "the handler's answer";
   EXPECT_TRUE(kotest::Matches(
       kotest::FromSource(kWindow, kLabel, {{kMessageLabel, kotest::kArgs, {7, static_cast<uint32_t>(-9)}}}),
       kotest::HandlerCalls()));
-  EXPECT_EQ(AsInt(Call(kSendLabelMsg, {LabelArg()})), 42) << "both numbers omitted: 0 and 0";
+  EXPECT_EQ(AsInt(Call(kSendLabelMsg, {UnitRef(kWindow, kLabel, CORE_LABEL)})), 42) << "both numbers omitted: 0 and 0";
 
   kotest::HandlerCalls().Clear();
-  EXPECT_EQ(AsInt(Call(kSendLabelMsg, {LabelArg(), Int(3), Int(4), Bool(false)})), 0);
+  EXPECT_EQ(AsInt(Call(kSendLabelMsg, {UnitRef(kWindow, kLabel, CORE_LABEL), Int(3), Int(4), Bool(false)})), 0);
   EXPECT_TRUE(kotest::HandlerCalls().Only({kMessageLabel}).empty()) << "not yet: posted";
   kotest::PumpPaints();
   EXPECT_TRUE(kotest::Matches(kotest::FromSource(kWindow, kLabel, {{kMessageLabel, kotest::kArgs, {3, 4}}}),
@@ -698,7 +681,7 @@ SCENARIO(LabelMessage, SentAnswersTheHandlerPostedAnswersZeroAndRunsLater) {
 
   // A handler that answers nothing gives 0.
   kotest::HandlerAnswers().erase(kMessageLabel);
-  EXPECT_EQ(AsInt(Call(kSendLabelMsg, {LabelArg(), Int(1), Int(2)})), 0);
+  EXPECT_EQ(AsInt(Call(kSendLabelMsg, {UnitRef(kWindow, kLabel, CORE_LABEL), Int(1), Int(2)})), 0);
   kotest::SaveScreenshot(FindWindowA("QZWindow", "标签"), "label_program.bmp");
 }
 
@@ -717,7 +700,7 @@ SCENARIO(PicBoxUnit, AButtonInsideRaisesItsClick) {
 
 FATAL_SCENARIO(LabelMessage, AMissingLabelEndsTheProgram, true, ExpectMissingUnitBox) {
   LoadLabelProgram();
-  Call(kSendLabelMsg, {LabelArg(kMissing), Int(1)});
+  Call(kSendLabelMsg, {UnitRef(kWindow, kMissing, CORE_LABEL), Int(1)});
 }
 
 // ---- kobuild ----

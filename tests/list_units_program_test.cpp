@@ -158,15 +158,6 @@ HWND UnitWindow(uint32_t unit) { return kotest::UnitWindowOf(kWindow, unit); }
 // The pointer stays put before a button goes down (see pointer_input.h).
 void MouseAt(HWND window, POINT at) { EXPECT_TRUE(kotest::MovePointer(window, at)) << at.x << "," << at.y; }
 void Press(std::initializer_list<DWORD> flags) { kotest::PostButtons(flags); }
-void Key(WORD key) {
-  for (DWORD flags : {0ul, static_cast<unsigned long>(KEYEVENTF_KEYUP)}) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = flags;
-    SendInput(1, &input, sizeof input);
-  }
-}
 void Settle() {
   for (int i = 0; i < 6; ++i) {
     Sleep(30);
@@ -232,7 +223,7 @@ SCENARIO(ListUnits, KindsAndEventsFromRealInput) {
   Settle();
   EXPECT_TRUE(Raised({}));
   SetFocus(dropDown);
-  Key('X');
+  kotest::PostKeys({'X'});
   Settle();
   EXPECT_TRUE(Raised({From(kDropDown, 1)}));
   // A selection in the simple box's own list.
@@ -280,17 +271,9 @@ SCENARIO(ListUnits, KindsAndEventsFromRealInput) {
 
 // ---- the item commands on the loaded units ----
 namespace {
-ValueSlot Ref(uint32_t unit, TypeCode type) {
-  ValueSlot s{};
-  uint32_t window = kWindow;
-  std::memcpy(s.value, &window, 4);
-  std::memcpy(s.value + 4, &unit, 4);
-  s.type = type;
-  return s;
-}
-ValueSlot Combo() { return Ref(kDropDown, CORE_COMBO_BOX); }
-ValueSlot List() { return Ref(kList, CORE_LIST_BOX); }
-ValueSlot Multi() { return Ref(kMulti, CORE_LIST_BOX); }
+ValueSlot Combo() { return UnitRef(kWindow, kDropDown, CORE_COMBO_BOX); }
+ValueSlot List() { return UnitRef(kWindow, kList, CORE_LIST_BOX); }
+ValueSlot Multi() { return UnitRef(kWindow, kMulti, CORE_LIST_BOX); }
 std::vector<int32_t> AsInts(const ValueSlot& s) {
   const auto* array = ValueOf<const int32_t*>(s);
   if (!array || array[0] != 1) return {-99};
@@ -408,7 +391,7 @@ SCENARIO(ListCommands, PositionsAndResultsOnLoadedUnits) {
   EXPECT_EQ(AsText(Call(269, {Multi(), Int(3)})), "w");
 
   // A unit of another kind: the form, and a combo box given to a list box command.
-  ValueSlot form = Ref(0, CORE_WINDOW), comboAsList = Ref(kDropList, CORE_LIST_BOX);
+  ValueSlot form = UnitRef(kWindow, 0, CORE_WINDOW), comboAsList = UnitRef(kWindow, kDropList, CORE_LIST_BOX);
   for (const ValueSlot& other : {form, comboAsList}) {
     EXPECT_EQ(AsInt(Call(kLBGetCount, {other})), 0);
     EXPECT_EQ(AsInt(Call(kLBAddString, {other, Text("x")})), 0);
@@ -416,15 +399,15 @@ SCENARIO(ListCommands, PositionsAndResultsOnLoadedUnits) {
     EXPECT_EQ(AsText(Call(kLBGetItemText, {other, Int(0)})), "");
     EXPECT_EQ(AsInts(Call(kLBGetSelItems, {other})), std::vector<int32_t>{});
   }
-  EXPECT_EQ(AsInt(Call(kCBGetCount, {Ref(kList, CORE_COMBO_BOX)})), 0);
-  EXPECT_EQ(AsInt(Call(kCBGetCount, {Ref(kDropList, CORE_COMBO_BOX)})), 3);
+  EXPECT_EQ(AsInt(Call(kCBGetCount, {UnitRef(kWindow, kList, CORE_COMBO_BOX)})), 0);
+  EXPECT_EQ(AsInt(Call(kCBGetCount, {UnitRef(kWindow, kDropList, CORE_COMBO_BOX)})), 3);
 }
 
 FATAL_SCENARIO(ListCommands, AMissingUnitEndsTheProgram, true, [](const kotest::FatalRun& run) {
   kotest::ExpectFatalBox(run, "指定窗口或窗口组件不存在或尚未载入");
 }) {
   ASSERT_NE(ShowForm(), nullptr);
-  Call(kLBGetCount, {Ref(UnitId(99), CORE_LIST_BOX)});
+  Call(kLBGetCount, {UnitRef(kWindow, UnitId(99), CORE_LIST_BOX)});
 }
 
 // ---- kobuild's combo and listbox statements ----

@@ -39,12 +39,6 @@ Layout& Then(Layout& l, const std::vector<uint8_t>& bytes) {
   l.bytes.insert(l.bytes.end(), bytes.begin(), bytes.end());
   return l;
 }
-std::string FontBytes(const char* face) {
-  LOGFONTA font{};
-  font.lfHeight = -14;
-  std::strcpy(font.lfFaceName, face);
-  return std::string(reinterpret_cast<const char*>(&font), sizeof font);
-}
 std::string Words(std::initializer_list<uint32_t> words) {
   std::string bytes;
   for (uint32_t w : words) bytes.append(reinterpret_cast<const char*>(&w), 4);
@@ -204,7 +198,7 @@ TEST(ListUnitArchives, ItemListValueItemDataAndConvertedTexts) {
   // Conversion visits the text, the font face, the items, the data source and column, in that order.
   CComboBoxProps texts;
   texts.m_text = "t";
-  std::string font = FontBytes("f");
+  std::string font = kotest::FontBytes("f", -14);
   texts.m_font.Append(font.data(), 60);
   Fill(texts.m_items, {"i1", "i2"});
   texts.m_dataSource = "s";
@@ -428,7 +422,7 @@ TEST(ListBoxUnit, SettersClampSelectAndRecreateWhereTheyMust) {
   set(LIST_ROW_SPACING, 4);
   EXPECT_EQ(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0), height + 3);
   // A new font: the spacing stays on top of the font's own height.
-  std::string font = FontBytes("宋体");
+  std::string font = kotest::FontBytes("宋体", -14);
   PropertyValue f{reinterpret_cast<uint32_t>(font.data()), 60};
   ListSet(unit, LIST_FONT, &f, nullptr);
   int fontHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));

@@ -36,4 +36,14 @@ inline int32_t GetOwnWord(uint32_t windowId, uint32_t unitId, int own) {
 inline void SetOwnWord(uint32_t windowId, uint32_t unitId, int own, uint32_t low) {
   theApp.SetUnitProperty(windowId, unitId, kCommonPropertyCount + own, 0, low, 0);
 }
+
+// Runs the program's pending messages for about `ms` milliseconds (at least
+// once), so that what the last input or change set off has run.
+inline void PumpAppFor(DWORD ms) {
+  DWORD until = GetTickCount() + ms;
+  do {
+    theApp.PumpPendingMessages();
+    Sleep(5);
+  } while (static_cast<LONG>(until - GetTickCount()) > 0);
+}
 }  // namespace kotest

@@ -12,6 +12,7 @@
 #include "builder_names.h"
 #include "core_data_types.h"
 #include "packages.h"
+#include "pointer_input.h"
 #include "program_code.h"
 #include "runtime_app.h"
 #include "scenario.h"
@@ -145,17 +146,6 @@ LoadedImage* Package(const char* name) {
 
 // A word of a loaded package's copy, by image offset.
 uint32_t WordOf(const LoadedImage& image, uint32_t imageOffset) { return ReadDwordAt(image.imageBase + imageOffset); }
-
-void PumpUntil(bool (*done)(), int ms) {
-  for (int waited = 0; waited < ms && !done(); waited += 10) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    Sleep(10);
-  }
-}
 }  // namespace
 
 TEST(Packages, CommandLineTokens) {
@@ -388,7 +378,7 @@ SCENARIO(Packages, UnloadFromItsOwnHandler) {
   SendMessageA(button, BM_CLICK, 0, 0);
   EXPECT_EQ(g_unloadAnswer, 1);
   EXPECT_EQ(g_loadedDuringUnload, 1) << "still loaded while its handler runs";
-  PumpUntil([] { return IsOVKLoaded("SELF") == 0; }, 3000);
+  kotest::PumpUntil([] { return IsOVKLoaded("SELF") == 0; }, 3000);
   EXPECT_EQ(IsOVKLoaded("SELF"), 0) << "released from the message loop";
   EXPECT_FALSE(IsWindow(form));
   EXPECT_EQ(theApp.m_images.size(), 1u);
@@ -403,7 +393,7 @@ SCENARIO(Packages, UnloadFromItsOwnHandler) {
   EXPECT_EQ(UnloadOVK("SELF"), 1);
   Image other = BuildPackage(With([](PackageSpec& p) { p.answer = 7; }));
   ASSERT_EQ(LoadOVKData("Self", other.bytes.data(), static_cast<int>(other.bytes.size())), 1);
-  PumpUntil([] { return IsOVKLoaded("SELF") == 0; }, 500);
+  kotest::PumpUntil([] { return IsOVKLoaded("SELF") == 0; }, 500);
   EXPECT_EQ(IsOVKLoaded("SELF"), 1) << "the new package stays";
 }
 

@@ -24,10 +24,10 @@
 #include "runtime_app.h"
 #include "scenario.h"
 #include "screenshot.h"
+#include "unit_archive_bytes.h"
 #include "unit_common.h"
 #include "unit_picture_bytes.h"
 #include "unit_pixels.h"
-#include "unit_archive.h"
 #include "unit_props.h"
 #include "unit_record.h"
 #include "win_form_unit.h"
@@ -40,7 +40,7 @@ const auto Create = reinterpret_cast<UnitCreateFn>(PicBtnGetInterface(UNIT_CREAT
 const auto SetProperty = reinterpret_cast<UnitSetPropertyFn>(PicBtnGetInterface(UNIT_SET_PROPERTY));
 const auto GetProperty = reinterpret_cast<UnitGetPropertyFn>(PicBtnGetInterface(UNIT_GET_PROPERTY));
 
-std::vector<uint8_t> Save(CUnitProps& props) { return kotest::SavedBytes(props); }
+using kotest::SaveRecord;
 void Word(std::vector<uint8_t>& out, uint32_t w) { kotest::Put(out, &w, 4); }
 void Counted(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
   Word(out, static_cast<uint32_t>(bytes.size()));
@@ -78,7 +78,7 @@ TEST(PicBtnProps, ArchiveInItsOrder) {
   CPicBtnProps p;
   std::vector<uint8_t> defaults;
   for (uint32_t w : {1u, 0u, 0u, static_cast<uint32_t>(COLOUR_DEFAULT), 0u, 0u, 0u, 0u}) Word(defaults, w);
-  EXPECT_EQ(Save(p), defaults);
+  EXPECT_EQ(SaveRecord(p), defaults);
 
   p.m_mode = 1;
   p.m_pushed = 1;
@@ -93,10 +93,10 @@ TEST(PicBtnProps, ArchiveInItsOrder) {
   Counted(all, {2, 2});
   Counted(all, {3, 3, 3});
   Counted(all, {4});
-  EXPECT_EQ(Save(p), all) << "version; mode, pushed, transparent; normal, hover, pressed, disabled";
+  EXPECT_EQ(SaveRecord(p), all) << "version; mode, pushed, transparent; normal, hover, pressed, disabled";
   CPicBtnProps back;
   ASSERT_EQ(LoadUnitProps(&back, all.data(), static_cast<int>(all.size())), 1);
-  EXPECT_EQ(Save(back), all);
+  EXPECT_EQ(SaveRecord(back), all);
 
   Host host;
   std::vector<uint8_t> newer = all;
@@ -114,7 +114,7 @@ TEST(PicBtn, SettersOnALiveUnit) {
   Host host;
   CPicBtnProps p;
   SetBytes(p.m_normal, kotest::SolidBmp(40, 20, kRed));
-  std::vector<uint8_t> data = Save(p);
+  std::vector<uint8_t> data = SaveRecord(p);
   auto* unit = static_cast<CPicBtnUnit*>(static_cast<CWnd*>(Create(data.data(), static_cast<int>(data.size()),
                                                                    WS_VISIBLE, host.window, 1, nullptr, 10, 10, 40,
                                                                    20, 1, 2, nullptr, 0)));
@@ -194,10 +194,10 @@ TEST(PicBtnProps, KobuildWritesTheRecordFieldForField) {
   SetBytes(every.m_hover, hover);
   SetBytes(every.m_pressed, pressed);
   SetBytes(every.m_disabled, disabled);
-  EXPECT_TRUE(holds(Save(every))) << "every key, over two statements";
+  EXPECT_TRUE(holds(SaveRecord(every))) << "every key, over two statements";
   CPicBtnProps one;
   SetBytes(one.m_hover, hover);
-  EXPECT_TRUE(holds(Save(one))) << "one key, the rest at the defaults";
+  EXPECT_TRUE(holds(SaveRecord(one))) << "one key, the rest at the defaults";
 
   const std::string head = "window 1 2 0 0 10 10\nunit 3 45 \"b\" 0 0 10 10\n";
   kotest::ExpectRefused({
@@ -243,7 +243,7 @@ void LoadProgram() {
     SetBytes(p.m_normal, HalfBmp(kRed));
     SetBytes(p.m_hover, HalfBmp(kGreen));
     SetBytes(p.m_pressed, HalfBmp(kBlue));
-    return kotest::UnitRecord(CORE_PIC_BUTTON, mode ? "开关" : "按钮", x, 10, 60, 30, Save(p), {{kClick, click}});
+    return kotest::UnitRecord(CORE_PIC_BUTTON, mode ? "开关" : "按钮", x, 10, 60, 30, SaveRecord(p), {{kClick, click}});
   };
   w.records.addUnit(kPush, button(PICBTN_PUSH, 10));
   w.records.addUnit(kToggle, button(PICBTN_TOGGLE, 100));

@@ -86,12 +86,6 @@ HWND UnitWindow(uint32_t unit) { return kotest::UnitWindowOf(kWindow, unit); }
 int32_t Get(uint32_t unit, int own) { return kotest::GetOwnWord(kWindow, unit, own); }
 void Set(uint32_t unit, int own, uint32_t low) { kotest::SetOwnWord(kWindow, unit, own, low); }
 
-void Pump(int ms) {
-  for (DWORD until = GetTickCount() + ms; GetTickCount() < until;) {
-    theApp.PumpPendingMessages();
-    Sleep(5);
-  }
-}
 // Runs the input on a thread of its own while this thread pumps: the
 // controls track the pointer in modal loops of their own.
 void Drive(const std::function<bool()>& input) {
@@ -105,7 +99,7 @@ void Drive(const std::function<bool()>& input) {
     Sleep(5);
   }
   driver.join();
-  Pump(150);
+  kotest::PumpAppFor(150);
   EXPECT_TRUE(stayed) << "the pointer did not stay where the input goes";
 }
 // A click at a client point of the window.
@@ -121,7 +115,7 @@ SCENARIO(RangeUnits, PointerInputRaisesEventsInTheProgram) {
   HWND scroll = UnitWindow(kScroll), slider = UnitWindow(kSlider), spin = UnitWindow(kSpin);
   ASSERT_TRUE(scroll && slider && spin);
   SetForegroundWindow(form);
-  Pump(200);
+  kotest::PumpAppFor(200);
   kotest::HandlerCalls().Clear();
 
   // The right arrow: one line down, one event.
@@ -159,12 +153,12 @@ SCENARIO(RangeUnits, PointerInputRaisesEventsInTheProgram) {
 
   // The timer: events at its period until the period is 0.
   kotest::HandlerCalls().Clear();
-  Pump(400);
+  kotest::PumpAppFor(400);
   EXPECT_GE(EventsFrom(kTimer), 3);
   Set(kTimer, TIMER_PERIOD, 0);
-  Pump(50);
+  kotest::PumpAppFor(50);
   kotest::HandlerCalls().Clear();
-  Pump(300);
+  kotest::PumpAppFor(300);
   EXPECT_EQ(EventsFrom(kTimer), 0) << "stopped";
   EXPECT_FALSE(IsWindowVisible(UnitWindow(kTimer))) << "no visible window at run time";
 
@@ -182,17 +176,17 @@ SCENARIO(RangeUnits, PointerInputRaisesEventsInTheProgram) {
 
   // The scroll bar and the slider report the focus, each from its own window's messages.
   SetFocus(form);
-  Pump(50);
+  kotest::PumpAppFor(50);
   kotest::HandlerCalls().Clear();
   for (HWND window : {scroll, slider}) {
     SetFocus(window);
-    Pump(50);
+    kotest::PumpAppFor(50);
   }
   // No focus at all ends the walk: the form given the focus would hand it
   // on to the unit it last saw focused (a unit of the walk when the form
   // lost its activation on the way, as it may while the machine is loaded).
   SetFocus(nullptr);
-  Pump(50);
+  kotest::PumpAppFor(50);
   EXPECT_TRUE(kotest::Matches(kotest::FocusThrough(kWindow, {kScroll, kSlider}),
                               kotest::HandlerCalls().Only({kotest::kGotFocus, kotest::kLostFocus})));
   DestroyWindow(form);

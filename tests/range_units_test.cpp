@@ -13,20 +13,13 @@
 #include "gtest/gtest.h"
 #include "range_props.h"
 #include "spin_timer_props.h"
+#include "unit_archive_bytes.h"
 #include "unit_entries.h"
 #include "unit_pixels.h"
 #include "unit_props.h"
 
 namespace {
-std::vector<uint8_t> Save(CUnitProps& props) {
-  int size = 0;
-  HGLOBAL block = SaveUnitProps(&props, &size);
-  auto* p = static_cast<uint8_t*>(GlobalLock(block));
-  std::vector<uint8_t> bytes(p, p + size);
-  GlobalUnlock(block);
-  GlobalFree(block);
-  return bytes;
-}
+using kotest::SaveRecord;
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
   std::vector<uint8_t> bytes(words.size() * 4);
   std::memcpy(bytes.data(), std::data(words), bytes.size());
@@ -39,7 +32,7 @@ struct Host {
   ~Host() { DestroyWindow(window); }
 };
 void* CreateUnit(UnitCreateFn create, HWND parent, CUnitProps& props, int designFlag = 0) {
-  std::vector<uint8_t> data = Save(props);
+  std::vector<uint8_t> data = SaveRecord(props);
   return create(data.data(), static_cast<int>(data.size()), WS_VISIBLE, parent, 100, nullptr, 10, 10, 160, 30,
                 0x01000001, 0x02000003, nullptr, designFlag);
 }
@@ -114,13 +107,13 @@ TEST(RangeProps, ArchivesGoldenRoundTripAndRefusals) {
   Host host;
   for (ArchiveCase& c : cases) {
     std::unique_ptr<CUnitProps> p(c.make());
-    EXPECT_EQ(Save(*p), c.defaults) << c.name;
+    EXPECT_EQ(SaveRecord(*p), c.defaults) << c.name;
     c.change(*p);
-    std::vector<uint8_t> bytes = Save(*p);
+    std::vector<uint8_t> bytes = SaveRecord(*p);
     EXPECT_EQ(bytes, c.changed) << c.name;
     std::unique_ptr<CUnitProps> back(c.make());
     ASSERT_EQ(LoadUnitProps(back.get(), bytes.data(), static_cast<int>(bytes.size())), 1) << c.name;
-    EXPECT_EQ(Save(*back), bytes) << c.name << ": field for field";
+    EXPECT_EQ(SaveRecord(*back), bytes) << c.name << ": field for field";
 
     std::vector<uint8_t> newer = bytes;
     newer[0] = 2;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,20 @@ inline std::vector<uint8_t> SaveRecord(CUnitProps& props) {
   return bytes;
 }
 
+// A font record as the archives hold it: a LOGFONT with only the face and height set.
+inline std::string FontBytes(const char* face, LONG height) {
+  LOGFONTA font{};
+  font.lfHeight = height;
+  std::strcpy(font.lfFaceName, face);
+  return std::string(reinterpret_cast<const char*>(&font), sizeof font);
+}
+
 struct Layout {
   std::vector<uint8_t> bytes;
+  Layout& Byte(uint8_t b) {
+    bytes.push_back(b);
+    return *this;
+  }
   Layout& Word(uint32_t w) {
     Put(bytes, &w, 4);
     return *this;
