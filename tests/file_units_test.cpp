@@ -735,8 +735,12 @@ SCENARIO(FileUnits, SelectionNavigationAndDrivesFromRealInput) {
   EXPECT_EQ(pixels.Count(icon, RGB(0xFF, 0, 0xFF)), 0) << "magenta is clear";
 
   // The drive box: a drive chosen from the open list is stored and raises event 0.
+  // Keys go to the foreground window's focus: the form must be in front.
+  SetForegroundWindow(form);
+  EXPECT_TRUE(kotest::PumpUntil([&] { return GetForegroundWindow() == form; }, 3000));
   kotest::HandlerCalls().Clear();
   SetFocus(drives);
+  EXPECT_TRUE(kotest::PumpUntil([&] { return GetFocus() == drives; }, 3000));
   SendMessageA(drives, CB_SHOWDROPDOWN, TRUE, 0);
   Settle();
   int before = static_cast<int>(SendMessageA(drives, CB_GETCURSEL, 0, 0));
