@@ -194,3 +194,4 @@ set_tests_properties(edit_box_test PROPERTIES RESOURCE_LOCK desktop)
 # The combo box and list box units and their item commands.
 kovert_test(list_units_test SCENARIOS SOURCES list_units_test.cpp list_units_program_test.cpp LIBS kruntime kobuild)
 set_tests_properties(list_units_test PROPERTIES RESOURCE_LOCK desktop)
+kovert_test(socket_send_test SOURCES socket_send_test.cpp LIBS kruntime)
