@@ -6,3 +6,4 @@
 #define IDB_FOLDER_IMAGES 1031  // the directory box's tree images
 #define IDB_COMMON_DLG_DESIGN 1027  // the common dialog in a design host
 #define IDB_CHECK_LIST_RADIOS 1038  // the check list box's single-check images
+#define IDB_SERIAL_PORT_DESIGN 1083  // the serial port in a design host
