@@ -2,6 +2,10 @@
 # Creates the Wine prefix the tests share (once): code page 936, Chinese face
 # names mapped to WenQuanYi Micro Hei, and a virtual desktop, so that windows
 # get their frames drawn and focus and activation behave as on a desktop.
+# COM21 and COM22 are mapped to links in a folder beside the prefix, where
+# the serial tests' pseudo-terminal pairs put the program's end; the Ports
+# values are read when a wineserver starts, so the session's own server
+# (started after this script) sees them, and the dosdevices links serve at once.
 # The ready mark holds the settings' version; a prefix of an older version
 # gets the settings again.
 set -eu
@@ -9,7 +13,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix}
 export WINEDLLOVERRIDES="mscoree,mshtml="
-version=2
+version=3
 ready="$WINEPREFIX/.kovert-ready"
 [ -f "$ready" ] && [ "$(cat "$ready")" = "$version" ] && exit 0
 mkdir -p "$(dirname "$WINEPREFIX")"
@@ -21,6 +25,10 @@ if [ ! -f "$ready" ]; then
   env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wineboot -i >"$log" 2>&1 </dev/null
   wineserver -w
 fi
+serial_dir="$WINEPREFIX.serial"
+serial_ports="21 22"
+mkdir -p "$serial_dir"
+for port in $serial_ports; do ln -sfn "$serial_dir/com$port" "$WINEPREFIX/dosdevices/com$port"; done
 reg=$(mktemp --suffix=.reg)
 {
   printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
@@ -29,6 +37,8 @@ reg=$(mktemp --suffix=.reg)
   done
   printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n'
   printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1280x1024"\r\n'
+  printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\r\n'
+  for port in $serial_ports; do printf '"COM%s"="%s/com%s"\r\n' "$port" "$serial_dir" "$port"; done
 } | iconv -f UTF-8 -t GBK >"$reg"
 env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >>"$log" 2>&1 </dev/null
 wineserver -w

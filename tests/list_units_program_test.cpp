@@ -66,14 +66,7 @@ uint32_t __stdcall RecordSelectionState(uint32_t label, uint32_t, const uint32_t
   return 0;
 }
 int32_t EmitSelectionHandler(kobuild::X86Emitter& code, uint32_t label) {
-  auto at = static_cast<int32_t>(code.offset());
-  code.bytes({0x8D, 0x44, 0x24, 0x04, 0x50});  // lea eax, [esp+4]; push eax
-  code.pushImm(0);
-  code.pushImm(label);
-  code.movImm(kobuild::Reg::eax, reinterpret_cast<uint32_t>(&RecordSelectionState));
-  code.bytes({0xFF, 0xD0});  // call eax
-  code.handlerReturn(false, 0);
-  return at;
+  return kotest::EmitRecordingHandler(code, label, 0, false, &RecordSelectionState);
 }
 
 template <typename Props>

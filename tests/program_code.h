@@ -108,22 +108,27 @@ inline std::vector<Row> FocusThrough(uint32_t window, std::initializer_list<uint
   return rows;
 }
 
-// Calls RecordHandlerCall with the handler's own `argCount` stack arguments;
-// EAX holds the answer afterwards. Emit it first in a handler.
-inline void EmitRecordCall(kobuild::X86Emitter& code, uint32_t label, int argCount = 0) {
+// What a handler calls with its label, its argument count and its arguments.
+using HandlerCallFn = uint32_t(__stdcall*)(uint32_t label, uint32_t argCount, const uint32_t* args);
+
+// Calls RecordHandlerCall (or another such function) with the handler's own
+// `argCount` stack arguments; EAX holds the answer afterwards. Emit it first
+// in a handler.
+inline void EmitRecordCall(kobuild::X86Emitter& code, uint32_t label, int argCount = 0,
+                           HandlerCallFn fn = &RecordHandlerCall) {
   code.bytes({0x8D, 0x44, 0x24, 0x04, 0x50});  // lea eax, [esp+4]; push eax
   code.pushImm(static_cast<uint32_t>(argCount));
   code.pushImm(label);
-  code.movImm(kobuild::Reg::eax, reinterpret_cast<uint32_t>(&RecordHandlerCall));
+  code.movImm(kobuild::Reg::eax, reinterpret_cast<uint32_t>(fn));
   code.bytes({0xFF, 0xD0});  // call eax
 }
 
-// A handler that records its call and pops its arguments; it answers its
-// HandlerAnswers() entry when `answers`. Answers its offset.
+// A handler that records its call (through fn) and pops its arguments; it
+// answers its HandlerAnswers() entry when `answers`. Answers its offset.
 inline int32_t EmitRecordingHandler(kobuild::X86Emitter& code, uint32_t label, int argCount = 0,
-                                    bool answers = false) {
+                                    bool answers = false, HandlerCallFn fn = &RecordHandlerCall) {
   auto at = static_cast<int32_t>(code.offset());
-  EmitRecordCall(code, label, argCount);
+  EmitRecordCall(code, label, argCount, fn);
   code.handlerReturn(answers, static_cast<uint16_t>(4 * argCount));
   return at;
 }

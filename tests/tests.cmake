@@ -198,3 +198,31 @@ kovert_test(socket_send_test SOURCES socket_send_test.cpp LIBS kruntime)
 # The datagram unit and the host-name commands, against python peers of tests/peers.
 kovert_test(udp_units_test SCENARIOS SOURCES udp_units_test.cpp LIBS kruntime kobuild)
 target_compile_definitions(udp_units_test PRIVATE KOVERT_PEERS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/peers")
+
+# The serial port on a pseudo-terminal pair that each test starts (socat)
+# with its peer (peers/serial_peer.py), COM21 mapped to it by the prefix
+# script. The modem-line shim is built for the host, 32-bit for Wine and
+# 64-bit for the shells that start it, and preloaded by peers/serial_env.sh.
+set(KOVERT_MODEM_SHIM_DIR ${CMAKE_BINARY_DIR}/peers)
+set(modem_shims)
+foreach(arch 32:i386-linux-gnu 64:x86_64-linux-gnu)
+  string(REPLACE ":" ";" arch ${arch})
+  list(GET arch 0 bits)
+  list(GET arch 1 triplet)
+  set(shim ${KOVERT_MODEM_SHIM_DIR}/lib/${triplet}/modem_lines.so)
+  add_custom_command(OUTPUT ${shim}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${KOVERT_MODEM_SHIM_DIR}/lib/${triplet}
+    COMMAND gcc -m${bits} -shared -fPIC -O2 -Wall -o ${shim} ${CMAKE_CURRENT_SOURCE_DIR}/peers/modem_lines.c -ldl
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/peers/modem_lines.c)
+  list(APPEND modem_shims ${shim})
+endforeach()
+add_custom_target(modem_lines_shim DEPENDS ${modem_shims})
+add_executable(serial_port_test serial_port_test.cpp scenario_main.cpp)
+target_link_libraries(serial_port_test PRIVATE gtest kruntime kobuild)
+target_include_directories(serial_port_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(serial_port_test PRIVATE KOVERT_PEERS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/peers")
+add_dependencies(serial_port_test modem_lines_shim)
+add_test(NAME serial_port_test COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/peers/serial_env.sh
+         ${CMAKE_BINARY_DIR}/../wineprefix ${KOVERT_MODEM_SHIM_DIR} ${KOVERT_WINE_RUN} $<TARGET_FILE:serial_port_test>)
+# Its form is a window on the shared desktop.
+set_tests_properties(serial_port_test PROPERTIES ENVIRONMENT "KOVERT_BIN=${CMAKE_BINARY_DIR}/bin" RESOURCE_LOCK desktop)

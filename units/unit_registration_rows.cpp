@@ -24,6 +24,7 @@
 #include "pic_btn_unit.h"
 #include "process_bar_unit.h"
 #include "scroll_bar_unit.h"
+#include "serial_port_unit.h"
 #include "shape_box_unit.h"
 #include "slider_bar_unit.h"
 #include "spin_unit.h"
@@ -53,6 +54,7 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_SLIDER_BAR, SliderBarGetInterface},
     {CORE_SPIN, SpinGetInterface},
     {CORE_TIMER, TimerGetInterface},
+    {CORE_SERIAL_PORT, SerialPortGetInterface},
     {CORE_LABEL, LabelGetInterface},
     {CORE_PIC_BOX, PicBoxGetInterface},
     {CORE_DRIVE_BOX, DriverBoxGetInterface},

@@ -7,3 +7,4 @@
 #define IDB_COMMON_DLG_DESIGN 1027  // the common dialog in a design host
 #define IDB_CHECK_LIST_RADIOS 1038  // the check list box's single-check images
 #define IDB_UDP_DESIGN 1080  // the datagram unit in a design host
+#define IDB_SERIAL_PORT_DESIGN 1083  // the serial port in a design host

@@ -69,6 +69,10 @@
 //                        ext "..", create-prompt, must-exist, overwrite-prompt, path-must-exist,
 //                        keep-dir 0/1, font-colour N, bold, italic, strike-out, underline 0/1, face "..",
 //                        size N (points), help-file "..", help-command 0-5, help-context N)
+//   serialport KEY VALUE ...   (the last unit, a serial port, type 39: port N (COM n), baud N,
+//                        byte-size N, stop-bits 1-3 (one, one and a half, two), parity-check 0/1,
+//                        event-char "c", time-out N (ms), open 0/1 (when created), parity 0-4,
+//                        flow 0-5, rts 0-2, dtr 0-2)
 //   (a list of texts is one quoted text, its items separated by "|"; "" is the empty list)
 //   picbutton KEY VALUE ...   (the last unit, a picture button, type 45: mode 0/1 (push, toggle), pushed 0/1,
 //                         transparent N, normal file "..", hover file "..", pressed file "..",

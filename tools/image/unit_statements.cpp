@@ -7,6 +7,7 @@
 #include "edit_box_properties.h"
 #include "file_unit_properties.h"
 #include "list_unit_properties.h"
+#include "serial_port_properties.h"
 #include "tab_dialog_properties.h"
 #include "two_state_properties.h"
 #include "unit_properties.h"
@@ -75,6 +76,7 @@ std::vector<UnitStatement> MakeStatements() {
   using Edit = EditBoxProperties;
   using Combo = ComboBoxProperties;
   using List = ListBoxProperties;
+  using Serial = SerialPortProperties;
   std::vector<UnitStatement> all = {
       Record<Button>("button", 11, Again::adds,
                      {Text("caption", &Button::caption), Number("default", &Button::isDefault)}, ButtonPropertyBytes),
@@ -235,6 +237,14 @@ std::vector<UnitStatement> MakeStatements() {
                     File("item-data", &List::itemData), Text("data-source", &List::dataSource),
                     Text("data-column", &List::dataColumn), Choice("binding-option", &List::bindingOption, 1)},
                    ListBoxPropertyBytes),
+      Record<Serial>("serialport", 39, Again::replaces,
+                     {Number("port", &Serial::port), Number("baud", &Serial::baudRate),
+                      Number("byte-size", &Serial::byteSize), Choice("stop-bits", &Serial::stopBits, 3),
+                      Choice("parity-check", &Serial::parityCheck, 1), Text("event-char", &Serial::eventChar),
+                      Number("time-out", &Serial::timeOut), Choice("open", &Serial::openAtStart, 1),
+                      Choice("parity", &Serial::parity, 4), Choice("flow", &Serial::flowControl, 5),
+                      Choice("rts", &Serial::rtsOption, 2), Choice("dtr", &Serial::dtrOption, 2)},
+                     SerialPortPropertyBytes),
   };
   for (const WordRecordStatement& words : WordRecordStatements()) all.push_back(Words(words));
   return all;
