@@ -735,21 +735,35 @@ SCENARIO(FileUnits, SelectionNavigationAndDrivesFromRealInput) {
   EXPECT_EQ(pixels.Count(icon, RGB(0xFF, 0, 0xFF)), 0) << "magenta is clear";
 
   // The drive box: a drive chosen from the open list is stored and raises event 0.
-  // Keys go to the foreground window's focus: the form must be in front.
-  SetForegroundWindow(form);
-  EXPECT_TRUE(kotest::PumpUntil([&] { return GetForegroundWindow() == form; }, 3000));
-  kotest::HandlerCalls().Clear();
-  SetFocus(drives);
-  EXPECT_TRUE(kotest::PumpUntil([&] { return GetFocus() == drives; }, 3000));
-  SendMessageA(drives, CB_SHOWDROPDOWN, TRUE, 0);
-  Settle();
-  int before = static_cast<int>(SendMessageA(drives, CB_GETCURSEL, 0, 0));
-  int count = static_cast<int>(SendMessageA(drives, CB_GETCOUNT, 0, 0));
-  ASSERT_GE(count, 2) << "C: and Z: at least";
-  WORD step = before + 1 < count ? VK_DOWN : VK_UP;
-  kotest::PostKeys({step, VK_RETURN});
-  Settle();
-  int chosen = static_cast<int>(SendMessageA(drives, CB_GETCURSEL, 0, 0));
+  // Keys go to the foreground window's focus: the form must be in front, and
+  // the list must still be open when Enter comes (another program taking the
+  // activation closes it, and the arrow key then only moves the closed box's
+  // selection): such a disturbed try is put back and made again.
+  int before = -1, chosen = -1;
+  bool listStayedOpen = false;
+  for (int attempt = 0; attempt < 3 && !listStayedOpen; ++attempt) {
+    SetForegroundWindow(form);
+    EXPECT_TRUE(kotest::PumpUntil([&] { return GetForegroundWindow() == form; }, 3000));
+    SetFocus(drives);
+    EXPECT_TRUE(kotest::PumpUntil([&] { return GetFocus() == drives; }, 3000));
+    kotest::HandlerCalls().Clear();
+    SendMessageA(drives, CB_SHOWDROPDOWN, TRUE, 0);
+    Settle();
+    before = static_cast<int>(SendMessageA(drives, CB_GETCURSEL, 0, 0));
+    int count = static_cast<int>(SendMessageA(drives, CB_GETCOUNT, 0, 0));
+    ASSERT_GE(count, 2) << "C: and Z: at least";
+    kotest::PostKeys({static_cast<WORD>(before + 1 < count ? VK_DOWN : VK_UP)});
+    Settle();
+    listStayedOpen = SendMessageA(drives, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    if (!listStayedOpen) {
+      SendMessageA(drives, CB_SETCURSEL, before, 0);
+      continue;
+    }
+    kotest::PostKeys({VK_RETURN});
+    Settle();
+  }
+  ASSERT_TRUE(listStayedOpen) << "the drive list closed under every try";
+  chosen = static_cast<int>(SendMessageA(drives, CB_GETCURSEL, 0, 0));
   EXPECT_NE(chosen, before);
   std::string letter(1, static_cast<char>(SendMessageA(drives, CB_GETITEMDATA, chosen, 0)));
   EXPECT_EQ(GetText(kDrives, DRIVE_LETTER), letter);
