@@ -5,6 +5,7 @@
 #include "button_unit.h"
 #include "check_box_unit.h"
 #include "chk_list_box_unit.h"
+#include "client_unit.h"
 #include "colour_picker_unit.h"
 #include "combo_box_unit.h"
 #include "common_dlg_unit.h"
@@ -24,6 +25,7 @@
 #include "pic_btn_unit.h"
 #include "process_bar_unit.h"
 #include "scroll_bar_unit.h"
+#include "server_unit.h"
 #include "shape_box_unit.h"
 #include "slider_bar_unit.h"
 #include "spin_unit.h"
@@ -52,6 +54,8 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_SLIDER_BAR, SliderBarGetInterface},
     {CORE_SPIN, SpinGetInterface},
     {CORE_TIMER, TimerGetInterface},
+    {CORE_CLIENT, ClientGetInterface},
+    {CORE_SERVER, ServerGetInterface},
     {CORE_LABEL, LabelGetInterface},
     {CORE_PIC_BOX, PicBoxGetInterface},
     {CORE_DRIVE_BOX, DriverBoxGetInterface},
