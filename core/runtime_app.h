@@ -13,6 +13,7 @@
 #include "app_member.h"
 #include "byte_buffer.h"
 #include "cstring.h"
+#include "icmp_pinger.h"
 #include "library_info.h"
 #include "loaded_image.h"
 #include "run_module.h"
@@ -120,6 +121,10 @@ public:
   void Shutdown(int exitCode);
   void DestroyOpenWindows();
 
+  // Starts the socket library (version 1.1) unless it runs already; a failed
+  // start is tried again on the next call.
+  void StartWinSock();
+
   // Program run state.
   int m_loadCount = 0;
   CDwordBuffer m_dllInstances;  // pairs {instance id, DllInstance address}
@@ -135,6 +140,10 @@ public:
   CString m_exeDir;      // no trailing backslash
   CString m_exeName;
   bool m_oleInitialized = false;
+  // The socket library for the host-name commands, started once
+  // (StartWinSock) and cleaned up at shut-down; the pinger keeps its own.
+  int m_winSockStarted = 0;
+  CIcmpPinger m_pinger;
   CHideOwnerWnd m_hideOwner;
   HICON m_hIconLarge = nullptr;
   HICON m_hIconSmall = nullptr;

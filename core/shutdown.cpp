@@ -11,6 +11,7 @@
 // waits for threads or uninitialises OLE either: the process takes them
 // along, and controls registered for the run stay registered. The program's
 // own clean-up routines still run.
+#include <winsock2.h>
 #include <ole2.h>
 
 #include "shutdown_services.h"
@@ -107,6 +108,8 @@ void CRuntimeApp::Shutdown(int exitCode) {
   for (int i = 0; i < m_pictures.GetDwordCount(); ++i)
     ReleasePictureRecord(reinterpret_cast<void*>(m_pictures.DwordRef(i)));
   m_pictures.Free();
+  if (m_winSockStarted && !detaching) WSACleanup();
+  m_winSockStarted = 0;
   if (!detaching) UnregisterControls();
   m_regControlGuids.clear();
   m_regControlFiles.clear();

@@ -10,7 +10,7 @@ CSocketWnd::CSocketWnd() {
 CSocketWnd::~CSocketWnd() {
   if (HasSocket()) CloseSocket(m_socket);
   if (m_winSockStarted) ::WSACleanup();
-  if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
+  // The window part goes with CWnd's destructor.
 }
 
 BOOL CSocketWnd::Create(CWnd* parent) {

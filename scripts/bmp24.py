@@ -1,6 +1,7 @@
 """Writing 24-bit .bmp files for the pictures our scripts draw at build time,
 and reading the character pictures they are drawn in."""
 import struct
+import sys
 
 
 def bmp24(rows):
@@ -29,3 +30,9 @@ def picture_rows(picture, size):
 def coloured(lines, colours):
     """Character rows as pixel rows, each character by its colour."""
     return [[colours[ch] for ch in line] for line in lines]
+
+
+def picture_script(picture, colours, size=24):
+    """The whole of a script that draws one character picture: the .bmp goes
+    to the path of its one argument."""
+    write_bmp24(sys.argv[1], coloured(picture_rows(picture, size), colours))

@@ -19,7 +19,8 @@
 #include "runtime_app.h"
 #include "runtime_values.h"
 #include "scenario.h"
-#include "socket_unit_props.h"
+#include "client_props.h"
+#include "socket_port_props.h"
 #include "tcp_peer.h"
 #include "unit_archive_bytes.h"
 #include "word_unit_records.h"
@@ -402,11 +403,11 @@ SCENARIO(StreamSockets, ServerSendTimesOutOnAClientThatNeverReads) {
 TEST(StreamSocketRecords, GoldenBytesRoundTripAndNewerVersion) {
   CClientProps client;
   EXPECT_EQ(kotest::SaveRecord(client), kotest::Layout().Word(1).bytes);
-  CServerProps server;
+  CSocketPortProps server;
   EXPECT_EQ(kotest::SaveRecord(server), kotest::Layout().Word(1).Word(19730).bytes);
   server.m_port = 4242;
   std::vector<uint8_t> saved = kotest::SaveRecord(server);
-  CServerProps loaded;
+  CSocketPortProps loaded;
   ASSERT_EQ(LoadUnitProps(&loaded, saved.data(), static_cast<int>(saved.size())), 1);
   EXPECT_EQ(loaded.m_port, 4242);
   std::vector<uint8_t> newer = kotest::Layout().Word(2).Word(80).bytes;

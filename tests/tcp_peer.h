@@ -13,41 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "host_peer.h"  // HostPath, StartHostProgram
 #include "temp_dir.h"
 
-#ifndef KOVERT_PEERS_DIR
-#error "the test target names the folder of the peer scripts"
-#endif
-
 namespace kotest {
-// The host path of a path in the Wine prefix (the peer writes its report there).
-inline std::string HostPathOf(const std::string& path) {
-  using ToHost = char*(CDECL*)(LPCWSTR);
-  static auto toHost =
-      reinterpret_cast<ToHost>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name"));
-  if (!toHost) return {};
-  std::wstring wide(path.begin(), path.end());
-  char* host = toHost(wide.c_str());
-  if (!host) return {};
-  std::string answer = host;
-  HeapFree(GetProcessHeap(), 0, host);
-  return answer;
-}
-
-// Runs a host program; Wine gives no handle for it, so the program names
-// its own process id (the peer does so in its report).
-inline bool StartHostProgram(const std::string& commandLine) {
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  std::string line = commandLine;
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  if (pi.hProcess) CloseHandle(pi.hProcess);
-  if (pi.hThread) CloseHandle(pi.hThread);
-  return true;
-}
-
 // The SHA-256 of the bytes in lower-case hex, as the peer reports its
 // traffic; empty when the system's provider cannot make one.
 inline std::string Sha256Hex(const void* data, size_t size) {
@@ -75,7 +44,7 @@ public:
   // arguments: "server MODE ..." or "client PORT MODE ..." (see the script).
   explicit TcpPeer(const std::string& arguments) {
     report_ = dir_.Path("report.txt");
-    started_ = StartHostProgram("Z:\\usr\\bin\\python3 " KOVERT_PEERS_DIR "/tcp_peer.py " + HostPathOf(report_) +
+    started_ = StartHostProgram("Z:\\usr\\bin\\python3 " KOVERT_PEERS_DIR "/tcp_peer.py " + HostPath(report_) +
                                 " " + arguments + " --life 60");
     if (auto pid = WaitFor("pid", 15000)) pid_ = std::stoi(*pid);
   }
@@ -127,7 +96,7 @@ public:
   // Stops the peer by its process id; its connections close as it ends.
   void Stop() {
     if (pid_ <= 0) return;
-    StartHostProgram("Z:\\bin\\kill -KILL " + std::to_string(pid_));
+    StartHostProgram("Z:\\bin\\kill -TERM " + std::to_string(pid_));
     pid_ = 0;
   }
 

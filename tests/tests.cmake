@@ -195,6 +195,9 @@ set_tests_properties(edit_box_test PROPERTIES RESOURCE_LOCK desktop)
 kovert_test(list_units_test SCENARIOS SOURCES list_units_test.cpp list_units_program_test.cpp LIBS kruntime kobuild)
 set_tests_properties(list_units_test PROPERTIES RESOURCE_LOCK desktop)
 kovert_test(socket_send_test SOURCES socket_send_test.cpp LIBS kruntime)
+# The datagram unit and the host-name commands, against python peers of tests/peers.
+kovert_test(udp_units_test SCENARIOS SOURCES udp_units_test.cpp LIBS kruntime kobuild)
+target_compile_definitions(udp_units_test PRIVATE KOVERT_PEERS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/peers")
 
 # The client and server socket units against python peers on loopback.
 kovert_test(stream_socket_units_test SCENARIOS SOURCES stream_socket_units_test.cpp LIBS kruntime kobuild)

@@ -13,7 +13,9 @@ END_MESSAGE_MAP()
 // The window only: the unit connects when the program asks.
 bool CClientUnit::Create(const UnitCreateArgs& args) { return CreateSocketUnitWindow(*this, "_OV_ClientSock", args); }
 
-void CClientUnit::OnReceive(CByteBuffer& data) { RaiseWithBytes(*this, EVENT_CLIENT_RECEIVED, m_received, data); }
+void CClientUnit::OnReceive(CByteBuffer& data) {
+  LendWhile(data, [&] { return RaiseAndLive(*this, EVENT_CLIENT_RECEIVED); });
+}
 
 void CClientUnit::OnDisconnect() { RaiseEvent(EVENT_CLIENT_CLOSED); }
 

@@ -5,20 +5,19 @@
 #include <windows.h>
 
 #include "client_socket_wnd.h"
-#include "socket_unit_props.h"
+#include "client_props.h"
+#include "socket_received.h"
 #include "unit_wnd.h"
 
 constexpr int EVENT_CLIENT_RECEIVED = 0;
 constexpr int EVENT_CLIENT_CLOSED = 1;
 
-class CClientUnit : public CUnitWnd<CClientSocketWnd, CClientProps> {
+class CClientUnit : public CUnitWnd<CClientSocketWnd, CClientProps>, public CSocketReceived {
 public:
   bool Create(const UnitCreateArgs& args);
   void OnReceive(CByteBuffer& data) override;
   void OnDisconnect() override;
   LRESULT OnPaint(WPARAM, LPARAM);
-
-  CByteBuffer m_received;  // holds bytes only while event 0 runs
 
   DECLARE_MESSAGE_MAP()
 };

@@ -15,9 +15,9 @@ void ApplyPort(CServerUnit& unit, HWND) {
 
 using Row = UnitProperty<CServerUnit>;
 constexpr Row kServerProperties[] = {
-    Prop<CServerUnit, PROP_TYPE_INT, &CServerProps::m_port>().Then(&ApplyPort),
+    Prop<CServerUnit, PROP_TYPE_INT, &CSocketPortProps::m_port>().Then(&ApplyPort),
 };
-static_assert(std::size(kServerProperties) == kServerPropertyCount);
+static_assert(std::size(kServerProperties) == kSocketPortPropertyCount);
 static_assert(MatchesCoreRows(kServerProperties, CORE_SERVER));
 }  // namespace
 
@@ -36,7 +36,7 @@ bool CServerUnit::Create(const UnitCreateArgs& args) {
 
 void CServerUnit::OnReceive(CByteBuffer& data, const CString& peer) {
   m_currentPeer = peer;
-  if (RaiseWithBytes(*this, EVENT_SERVER_RECEIVED, m_received, data)) m_currentPeer.Empty();
+  if (LendWhile(data, [&] { return RaiseAndLive(*this, EVENT_SERVER_RECEIVED); })) m_currentPeer.Empty();
 }
 
 void CServerUnit::OnClientConnected(const CString& peer) { RaiseForPeer(EVENT_SERVER_CONNECTED, peer); }
@@ -44,10 +44,8 @@ void CServerUnit::OnClientConnected(const CString& peer) { RaiseForPeer(EVENT_SE
 void CServerUnit::OnClientClosed(const CString& peer) { RaiseForPeer(EVENT_SERVER_CLOSED, peer); }
 
 void CServerUnit::RaiseForPeer(int event, const CString& peer) {
-  HWND self = m_hWnd;
   m_currentPeer = peer;
-  RaiseEvent(event);
-  if (::IsWindow(self)) m_currentPeer.Empty();
+  if (RaiseAndLive(*this, event)) m_currentPeer.Empty();
 }
 
 LRESULT CServerUnit::OnPaint(WPARAM wParam, LPARAM lParam) {

@@ -7,14 +7,15 @@
 #include <windows.h>
 
 #include "server_socket_wnd.h"
-#include "socket_unit_props.h"
+#include "socket_port_props.h"
+#include "socket_received.h"
 #include "unit_wnd.h"
 
 constexpr int EVENT_SERVER_RECEIVED = 0;
 constexpr int EVENT_SERVER_CONNECTED = 1;
 constexpr int EVENT_SERVER_CLOSED = 2;
 
-class CServerUnit : public CUnitWnd<CServerSocketWnd, CServerProps> {
+class CServerUnit : public CUnitWnd<CServerSocketWnd, CSocketPortProps>, public CSocketReceived {
 public:
   bool Create(const UnitCreateArgs& args);
   void OnReceive(CByteBuffer& data, const CString& peer) override;
@@ -22,7 +23,6 @@ public:
   void OnClientClosed(const CString& peer) override;
   LRESULT OnPaint(WPARAM, LPARAM);
 
-  CByteBuffer m_received;  // holds bytes only while event 0 runs
   CString m_currentPeer;   // the client of the running event; empty outside events
 
   DECLARE_MESSAGE_MAP()

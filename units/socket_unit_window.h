@@ -1,10 +1,9 @@
 // What the socket units share: a window that is hidden at run time (the
 // runtime never shows it) and bordered in a design host, where it paints its
-// picture, and the rule for the data an event hands the program.
+// picture, and events whose handlers may destroy the unit.
 #pragma once
 #include <windows.h>
 
-#include "byte_buffer.h"
 #include "unit_design_bitmap.h"
 #include "unit_window_classes.h"
 #include "unit_wnd.h"
@@ -25,18 +24,11 @@ LRESULT PaintSocketUnit(Unit& unit, int bitmapId, WPARAM wParam, LPARAM lParam) 
   return 0;
 }
 
-// Raises the event while `held` holds the received bytes (the commands read
-// them there); afterwards `held` is empty again and the block goes back to
-// the socket window, emptied, for its next notice. Answers false when the
-// handler destroyed the unit, which must then not be touched.
+// Raises the unit's event; false when its handler destroyed the unit, which
+// must then not be touched.
 template <class Unit>
-bool RaiseWithBytes(Unit& unit, int event, CByteBuffer& held, CByteBuffer& data) {
+bool RaiseAndLive(Unit& unit, int event) {
   HWND self = unit.m_hWnd;
-  held.Swap(data);
   unit.RaiseEvent(event);
-  if (!::IsWindow(self)) return false;
-  data.Swap(held);
-  data.Clear();
-  held.Free();
-  return true;
+  return ::IsWindow(self) != 0;
 }

@@ -32,6 +32,7 @@
 #include "tab_page_hook.h"
 #include "tab_unit.h"
 #include "timer_unit.h"
+#include "udp_unit.h"
 #include "win_form_props.h"
 
 namespace {
@@ -73,6 +74,8 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_EDIT_BOX, EditBoxGetInterface},
     {CORE_COMBO_BOX, ComboBoxGetInterface},
     {CORE_LIST_BOX, ListBoxGetInterface},
+    {CORE_DATAGRAM2, UDP2GetInterface},
+    {CORE_DATAGRAM, UDPGetInterface},
 };
 
 struct UnitRegistration {

@@ -6,5 +6,6 @@
 #define IDB_FOLDER_IMAGES 1031  // the directory box's tree images
 #define IDB_COMMON_DLG_DESIGN 1027  // the common dialog in a design host
 #define IDB_CHECK_LIST_RADIOS 1038  // the check list box's single-check images
+#define IDB_UDP_DESIGN 1080  // the datagram unit in a design host
 #define IDB_CLIENT_DESIGN 1081  // the client unit in a design host
 #define IDB_SERVER_DESIGN 1082  // the server unit in a design host

@@ -46,6 +46,7 @@
 //                            selection-start N, selection-length N, page N, line N, min N, max N, position N)
 //   spin KEY VALUE ...      (orientation N, hot-track N)
 //   timer KEY VALUE ...     (period N)
+//   udp KEY VALUE ...       (the last unit, a datagram unit, type 36: port N)
 //   client                  (a client socket unit: its record has no keys)
 //   server KEY VALUE ...    (a server socket unit: port N)
 //   label KEY VALUE ...   (the last unit, a label: caption "..", effect N, border N, frame-width N,

@@ -13,6 +13,7 @@ const WordRecordStatement kStatements[] = {
                     {"max", 10}, {"position", 1}}},
     {"spin", 30, {{"orientation", 1}, {"hot-track", 0}}},
     {"timer", 32, {{"period", 0}}},
+    {"udp", 36, {{"port", 19730}}},
     {"client", 37, {}},
     {"server", 38, {{"port", 19730}}},
 };
