@@ -226,3 +226,6 @@ add_test(NAME serial_port_test COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/peers/se
          ${CMAKE_BINARY_DIR}/../wineprefix ${KOVERT_MODEM_SHIM_DIR} ${KOVERT_WINE_RUN} $<TARGET_FILE:serial_port_test>)
 # Its form is a window on the shared desktop.
 set_tests_properties(serial_port_test PROPERTIES ENVIRONMENT "KOVERT_BIN=${CMAKE_BINARY_DIR}/bin" RESOURCE_LOCK desktop)
+# The client and server socket units against python peers on loopback.
+kovert_test(stream_socket_units_test SCENARIOS SOURCES stream_socket_units_test.cpp LIBS kruntime kobuild)
+target_compile_definitions(stream_socket_units_test PRIVATE KOVERT_PEERS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/peers")

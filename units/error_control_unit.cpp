@@ -34,13 +34,6 @@ void* __stdcall ErrorControlCreate(const void*, int, DWORD style, HWND parent, i
   delete unit;
   return nullptr;
 }
-
-// No property is known: setting changes nothing and never asks for re-creation.
-int __stdcall IgnoreSetProperty(void*, int, const PropertyValue*, const char** message) {
-  if (message) *message = nullptr;
-  return 0;
-}
-int __stdcall ReturnZero3(void*, int, PropertyValue*) { return 0; }
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CErrorControlUnit, CContainerWnd)

@@ -2,6 +2,8 @@
 // running receive event. The receive commands read them through this base,
 // whichever socket unit they are given; outside the event they are empty.
 #pragma once
+#include <type_traits>
+
 #include "byte_buffer.h"
 
 class CSocketReceived {
@@ -10,17 +12,23 @@ public:
   const CByteBuffer& Received() const { return m_received; }
 
 protected:
-  // Holds data (taken over, left empty) while raise runs, then frees it. An
-  // event raised inside the handler lends its own bytes and gives the outer
-  // ones back when it ends.
+  // Holds data (taken over, left empty) while raise runs, then gives the
+  // block back to data, emptied, so that a socket window can read its next
+  // notice into it. An event raised inside the handler lends its own bytes
+  // and gives the outer ones back when it ends. When raise answers false
+  // (the handler destroyed the unit) nothing is touched and the answer is
+  // false.
   template <class Raise>
-  void LendWhile(CByteBuffer& data, Raise raise) {
+  bool LendWhile(CByteBuffer& data, Raise raise) {
     CByteBuffer outer;
     outer.Swap(m_received);
     m_received.Swap(data);
-    raise();
-    m_received.Free();
+    if constexpr (std::is_void_v<decltype(raise())>) raise();
+    else if (!raise()) return false;
+    data.Swap(m_received);
+    data.Clear();
     m_received.Swap(outer);
+    return true;
   }
 
 private:

@@ -2,9 +2,8 @@
 #include "udp_unit.h"
 
 #include "resource_ids.h"
-#include "unit_design_bitmap.h"
+#include "socket_unit_window.h"
 #include "unit_property_table.h"
-#include "unit_window_classes.h"
 
 namespace {
 constexpr char kClassName[] = "_OV_UDPSock";
@@ -25,9 +24,7 @@ static_assert(MatchesCoreRows(kUDPProperties, CORE_DATAGRAM2));
 }  // namespace
 
 bool CUDPUnit::Create(const UnitCreateArgs& args) {
-  const char* className = RegisterUnitWindowClass(kClassName, CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW),
-                                                  static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH)), nullptr);
-  if (!CreateUnitWindow(className, nullptr, args.style | (m_designFlag == 1 ? WS_BORDER : 0), args)) return false;
+  if (!CreateSocketUnitWindow(*this, kClassName, args)) return false;
   if (!m_designFlag) {
     m_port = m_props.m_port;
     Open();
@@ -36,18 +33,14 @@ bool CUDPUnit::Create(const UnitCreateArgs& args) {
 }
 
 void CUDPUnit::OnReceive(CByteBuffer& data) {
-  LendWhile(data, [&] { RaiseEvent(EVENT_DATAGRAM_RECEIVED); });
+  LendWhile(data, [&] { return RaiseAndLive(*this, EVENT_DATAGRAM_RECEIVED); });
 }
 
 BEGIN_MESSAGE_MAP(CUDPUnit, CUDPSocketWnd)
   ON_MESSAGE(WM_PAINT, OnPaint)
 END_MESSAGE_MAP()
 
-LRESULT CUDPUnit::OnPaint(WPARAM wParam, LPARAM lParam) {
-  if (!m_designFlag) return DefWindowProc(WM_PAINT, wParam, lParam);
-  PaintUnitBitmap(m_hWnd, IDB_UDP_DESIGN);
-  return 0;
-}
+LRESULT CUDPUnit::OnPaint(WPARAM wParam, LPARAM lParam) { return PaintSocketUnit(*this, IDB_UDP_DESIGN, wParam, lParam); }
 
 void* __stdcall UDPGetInterface(int service) { return UnitInterface<CUDPUnit, kUDPProperties>(service); }
 void* __stdcall UDP2GetInterface(int service) { return UDPGetInterface(service); }

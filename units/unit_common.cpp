@@ -15,6 +15,13 @@ HGLOBAL __stdcall GetUnitAllData(void* unit) {
   return SaveUnitProps(owner->GetUnitProps(), nullptr);
 }
 
+int __stdcall IgnoreSetProperty(void*, int, const PropertyValue*, const char** message) {
+  if (message) *message = nullptr;
+  return 0;
+}
+
+int __stdcall ReturnZero3(void*, int, PropertyValue*) { return 0; }
+
 void UnitPostNcDestroy(CWnd* unit, uint32_t windowId, uint32_t unitId) {
   SendRequest(REQ_UNIT_DESTROYED, static_cast<int>(windowId), static_cast<int>(unitId));
   delete unit;

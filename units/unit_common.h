@@ -25,6 +25,12 @@ public:
 // null unit or one that is not a live unit object of this library.
 HGLOBAL __stdcall GetUnitAllData(void* unit);
 
+// The set-property and get-property entries of units with no property of
+// their own: setting clears the tip and changes nothing (never a new
+// window); reading answers none.
+int __stdcall IgnoreSetProperty(void* unit, int index, const PropertyValue* value, const char** message);
+int __stdcall ReturnZero3(void* unit, int index, PropertyValue* value);
+
 // The body of every unit's PostNcDestroy: tells the runtime, then deletes the unit.
 void UnitPostNcDestroy(CWnd* unit, uint32_t windowId, uint32_t unitId);
 

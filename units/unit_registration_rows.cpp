@@ -5,6 +5,7 @@
 #include "button_unit.h"
 #include "check_box_unit.h"
 #include "chk_list_box_unit.h"
+#include "client_unit.h"
 #include "colour_picker_unit.h"
 #include "combo_box_unit.h"
 #include "common_dlg_unit.h"
@@ -25,6 +26,7 @@
 #include "process_bar_unit.h"
 #include "scroll_bar_unit.h"
 #include "serial_port_unit.h"
+#include "server_unit.h"
 #include "shape_box_unit.h"
 #include "slider_bar_unit.h"
 #include "spin_unit.h"
@@ -55,6 +57,8 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_SPIN, SpinGetInterface},
     {CORE_TIMER, TimerGetInterface},
     {CORE_SERIAL_PORT, SerialPortGetInterface},
+    {CORE_CLIENT, ClientGetInterface},
+    {CORE_SERVER, ServerGetInterface},
     {CORE_LABEL, LabelGetInterface},
     {CORE_PIC_BOX, PicBoxGetInterface},
     {CORE_DRIVE_BOX, DriverBoxGetInterface},

@@ -8,3 +8,5 @@
 #define IDB_CHECK_LIST_RADIOS 1038  // the check list box's single-check images
 #define IDB_UDP_DESIGN 1080  // the datagram unit in a design host
 #define IDB_SERIAL_PORT_DESIGN 1083  // the serial port in a design host
+#define IDB_CLIENT_DESIGN 1081  // the client unit in a design host
+#define IDB_SERVER_DESIGN 1082  // the server unit in a design host

@@ -47,6 +47,8 @@
 //   spin KEY VALUE ...      (orientation N, hot-track N)
 //   timer KEY VALUE ...     (period N)
 //   udp KEY VALUE ...       (the last unit, a datagram unit, type 36: port N)
+//   client                  (a client socket unit: its record has no keys)
+//   server KEY VALUE ...    (a server socket unit: port N)
 //   label KEY VALUE ...   (the last unit, a label: caption "..", effect N, border N, frame-width N,
 //                          frame-colour1..3 N, font file "..", text-colour N, back N, picture file "..",
 //                          picture-mode N, gradient N, gradient-colour1..3 N, align N, wrap N, valign N,

@@ -14,6 +14,8 @@ const WordRecordStatement kStatements[] = {
     {"spin", 30, {{"orientation", 1}, {"hot-track", 0}}},
     {"timer", 32, {{"period", 0}}},
     {"udp", 36, {{"port", 19730}}},
+    {"client", 37, {}},
+    {"server", 38, {{"port", 19730}}},
 };
 }  // namespace
 
