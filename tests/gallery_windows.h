@@ -55,10 +55,12 @@ inline std::string WaitForStatus(HWND status, const std::string& expected, int m
   return text;
 }
 
-// Starts the gallery as a user does, korun.exe with its image beside the
-// tests, drives it while it runs and answers how it ended.
-inline ChildResult RunGallery(WhileRunning drive, void* context) {
+// Starts an example program as a user does, korun.exe with its image beside
+// the tests, drives it while it runs and answers how it ended.
+inline ChildResult RunExample(const std::string& name, WhileRunning drive, void* context) {
   std::string bin = FolderOfSelf();
-  return RunChild("\"" + bin + "\\korun.exe\" \"" + bin + "\\examples\\gallery.img\"", 90000, drive, context);
+  return RunChild("\"" + bin + "\\korun.exe\" \"" + bin + "\\examples\\" + name + ".img\"", 90000, drive,
+                  context);
 }
+inline ChildResult RunGallery(WhileRunning drive, void* context) { return RunExample("gallery", drive, context); }
 }  // namespace kotest
