@@ -54,21 +54,17 @@ void LoadProgram() {
   auto data = static_cast<int32_t>(code.offset());
   code.callCoreCommand(kClientRecv, {kobuild::Slot::Raw(kWindow, kClient, CORE_CLIENT)});
   code.push(kobuild::Reg::eax);
-  code.movImm(kobuild::Reg::eax, reinterpret_cast<uint32_t>(&Received));
-  code.bytes({0xFF, 0xD0});  // call eax
+  kotest::EmitCallOf(code, &Received);
   code.handlerReturn(false);
   auto closed = static_cast<int32_t>(code.offset());
-  code.movImm(kobuild::Reg::eax, reinterpret_cast<uint32_t>(&Closed));
-  code.bytes({0xFF, 0xD0});
+  kotest::EmitCallOf(code, &Closed);
   code.handlerReturn(false);
   kobuild::Label entry = code.bindNew();
   code.ret();
   b.setEntry(entry);
   kobuild::TemplateWriter t;
   kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::UnitRecordSpec own = kotest::FormRecord("套接字", 40, 40, 200, 100);
-  own.flags = 0;  // hidden: the unit needs no screen
-  w.records.addUnit(kOwn, own);
+  w.records.addUnit(kOwn, kotest::HiddenFormRecord("套接字", 40, 40, 200, 100));
   w.records.addUnit(kClient, kotest::UnitRecord(CORE_CLIENT, "客户1", 10, 10, 24, 24, kobuild::WordRecordBytes({}),
                                                 {{0, data}, {1, closed}}));
   b.setTemplates(t.bytes());

@@ -42,6 +42,14 @@ inline kobuild::UnitRecordSpec FormRecord(const std::string& caption, int left, 
   return own;
 }
 
+// The own record of a form that stays hidden: for units that need no screen,
+// so that the desktop stays the window tests'.
+inline kobuild::UnitRecordSpec HiddenFormRecord(const std::string& caption, int left, int top, int width, int height) {
+  kobuild::UnitRecordSpec own = FormRecord(caption, left, top, width, height);
+  own.flags = 0;
+  return own;
+}
+
 // The own record of a form that stays above the desktop's other windows, so
 // that none covers the units a test clicks or looks at.
 inline kobuild::UnitRecordSpec TopmostFormRecord(const std::string& caption, int left, int top, int width, int height) {
@@ -111,6 +119,14 @@ inline std::vector<Row> FocusThrough(uint32_t window, std::initializer_list<uint
 // What a handler calls with its label, its argument count and its arguments.
 using HandlerCallFn = uint32_t(__stdcall*)(uint32_t label, uint32_t argCount, const uint32_t* args);
 
+// Calls a function of the test from the program's code (its arguments pushed
+// beforehand, stdcall); EAX holds its answer afterwards.
+template <class Fn>
+inline void EmitCallOf(kobuild::X86Emitter& code, Fn* fn) {
+  code.movImm(kobuild::Reg::eax, reinterpret_cast<uint32_t>(fn));
+  code.bytes({0xFF, 0xD0});  // call eax
+}
+
 // Calls RecordHandlerCall (or another such function) with the handler's own
 // `argCount` stack arguments; EAX holds the answer afterwards. Emit it first
 // in a handler.
@@ -119,8 +135,7 @@ inline void EmitRecordCall(kobuild::X86Emitter& code, uint32_t label, int argCou
   code.bytes({0x8D, 0x44, 0x24, 0x04, 0x50});  // lea eax, [esp+4]; push eax
   code.pushImm(static_cast<uint32_t>(argCount));
   code.pushImm(label);
-  code.movImm(kobuild::Reg::eax, reinterpret_cast<uint32_t>(fn));
-  code.bytes({0xFF, 0xD0});  // call eax
+  EmitCallOf(code, fn);
 }
 
 // A handler that records its call (through fn) and pops its arguments; it

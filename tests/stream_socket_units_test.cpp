@@ -77,8 +77,7 @@ int32_t EmitHandler(kobuild::X86Emitter& code, uint32_t unit, uint32_t type, int
   else code.movImm(Reg::eax, 0);
   code.push(Reg::eax);
   code.pushImm(EventLabel(unit, event));
-  code.movImm(Reg::eax, reinterpret_cast<uint32_t>(&HandlerSaw));
-  code.bytes({0xFF, 0xD0});  // call eax
+  kotest::EmitCallOf(code, &HandlerSaw);
   code.handlerReturn(false);
   return at;
 }
@@ -124,10 +123,7 @@ void LoadProgram(int serverPort) {
 
   kobuild::TemplateWriter t;
   kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  // A hidden form: the units need no screen, and the desktop stays the window tests'.
-  kobuild::UnitRecordSpec own = kotest::FormRecord("套接字", 40, 40, 300, 200);
-  own.flags = 0;
-  w.records.addUnit(kOwn, own);
+  w.records.addUnit(kOwn, kotest::HiddenFormRecord("套接字", 40, 40, 300, 200));
   w.records.addUnit(kClient, kotest::UnitRecord(CORE_CLIENT, "客户1", 10, 10, 24, 24, kobuild::WordRecordBytes({}),
                                                 std::move(client)));
   w.records.addUnit(kServer, kotest::UnitRecord(CORE_SERVER, "服务器1", 40, 10, 24, 24,

@@ -113,8 +113,7 @@ void LoadProgram(int port) {
   auto handler = static_cast<int32_t>(code.offset());
   code.callCoreCommand(kUDPRecv, {Slot::Raw(kWindow, kUdp, CORE_DATAGRAM)});
   code.push(Reg::eax);
-  code.movImm(Reg::eax, reinterpret_cast<uint32_t>(&RecordDatagram));
-  code.bytes({0xFF, 0xD0});  // call eax
+  kotest::EmitCallOf(code, &RecordDatagram);
   code.handlerReturn(false);
   kobuild::Label entry = code.bindNew();
   code.ret();
@@ -122,9 +121,7 @@ void LoadProgram(int port) {
 
   kobuild::TemplateWriter t;
   kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  kobuild::UnitRecordSpec form = kotest::FormRecord("数据报", 40, 40, 300, 200);
-  form.flags = 0;  // nothing to see: the form stays hidden
-  w.records.addUnit(kOwn, form);
+  w.records.addUnit(kOwn, kotest::HiddenFormRecord("数据报", 40, 40, 300, 200));
   w.records.addUnit(kUdp, kotest::UnitRecord(CORE_DATAGRAM, "数据报1", 10, 10, 28, 28,
                                              kobuild::WordRecordBytes({port}), {{EVENT_DATAGRAM_RECEIVED, handler}}));
   b.setTemplates(t.bytes());
