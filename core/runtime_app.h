@@ -4,18 +4,22 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app_member.h"
+#include "background_music.h"
 #include "byte_buffer.h"
 #include "cstring.h"
 #include "icmp_pinger.h"
 #include "library_info.h"
 #include "loaded_image.h"
+#include "midi_player.h"
 #include "run_module.h"
 #include "afxwin.h"
 #include "window_registry.h"
@@ -125,6 +129,13 @@ public:
   // start is tried again on the next call.
   void StartWinSock();
 
+  // Background music and single MIDI sounds (background_music.cpp).
+  void StopMidi();
+  void ClearMusicState();
+  void StartMusic(int repeat, int pause, CByteBuffer& data, std::vector<MusicItem> items);
+  int PlayMidiSound(const void* bytes, int length, int loop);
+  void RunMusic();  // the music thread's body
+
   // Program run state.
   int m_loadCount = 0;
   CDwordBuffer m_dllInstances;  // pairs {instance id, DllInstance address}
@@ -215,7 +226,22 @@ public:
   bool m_processEnding = false;
   bool m_inDllDetach = false;
 
+  // The music list and its thread; declared before the player, whose
+  // stream's close wakes the thread.
+  CByteBuffer m_musicData;
+  std::vector<MusicItem> m_musicItems;
+  int m_musicRepeat = 0;
+  int m_musicPause = 0;  // tenths of a second between pieces
+  std::atomic<int> m_musicState{kMusicStopped};
+  std::mutex m_musicLock;  // m_musicEvent against its close
+  HANDLE m_musicEvent = nullptr;
+  HANDLE m_musicThread = nullptr;
+  CMidiPlayer m_midiPlayer{[this] { WakeMusicThread(); }};
+
 private:
+  void WakeMusicThread();
+  bool MusicGoesOn() const;
+  bool WaitMusic(DWORD ms);
   void FirstLoadSetUp(const struct ProgramImageHeader& header);
   void ProcessTemplates(CWindowRegistry& fresh, LoadedImage& image, const struct Reloc1Lists& reloc1);
   void CreateHideOwner();

@@ -1,19 +1,6 @@
-// Stand-ins for the WAV and MIDI players until they are built: nothing is
-// played and the play calls answer 0, so callers take their "cannot play" path.
+// Stand-ins for the WAV player until it is built: nothing is played and the
+// play call answers 0, so callers take their "cannot play" path.
 #include "sound_services.h"
-
-#include <cstring>
-
-int IsMidiData(const void* bytes, int length) {
-  return bytes && length > 4 && std::memcmp(bytes, "MThd", 4) == 0 ? 1 : 0;
-}
 
 int PlayWave(const void*, int, int) { return 0; }
 void StopAllWaves(int) {}
-
-int CMidiPlayer::Open(const void*, int, HWND) { return 0; }
-int CMidiPlayer::Play(int) { return 0; }
-void CMidiPlayer::Close() {
-  m_data = nullptr;
-  m_size = 0;
-}

@@ -1,35 +1,16 @@
 // The sound services the application object, the form and the record editor
-// share: WAV playback, MIDI playback, and the MIDI file test.
-// Not done yet: no sound is played; PlayWave and CMidiPlayer::Open/Play
-// answer 0 until the WAV and MIDI players are built.
+// share: WAV playback, MIDI playback (midi_player.h), and the MIDI file test.
+// Not done yet: no WAV sound is played; PlayWave answers 0 until the WAV
+// player is built.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
 
 #include "file_routines.h"  // IsWaveData
-
-// 1 when the bytes are a standard MIDI file (more than 4 bytes, "MThd" first).
-int IsMidiData(const void* bytes, int length);
+#include "midi_player.h"     // CMidiPlayer, IsMidiData
 
 // Plays a copy of RIFF WAVE data on the default device; 1/0.
 int PlayWave(const void* bytes, int length, int repeat);
 // Stops every playing WAV sound; wait: until their threads have ended.
 void StopAllWaves(int wait);
-
-// One MIDI song at a time; the data is used in place and must outlive the play.
-class CMidiPlayer {
-public:
-  CMidiPlayer() = default;
-  ~CMidiPlayer() { Close(); }
-  CMidiPlayer(const CMidiPlayer&) = delete;
-  CMidiPlayer& operator=(const CMidiPlayer&) = delete;
-
-  int Open(const void* data, int size, HWND notify);
-  int Play(int repeat);
-  void Close();
-
-private:
-  const void* m_data = nullptr;
-  int m_size = 0;
-};

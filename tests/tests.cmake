@@ -232,3 +232,16 @@ set_tests_properties(serial_port_test PROPERTIES ENVIRONMENT "KOVERT_BIN=${CMAKE
 # The client and server socket units against python peers on loopback.
 kovert_test(stream_socket_units_test SCENARIOS SOURCES stream_socket_units_test.cpp LIBS kruntime kobuild)
 target_compile_definitions(stream_socket_units_test PRIVATE KOVERT_PEERS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/peers")
+
+# The MIDI player and the music command. The capture driver stands in for the
+# MIDI mapper and logs what the device gets; the songs are written by a script.
+add_subdirectory(midi_capture)
+set(KOVERT_MIDI_DIR ${CMAKE_BINARY_DIR}/fixtures/midi)
+add_custom_command(OUTPUT ${KOVERT_MIDI_DIR}/two_track.mid
+                   COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/make_midi.py ${KOVERT_MIDI_DIR}
+                   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/make_midi.py)
+add_custom_target(midi_fixtures DEPENDS ${KOVERT_MIDI_DIR}/two_track.mid)
+kovert_test(midi_player_test SOURCES midi_player_test.cpp LIBS kruntime)
+target_compile_definitions(midi_player_test PRIVATE KOVERT_MIDI_FIXTURES="Z:${KOVERT_MIDI_DIR}")
+add_dependencies(midi_player_test midi_fixtures midi_capture)
+set_property(TEST midi_player_test APPEND PROPERTY ENVIRONMENT "WINEDLLOVERRIDES=midimap=n,b")
