@@ -232,3 +232,15 @@ set_tests_properties(serial_port_test PROPERTIES ENVIRONMENT "KOVERT_BIN=${CMAKE
 # The client and server socket units against python peers on loopback.
 kovert_test(stream_socket_units_test SCENARIOS SOURCES stream_socket_units_test.cpp LIBS kruntime kobuild)
 target_compile_definitions(stream_socket_units_test PRIVATE KOVERT_PEERS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/peers")
+
+# Sound tests play through ALSA's file plug (peers/asound.conf) into a capture
+# folder of their own, named in their Unix environment (a Windows parent's
+# variables do not reach a child's ALSA under Wine; its Unix environment does).
+function(kovert_capture_sound test)
+  set(dir ${CMAKE_BINARY_DIR}/sound/${test})
+  file(MAKE_DIRECTORY ${dir})
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+               "ALSA_CONFIG_PATH=${CMAKE_CURRENT_SOURCE_DIR}/peers/asound.conf" "KOVERT_SOUND_DIR=${dir}")
+endfunction()
+kovert_test(wave_capture_test SCENARIOS SOURCES wave_capture_test.cpp LIBS winmm)
+kovert_capture_sound(wave_capture_test)
