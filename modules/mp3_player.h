@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class PcmOutput;
+
 class Mp3Player {
 public:
   // repeat: passes over the list, 0 without end.
@@ -34,7 +36,7 @@ private:
   bool PlayFile(const std::string& name);
   // Waits for the device, a pause change or the stop; false when the play
   // must end (stop, or a device that stopped handing buffers back).
-  bool WaitForDevice(class PcmOutput& output);
+  bool WaitForDevice(PcmOutput& output);
 
   std::vector<std::string> m_files;
   int m_repeat;

@@ -244,3 +244,10 @@ function(kovert_capture_sound test)
 endfunction()
 kovert_test(wave_capture_test SCENARIOS SOURCES wave_capture_test.cpp LIBS winmm)
 kovert_capture_sound(wave_capture_test)
+
+# MP3 playback through the mp3 helper module, captured like every sound test.
+include(${CMAKE_CURRENT_SOURCE_DIR}/fixtures/mp3_fixtures.cmake)
+kovert_test(mp3_commands_test SCENARIOS SOURCES mp3_commands_test.cpp LIBS kruntime kobuild)
+target_compile_definitions(mp3_commands_test PRIVATE KOVERT_MP3_FIXTURES="Z:${KOVERT_MP3_DIR}")
+add_dependencies(mp3_commands_test mp3_fixtures mp3_run)
+kovert_capture_sound(mp3_commands_test)
