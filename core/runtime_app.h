@@ -160,6 +160,7 @@ public:
   HICON m_hIconSmall = nullptr;
   bool m_iconsLoaded = false;
   CRunModule m_mp3Module;     // "mp3.run"
+  uint32_t m_mp3Player = 0;   // its current player (mp3_player_services.h); 0 = none
   CRunModule m_odbcModule;    // "odbcdb.run"
   CRunModule m_cominfModule;  // "cominf.run"
   DWORD m_mainThreadId = 0;

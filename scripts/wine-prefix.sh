@@ -6,6 +6,8 @@
 # the serial tests' pseudo-terminal pairs put the program's end; the Ports
 # values are read when a wineserver starts, so the session's own server
 # (started after this script) sees them, and the dosdevices links serve at once.
+# Wave output goes through ALSA, where the sound tests' own configuration
+# (tests/peers/asound.conf) turns it into files.
 # The ready mark holds the settings' version; a prefix of an older version
 # gets the settings again.
 set -eu
@@ -13,7 +15,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix}
 export WINEDLLOVERRIDES="mscoree,mshtml="
-version=3
+version=4
 ready="$WINEPREFIX/.kovert-ready"
 [ -f "$ready" ] && [ "$(cat "$ready")" = "$version" ] && exit 0
 mkdir -p "$(dirname "$WINEPREFIX")"
@@ -37,6 +39,7 @@ reg=$(mktemp --suffix=.reg)
   done
   printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n'
   printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1280x1024"\r\n'
+  printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]\r\n"Audio"="alsa"\r\n'
   printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\r\n'
   for port in $serial_ports; do printf '"COM%s"="%s/com%s"\r\n' "$port" "$serial_dir" "$port"; done
 } | iconv -f UTF-8 -t GBK >"$reg"

@@ -245,3 +245,21 @@ kovert_test(midi_player_test SOURCES midi_player_test.cpp LIBS kruntime)
 target_compile_definitions(midi_player_test PRIVATE KOVERT_MIDI_FIXTURES="Z:${KOVERT_MIDI_DIR}")
 add_dependencies(midi_player_test midi_fixtures midi_capture)
 set_property(TEST midi_player_test APPEND PROPERTY ENVIRONMENT "WINEDLLOVERRIDES=midimap=n,b")
+# Sound tests play through ALSA's file plug (peers/asound.conf) into a capture
+# folder of their own, named in their Unix environment (a Windows parent's
+# variables do not reach a child's ALSA under Wine; its Unix environment does).
+function(kovert_capture_sound test)
+  set(dir ${CMAKE_BINARY_DIR}/sound/${test})
+  file(MAKE_DIRECTORY ${dir})
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+               "ALSA_CONFIG_PATH=${CMAKE_CURRENT_SOURCE_DIR}/peers/asound.conf" "KOVERT_SOUND_DIR=${dir}")
+endfunction()
+kovert_test(wave_capture_test SCENARIOS SOURCES wave_capture_test.cpp LIBS winmm)
+kovert_capture_sound(wave_capture_test)
+
+# MP3 playback through the mp3 helper module, captured like every sound test.
+include(${CMAKE_CURRENT_SOURCE_DIR}/fixtures/mp3_fixtures.cmake)
+kovert_test(mp3_commands_test SCENARIOS SOURCES mp3_commands_test.cpp LIBS kruntime kobuild)
+target_compile_definitions(mp3_commands_test PRIVATE KOVERT_MP3_FIXTURES="Z:${KOVERT_MP3_DIR}")
+add_dependencies(mp3_commands_test mp3_fixtures mp3_run)
+kovert_capture_sound(mp3_commands_test)
