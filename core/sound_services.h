@@ -1,21 +1,17 @@
 // The sound services the application object, the form and the record editor
 // share: WAV playback, MIDI playback, and the MIDI file test.
-// Not done yet: no sound is played; PlayWave and CMidiPlayer::Open/Play
-// answer 0 until the WAV and MIDI players are built.
+// Not done yet: no MIDI is played; CMidiPlayer::Open/Play answer 0 until the
+// MIDI player is built.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
 
 #include "file_routines.h"  // IsWaveData
+#include "wave_player.h"
 
 // 1 when the bytes are a standard MIDI file (more than 4 bytes, "MThd" first).
 int IsMidiData(const void* bytes, int length);
-
-// Plays a copy of RIFF WAVE data on the default device; 1/0.
-int PlayWave(const void* bytes, int length, int repeat);
-// Stops every playing WAV sound; wait: until their threads have ended.
-void StopAllWaves(int wait);
 
 // One MIDI song at a time; the data is used in place and must outlive the play.
 class CMidiPlayer {

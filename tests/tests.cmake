@@ -244,3 +244,8 @@ function(kovert_capture_sound test)
 endfunction()
 kovert_test(wave_capture_test SCENARIOS SOURCES wave_capture_test.cpp LIBS winmm)
 kovert_capture_sound(wave_capture_test)
+# The WAV player, the sound requests and a form's background sound; the form
+# is a window on the shared desktop.
+kovert_test(wav_player_test SOURCES wav_player_test.cpp LIBS kruntime)
+kovert_capture_sound(wav_player_test)
+set_tests_properties(wav_player_test PROPERTIES RESOURCE_LOCK desktop)
