@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "library_info.h"
 #include "request_codes.h"
 #include "runtime_values.h"
 #include "unit_contract.h"
@@ -293,8 +294,8 @@ TEST_F(WavPlayer, MalformedInputPlaysNothing) {
   EXPECT_TRUE(m_captures.Files().empty());
 }
 
-// A program's sound request plays the record's data; its stop request ends
-// every sound.
+// A program's sound request (and a support library's notification) plays the
+// record's data; the stop request ends every sound.
 TEST_F(WavPlayer, SoundRequestsPlayAndStop) {
   WaveSpec once, looped;
   once.samples = Noise(8000, 9);
@@ -303,7 +304,8 @@ TEST_F(WavPlayer, SoundRequestsPlayAndStop) {
   std::string onceFile = WaveFile(once), loopedFile = WaveFile(looped);
   SoundRecord record{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(onceFile.data())),
                      static_cast<int32_t>(onceFile.size()), 0};
-  EXPECT_EQ(ko_NotifySys(REQ_PLAY_SOUND, reinterpret_cast<int>(&record), 0), 1);
+  // A support library asks the core library the same way.
+  EXPECT_EQ(CoreLibraryInfoRecord()->notify(LIBNOTIFY_PLAY_SOUND, reinterpret_cast<int>(&record), 0), 1);
   SoundRecord loop{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(loopedFile.data())),
                    static_cast<int32_t>(loopedFile.size()), 1};
   EXPECT_EQ(ko_NotifySys(REQ_PLAY_SOUND, reinterpret_cast<int>(&loop), 0), 1);

@@ -1,7 +1,7 @@
 // The sound tests' view of what the wave-out device played. ALSA's file plug
 // (peers/asound.conf) writes each opened stream into its own WAV file in the
 // folder named by KOVERT_SOUND_DIR, which CTest gives each sound test
-// (kovert_sound_test): the Unix environment of a Wine process is fixed when
+// (kovert_capture_sound in tests.cmake): the Unix environment of a Wine process is fixed when
 // it starts, so a test cannot move its own output, and its scenario children
 // write into the same folder. A capture's header carries its sizes only once
 // the stream is closed.
