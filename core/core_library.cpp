@@ -6,6 +6,7 @@
 #include "core_data_types.h"
 #include "library_info.h"
 #include "runtime_values.h"
+#include "sound_requests.h"
 
 const char kCoreLibraryGuid[] = "88d0254de8924c6ba1da26f2fef16ae4";
 
@@ -15,8 +16,10 @@ int __stdcall CoreLibraryNotify(int code, int p1, int p2) {
     case LIBNOTIFY_SET_REQUEST_FN:
       RequestFunction = reinterpret_cast<RequestFn>(p1);
       return 0;
+    case LIBNOTIFY_PLAY_SOUND:  // p1: a SoundRecord or null
+      return PlaySoundData(reinterpret_cast<const SoundRecord*>(p1));
     default:
-      // Pre-translation, cipher files, the password digest and sound come
+      // Pre-translation, cipher files and the password digest come
       // with the services that own them.
       return -1;
   }

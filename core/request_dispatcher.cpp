@@ -12,6 +12,7 @@
 #include "menu_builder.h"
 #include "pending_services.h"
 #include "picture_hooks.h"
+#include "sound_requests.h"
 #include "request_codes.h"
 #include "runtime_app.h"
 #include "runtime_error.h"

@@ -18,6 +18,7 @@
 #include "library_info.h"
 #include "pending_services.h"
 #include "picture_hooks.h"
+#include "sound_requests.h"
 #include "runtime_app.h"
 #include "window_objects.h"
 

@@ -263,3 +263,8 @@ kovert_test(mp3_commands_test SCENARIOS SOURCES mp3_commands_test.cpp LIBS krunt
 target_compile_definitions(mp3_commands_test PRIVATE KOVERT_MP3_FIXTURES="Z:${KOVERT_MP3_DIR}")
 add_dependencies(mp3_commands_test mp3_fixtures mp3_run)
 kovert_capture_sound(mp3_commands_test)
+# The WAV player, the sound requests and a form's background sound; the form
+# is a window on the shared desktop.
+kovert_test(wav_player_test SOURCES wav_player_test.cpp LIBS kruntime)
+kovert_capture_sound(wav_player_test)
+set_tests_properties(wav_player_test PROPERTIES RESOURCE_LOCK desktop)

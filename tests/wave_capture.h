@@ -1,7 +1,7 @@
 // The sound tests' view of what the wave-out device played. ALSA's file plug
 // (peers/asound.conf) writes each opened stream into its own WAV file in the
 // folder named by KOVERT_SOUND_DIR, which CTest gives each sound test
-// (kovert_sound_test): the Unix environment of a Wine process is fixed when
+// (kovert_capture_sound in tests.cmake): the Unix environment of a Wine process is fixed when
 // it starts, so a test cannot move its own output, and its scenario children
 // write into the same folder. A capture's header carries its sizes only once
 // the stream is closed.
@@ -53,16 +53,17 @@ inline std::string ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-// The file plug's layout: a 44-byte header (RIFF, "fmt " of 16 bytes, "data").
-// False while the stream is still open (its data size is still 0) or the
-// file is not a capture.
+// The file plug's layout: a 44-byte header (RIFF, "fmt " of 16 bytes, "data")
+// whose sizes are written when the stream closes. False while the stream is
+// open (the sizes do not yet match the file) or the file is not a capture;
+// a stream that got no samples looks closed from the start.
 inline bool ReadCapture(const std::string& path, CapturedWave& wave) {
   std::string bytes = ReadWholeFile(path);
   if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") || bytes.compare(8, 8, "WAVEfmt ") ||
       bytes.compare(36, 4, "data"))
     return false;
   uint32_t size = LittleWord32(bytes, 40);
-  if (size == 0 || size > bytes.size() - 44) return false;
+  if (size != bytes.size() - 44 || LittleWord32(bytes, 4) != bytes.size() - 8) return false;
   wave.path = path;
   wave.channels = static_cast<unsigned char>(bytes[22]) | static_cast<unsigned char>(bytes[23]) << 8;
   wave.rate = LittleWord32(bytes, 24);
@@ -125,9 +126,36 @@ public:
     }
   }
 
+  // Waits, at most timeoutMs, until one capture, open or closed, holds at
+  // least this many sample bytes; false when none came to hold them.
+  bool WaitForBytes(size_t bytes, DWORD timeoutMs = 20000) const {
+    DWORD start = GetTickCount();
+    for (;;) {
+      for (const std::string& path : Files()) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow >= 44 + bytes)
+          return true;
+      }
+      if (GetTickCount() - start >= timeoutMs) return false;
+      Sleep(20);
+    }
+  }
+
 private:
   std::string folder_;
 };
+
+// What the capture holds of 8-bit samples: the plug widens each unsigned
+// byte to a signed 16-bit sample.
+inline std::string Widened8Bit(const std::string& samples) {
+  std::string widened;
+  widened.reserve(samples.size() * 2);
+  for (unsigned char byte : samples) {
+    widened.push_back('\0');
+    widened.push_back(static_cast<char>(byte ^ 0x80));
+  }
+  return widened;
+}
 
 // The first frame whose first-channel sample is louder than the threshold;
 // Frames() when none is.
