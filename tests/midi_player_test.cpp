@@ -89,7 +89,7 @@ TEST_F(MidiPlayerTest, TwoTracksReachTheDeviceMergedOnTimeThenTheSongIsQueuedAga
   ASSERT_EQ(player.Open(song.data(), static_cast<int>(song.size()), nullptr), 1);
   ASSERT_EQ(player.Play(0), 1);
   // At its end the song's stream closes, and a new one waits for the next Play.
-  ASSERT_TRUE(log_.WaitFor([](auto& lines) { return Count(lines, "close") == 1; }, 3000));
+  ASSERT_TRUE(log_.WaitFor([](auto& lines) { return Count(lines, "close") == 1; }, 10000));
   std::vector<MidiLine> lines = log_.Lines();
   ExpectOnTime(log_.Data(), expected);
   EXPECT_EQ(Count(lines, "open"), 2u);
@@ -97,7 +97,7 @@ TEST_F(MidiPlayerTest, TwoTracksReachTheDeviceMergedOnTimeThenTheSongIsQueuedAga
 
   size_t first = DataCount(lines);
   ASSERT_EQ(player.Play(0), 1);
-  ASSERT_TRUE(log_.WaitFor([](auto& lines) { return Count(lines, "close") == 2; }, 3000));
+  ASSERT_TRUE(log_.WaitFor([](auto& lines) { return Count(lines, "close") == 2; }, 10000));
   std::vector<MidiLine> again = log_.Data();
   again.erase(again.begin(), again.begin() + static_cast<long>(first));
   ExpectOnTime(again, expected);
@@ -152,7 +152,7 @@ TEST_F(MidiPlayerTest, ATempoOfZeroIsIgnored) {
   CMidiPlayer player;
   ASSERT_EQ(player.Open(song.data(), static_cast<int>(song.size()), nullptr), 1);
   ASSERT_EQ(player.Play(0), 1);
-  ASSERT_TRUE(log_.WaitFor([](auto& lines) { return Count(lines, "close") == 1; }, 3000));
+  ASSERT_TRUE(log_.WaitFor([](auto& lines) { return Count(lines, "close") == 1; }, 10000));
   ExpectOnTime(log_.Data(), ExpectedMessages("tempo_zero"));
 }
 

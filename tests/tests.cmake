@@ -244,7 +244,6 @@ add_custom_target(midi_fixtures DEPENDS ${KOVERT_MIDI_DIR}/two_track.mid)
 kovert_test(midi_player_test SOURCES midi_player_test.cpp LIBS kruntime)
 target_compile_definitions(midi_player_test PRIVATE KOVERT_MIDI_FIXTURES="Z:${KOVERT_MIDI_DIR}")
 add_dependencies(midi_player_test midi_fixtures midi_capture)
-set_property(TEST midi_player_test APPEND PROPERTY ENVIRONMENT "WINEDLLOVERRIDES=midimap=n,b")
 # Sound tests play through ALSA's file plug (peers/asound.conf) into a capture
 # folder of their own, named in their Unix environment (a Windows parent's
 # variables do not reach a child's ALSA under Wine; its Unix environment does).
@@ -263,8 +262,18 @@ kovert_test(mp3_commands_test SCENARIOS SOURCES mp3_commands_test.cpp LIBS krunt
 target_compile_definitions(mp3_commands_test PRIVATE KOVERT_MP3_FIXTURES="Z:${KOVERT_MP3_DIR}")
 add_dependencies(mp3_commands_test mp3_fixtures mp3_run)
 kovert_capture_sound(mp3_commands_test)
+kovert_capture_sound(midi_player_test)
+set_property(TEST midi_player_test APPEND PROPERTY ENVIRONMENT "WINEDLLOVERRIDES=midimap=n,b")
 # The WAV player, the sound requests and a form's background sound; the form
 # is a window on the shared desktop.
 kovert_test(wav_player_test SOURCES wav_player_test.cpp LIBS kruntime)
 kovert_capture_sound(wav_player_test)
 set_tests_properties(wav_player_test PROPERTIES RESOURCE_LOCK desktop)
+
+# The sound example through korun.exe, its sound captured like every sound
+# test's and its MIDI through the capture driver.
+kovert_test(sound_example_test SOURCES sound_example_test.cpp)
+add_dependencies(sound_example_test examples midi_capture)
+kovert_capture_sound(sound_example_test)
+set_property(TEST sound_example_test APPEND PROPERTY ENVIRONMENT "WINEDLLOVERRIDES=midimap=n,b")
+set_tests_properties(sound_example_test PROPERTIES RESOURCE_LOCK desktop)
