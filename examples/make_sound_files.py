@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sound example's files into a folder: chime.wav, three rising
 notes (16-bit mono PCM at 22050 Hz, a plain 44-byte header), and tune.mid,
-a short one-track melody.
+a short one-track melody (a format 1 file).
 
 Usage: make_sound_files.py <folder>
 """
@@ -10,6 +10,11 @@ import os
 import struct
 import sys
 import wave
+
+# The MIDI file writer of the tests' fixtures (no bytecode left in the sources).
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures"))
+import make_midi as midi  # noqa: E402
 
 RATE = 22050
 
@@ -28,28 +33,17 @@ def chime(path):
         out.writeframes(struct.pack("<%dh" % len(samples), *samples))
 
 
-def varlen(value):
-    out = [value & 0x7F]
-    value >>= 7
-    while value:
-        out.insert(0, 0x80 | (value & 0x7F))
-        value >>= 7
-    return bytes(out)
-
-
 def tune(path):
-    division = 96
-    events = b"\x00\xff\x51\x03" + (500000).to_bytes(3, "big")  # 120 beats a minute
-    events += b"\x00\xc0\x0b"  # a vibraphone
+    """Seven vibraphone notes at 120 beats a minute, an eighth each."""
+    events = [(0, midi.tempo(500000)), (0, b"\xc0\x0b")]
+    tick = 0
     for note in (60, 64, 67, 72, 67, 64, 60):
-        events += b"\x00" + bytes([0x90, note, 0x60])
-        events += varlen(division // 2) + bytes([0x80, note, 0x40])
-    events += b"\x00\xff\x2f\x00"
-    body = b"MThd" + (6).to_bytes(4, "big") + (0).to_bytes(2, "big") + (1).to_bytes(2, "big") + \
-        division.to_bytes(2, "big")
-    body += b"MTrk" + len(events).to_bytes(4, "big") + events
+        events.append((tick, bytes([0x90, note, 0x60])))
+        tick += 48
+        events.append((tick, bytes([0x80, note, 0x40])))
+    events.append((tick, midi.END))
     with open(path, "wb") as out:
-        out.write(body)
+        out.write(midi.song([events]))
 
 
 def main():
