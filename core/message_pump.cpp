@@ -2,7 +2,6 @@
 // that are waiting without entering a loop.
 #include "request_codes.h"
 #include "form_contract.h"
-#include "pending_services.h"
 #include "runtime_app.h"
 #include "unit_record.h"
 #include "window_objects.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "byte_buffer.h"
-#include "pending_services.h"
+#include "window_objects.h"
 
 class CArchive;
 class CRuntimeApp;

@@ -10,7 +10,7 @@
 #include "helper_table.h"
 #include "library_info.h"
 #include "menu_builder.h"
-#include "pending_services.h"
+#include "com_holder.h"
 #include "picture_hooks.h"
 #include "sound_requests.h"
 #include "request_codes.h"

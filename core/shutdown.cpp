@@ -16,7 +16,6 @@
 
 #include "shutdown_services.h"
 #include "library_info.h"
-#include "pending_services.h"
 #include "picture_hooks.h"
 #include "sound_requests.h"
 #include "runtime_app.h"

@@ -16,7 +16,6 @@
 #include "notification_reflection.h"
 #include "paint_background.h"
 #include "form_contract.h"
-#include "pending_services.h"
 #include "request_codes.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
