@@ -85,14 +85,13 @@ IUnknown* CreateFromClass(const char* className) {
 IUnknown* SourceInterface(int argc, const ValueSlot* args, int i) {
   if (!ArgGiven(argc, args, i)) return nullptr;
   TypeCode type = args[i].type;
-  const DataTypeInfo* info = theApp.GetDataTypeInfo(type, nullptr);
-  if (!info) return nullptr;
   if (IsObjectValueType(type)) {
     ComObjectHolder* holder = HolderArg(argc, args, i);
     return holder ? holder->object : nullptr;
   }
+  const DataTypeInfo* info = theApp.GetDataTypeInfo(type, nullptr);
   constexpr uint32_t kHost = DTF_WINDOW_UNIT | DTF_HOSTS_WINDOWS;
-  if ((DataTypeState(info) & kHost) != kHost) return nullptr;
+  if (!info || (DataTypeState(info) & kHost) != kHost) return nullptr;
   UnitRef unit = ArgUnitRef(argc, args, i);
   int object = SendRequest(REQ_FIND_UNIT, static_cast<int>(unit.windowId), static_cast<int>(unit.unitId));
   HWND window = object ? HandleOfWindowObject(static_cast<uint32_t>(object)) : nullptr;

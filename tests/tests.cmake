@@ -277,3 +277,6 @@ add_dependencies(sound_example_test examples midi_capture)
 kovert_capture_sound(sound_example_test)
 set_property(TEST sound_example_test APPEND PROPERTY ENVIRONMENT "WINEDLLOVERRIDES=midimap=n,b")
 set_tests_properties(sound_example_test PROPERTIES RESOURCE_LOCK desktop)
+
+# Objects against the system's own automation servers.
+kovert_test(object_commands_test SOURCES object_commands_test.cpp LIBS kruntime)
