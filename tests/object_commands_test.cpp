@@ -11,7 +11,9 @@
 #include <string>
 #include <thread>
 
+#include "helper_table.h"
 #include "object_peers.h"
+#include "test_calls_object.h"
 
 using namespace kotest::objects;
 
@@ -244,5 +246,58 @@ TEST_F(ObjectCommands, TheRunningObjectOfAClassIsAttached) {
   EXPECT_EQ(AsInt(Call(kObjIsEqual, {iface.Arg(), dict.Arg()})), 1);
   EXPECT_EQ(AsInt(Call(kQueryInterface, {iface.Arg(), copy.Arg(), Text("{00000000-1111-2222-3333-444444444444}")})), 0);
   EXPECT_EQ(AsInt(Call(kQueryInterface, {iface.Arg(), copy.Arg(), Text("not an id")})), 0);
+}
+
+// By-reference outputs, optional and variable argument lists on the test's
+// own object.
+class TestCallsObject : public ObjectCommands {
+ protected:
+  void SetUp() override {
+    ObjectCommands::SetUp();
+    IUnknown* made = NewTestCallsObject();
+    ASSERT_NE(made, nullptr);
+    calls.holder->object = made;
+  }
+  Object calls;
+};
+
+TEST_F(TestCallsObject, OutputsReachOnlyTheVariablesPassedThemselves) {
+  int32_t y = 0;
+  Call(kObjRunMethod, {calls.Arg(), Text("Twice"), Int(21), Of(TYPE_INT | TYPE_ARRAY_FLAG, &y)});
+  EXPECT_EQ(LastError(), 0);
+  EXPECT_EQ(y, 42);
+  Call(kObjRunMethod, {calls.Arg(), Text("Twice"), Int(5), Int(7)});
+  EXPECT_EQ(LastError(), 0);
+
+  int64_t wide = -1;
+  Call(kObjRunMethod, {calls.Arg(), Text("Twice"), Int(-3), Of(TYPE_INT64 | TYPE_ARRAY_FLAG, &wide)});
+  EXPECT_EQ(wide, -6);
+
+  char* text = static_cast<char*>(HelperAlloc(5));
+  std::memcpy(text, "名字", 5);
+  Call(kObjRunMethod, {calls.Arg(), Text("Rename"), Of(TYPE_TEXT | TYPE_ARRAY_FLAG, &text)});
+  EXPECT_EQ(LastError(), 0);
+  EXPECT_STREQ(text, "名字!");
+
+  // A variant variable without its VARIANT yet gets one.
+  VARIANT* variant = nullptr;
+  Call(kObjRunMethod, {calls.Arg(), Text("Echo"), Of(TYPE_VARIANT | TYPE_ARRAY_FLAG, &variant)});
+  EXPECT_EQ(LastError(), 0);
+  ASSERT_NE(variant, nullptr);
+  ASSERT_EQ(V_VT(variant), VT_BSTR);
+  EXPECT_STREQ(V_BSTR(variant), L"\u56DE");
+}
+
+TEST_F(TestCallsObject, OptionalAndVariableArgumentLists) {
+  EXPECT_EQ(AsDouble(Call(kObjRunNumMethod, {calls.Arg(), Text("Middle"), Int(1), Omitted(), Int(3)})),
+            VT_ERROR | 0x10000);
+  EXPECT_EQ(AsDouble(Call(kObjRunNumMethod, {calls.Arg(), Text("Middle"), Int(1), Text("b"), Int(3)})), VT_BSTR);
+  Call(kObjRunMethod, {calls.Arg(), Text("Sum"), Int(1), Of(TYPE_INT64, int64_t{2}), Double(3), Text("4")});
+  EXPECT_EQ(LastError(), 0);
+  EXPECT_EQ(AsDouble(Call(kObjRunNumMethod, {calls.Arg(), Text("Total")})), 10);
+  Call(kObjRunMethod, {calls.Arg(), Text("Twice"), Int(1), Int(2), Int(3)});
+  EXPECT_EQ(LastError(), OBJERR_TOO_MANY_ARGS);
+  Call(kObjRunMethod, {calls.Arg(), Text("Fail")});
+  EXPECT_EQ(LastError(), OBJERR_EXCEPTION);
 }
 }  // namespace

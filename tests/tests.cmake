@@ -279,4 +279,4 @@ set_property(TEST sound_example_test APPEND PROPERTY ENVIRONMENT "WINEDLLOVERRID
 set_tests_properties(sound_example_test PROPERTIES RESOURCE_LOCK desktop)
 
 # Objects against the system's own automation servers.
-kovert_test(object_commands_test SOURCES object_commands_test.cpp LIBS kruntime)
+kovert_test(object_commands_test SOURCES object_commands_test.cpp test_calls_object.cpp LIBS kruntime)
