@@ -264,6 +264,8 @@ add_dependencies(mp3_commands_test mp3_fixtures mp3_run)
 kovert_capture_sound(mp3_commands_test)
 kovert_capture_sound(midi_player_test)
 set_property(TEST midi_player_test APPEND PROPERTY ENVIRONMENT "WINEDLLOVERRIDES=midimap=n,b")
+# Its notes are timed to 10 ms: it runs with no other test beside it.
+set_tests_properties(midi_player_test PROPERTIES RUN_SERIAL TRUE)
 # The WAV player, the sound requests and a form's background sound; the form
 # is a window on the shared desktop.
 kovert_test(wav_player_test SOURCES wav_player_test.cpp LIBS kruntime)
