@@ -100,13 +100,14 @@ TEST(ControlRegistration, SplitTokenSplitsInPlace) {
 }
 
 // The wrapper finds the control unknown, the binder registers it and asks
-// once more (now the wrapper knows it); the fatal error that follows shuts
-// the program down, which removes the registration.
+// once more (now the wrapper knows it, but this control has no class object
+// to make one from); the fatal error that follows shuts the program down,
+// which removes the registration.
 FATAL_SCENARIO(ControlRegistration, TheBinderRegistersAControlForTheRun, false, [](const kotest::FatalRun& run) {
   RegistryLeftovers leftovers{kControlKey};
   EXPECT_EQ(run.result.exitCode, 0xFFFFFFFFu);
   EXPECT_NE(run.result.output.find("registered: 1 1"), std::string::npos) << run.result.output;
-  EXPECT_NE(run.result.output.find("尚不能为组件“{4b4f5445-5354-4354-524c-303030303031}”提供运行支持"),
+  EXPECT_NE(run.result.output.find("组件“{4b4f5445-5354-4354-524c-303030303031}”无法创建"),
             std::string::npos)
       << run.result.output;
   EXPECT_FALSE(KeyExists(kControlKey)) << "shut-down unregistered the control";
