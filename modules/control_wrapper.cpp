@@ -127,12 +127,8 @@ void Describe(const wrapper::ComponentText& text, DescribedControl* out) {
 }  // namespace
 
 extern "C" const char* __stdcall InitCtl2(const char* control, LibraryInfo** info, uint32_t* wrapperData) {
-  if (info) *info = nullptr;
-  if (wrapperData) *wrapperData = 0;
   wrapper::ComponentText text;
-  if (!ParseComponentText(control, &text)) return wrapper::Answer("%s数字签名“%s”无效", kKind, control ? control : "");
-  if (!wrapper::IsRegisteredUnder("CLSID", text.braced))
-    return wrapper::Answer("%s“%s”未在Windows系统中注册", kKind, text.braced);
+  if (const char* answer = wrapper::CheckComponent(control, kKind, "CLSID", info, wrapperData, &text)) return answer;
   auto described = std::make_unique<DescribedControl>();
   std::wstring wide(text.braced.begin(), text.braced.end());
   if (CLSIDFromString(wide.c_str(), &described->clsid) != S_OK || !CanCreate(described->clsid))

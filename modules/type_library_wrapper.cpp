@@ -105,12 +105,8 @@ int FreeSlot() {
 }  // namespace
 
 extern "C" const char* __stdcall InitCtl2(const char* control, LibraryInfo** info, uint32_t* wrapperData) {
-  if (info) *info = nullptr;
-  if (wrapperData) *wrapperData = 0;
   wrapper::ComponentText text;
-  if (!ParseComponentText(control, &text)) return wrapper::Answer("%s数字签名“%s”无效", kKind, control ? control : "");
-  if (!wrapper::IsRegisteredUnder("TypeLib", text.braced))
-    return wrapper::Answer("%s“%s”未在Windows系统中注册", kKind, text.braced);
+  if (const char* answer = wrapper::CheckComponent(control, kKind, "TypeLib", info, wrapperData, &text)) return answer;
   Version version;
   if (!text.extra.empty())
     version = VersionFromText(text.extra);

@@ -37,6 +37,15 @@ const char* Answer(const char* format, const char* kind, const std::string& text
   return answer;
 }
 
+const char* CheckComponent(const char* control, const char* kind, const char* folder, LibraryInfo** info,
+                           uint32_t* wrapperData, ComponentText* text) {
+  if (info) *info = nullptr;
+  if (wrapperData) *wrapperData = 0;
+  if (!ParseComponentText(control, text)) return Answer("%s数字签名“%s”无效", kind, control ? control : "");
+  if (!IsRegisteredUnder(folder, text->braced)) return Answer("%s“%s”未在Windows系统中注册", kind, text->braced);
+  return nullptr;
+}
+
 std::string Narrow(const wchar_t* text) {
   if (!text || !*text) return "";
   int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -26,6 +27,12 @@ bool IsRegisteredUnder(const char* folder, const std::string& braced);
 // The answer "InitCtl2" gives: the format filled with the kind of component
 // and one text. It lives until the next answer; the runtime copies it at once.
 const char* Answer(const char* format, const char* kind, const std::string& text);
+
+// What both wrappers check first: the outputs are cleared, the text is read
+// and the component must be registered under HKEY_CLASSES_ROOT\<folder>.
+// Null when it is, else the answer to give.
+const char* CheckComponent(const char* control, const char* kind, const char* folder, LibraryInfo** info,
+                           uint32_t* wrapperData, ComponentText* text);
 
 // A UTF-16 text of a component (names, explanations) in the program's code page.
 std::string Narrow(const wchar_t* text);

@@ -11,6 +11,7 @@
 
 #include "builder_names.h"
 #include "child_process.h"
+#include "class_registry.h"
 #include "library_info.h"
 #include "loaded_units.h"
 #include "program_code.h"
@@ -22,13 +23,6 @@
 namespace {
 using InitCtl2Fn = const char*(__stdcall*)(const char*, LibraryInfo**, uint32_t*);
 constexpr UINT kGetControlUnknown = 0x81F5;
-
-bool KeyExists(const std::string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
 
 std::string Braced(const GUID& guid) {
   wchar_t wide[40];
@@ -90,19 +84,12 @@ struct WrittenTypeLibrary {
   }
 };
 
-// Removes what a failed run may have left in the prefix.
-void RemoveTree(const std::string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-  char child[256];
-  while (RegEnumKeyA(key, 0, child, sizeof child) == ERROR_SUCCESS) RemoveTree(path + "\\" + child);
-  RegCloseKey(key);
-  RegDeleteKeyA(HKEY_CLASSES_ROOT, path.c_str());
+bool RegisterFile(const std::string& path) {
+  ITypeLib* loaded = nullptr;
+  if (LoadTypeLibEx(std::wstring(path.begin(), path.end()).c_str(), REGKIND_REGISTER, &loaded) != S_OK) return false;
+  loaded->Release();
+  return true;
 }
-struct RegistryLeftovers {
-  std::string path;
-  ~RegistryLeftovers() { RemoveTree(path); }
-};
 
 // A binding failure would wait in its message box: say it and end instead.
 int __stdcall PrintFatalError(int, const char* text) {
@@ -130,8 +117,8 @@ SCENARIO(ComponentWrappers, AnUnregisteredTypeLibraryBindsForTheRun) {
   WrittenTypeLibrary written;
   ASSERT_TRUE(written.Write(folder.Path("widgets.tlb")));
   const std::string key = "TypeLib\\" + Braced(written.library);
-  RegistryLeftovers leftovers{key};
-  ASSERT_FALSE(KeyExists(key));
+  kotest::RegistryLeftovers leftovers{key};
+  ASSERT_FALSE(kotest::ClassKeyExists(key));
 
   theApp.m_errorHandler = reinterpret_cast<uint32_t>(&PrintFatalError);
   ImageBuilder b = kotest::NewProgram();
@@ -144,7 +131,7 @@ SCENARIO(ComponentWrappers, AnUnregisteredTypeLibraryBindsForTheRun) {
   LibraryInfo* library = nullptr;
   DataTypeInfo* widget = theApp.GetDataTypeInfo(LibraryTypeCode(2, 1), &library);
   ASSERT_NE(widget, nullptr);
-  EXPECT_TRUE(KeyExists(key)) << "registered for the run";
+  EXPECT_TRUE(kotest::ClassKeyExists(key)) << "registered for the run";
   EXPECT_EQ(library->typeCount, 1) << "the class that cannot be created is no type";
   EXPECT_STREQ(widget->name, "Widget");
   EXPECT_EQ(widget->state, static_cast<uint32_t>(DTF_COM_OBJECT));
@@ -155,7 +142,7 @@ SCENARIO(ComponentWrappers, AnUnregisteredTypeLibraryBindsForTheRun) {
   EXPECT_EQ(theApp.HandleRequest(REQ_GET_TYPE_IID, static_cast<int>(LibraryTypeCode(2, 2)), reinterpret_cast<int>(&iid)), 0);
 
   theApp.Shutdown(0);
-  EXPECT_FALSE(KeyExists(key)) << "shut-down unregistered it";
+  EXPECT_FALSE(kotest::ClassKeyExists(key)) << "shut-down unregistered it";
   SetCurrentDirectoryA(kotest::FolderOfSelf().c_str());
 }
 
@@ -166,13 +153,8 @@ TEST(ComponentWrappers, TheNewestRegisteredVersionIsStarted) {
   WrittenTypeLibrary first, second;
   ASSERT_TRUE(first.Write(folder.Path("first.tlb")));
   ASSERT_TRUE(second.Write(folder.Path("second.tlb")));
-  RegistryLeftovers a{"TypeLib\\" + Braced(first.library)}, b{"TypeLib\\" + Braced(second.library)};
-  for (const char* file : {"first.tlb", "second.tlb"}) {
-    ITypeLib* loaded = nullptr;
-    std::string path = folder.Path(file);
-    ASSERT_EQ(LoadTypeLibEx(std::wstring(path.begin(), path.end()).c_str(), REGKIND_REGISTER, &loaded), S_OK);
-    loaded->Release();
-  }
+  kotest::RegistryLeftovers a{"TypeLib\\" + Braced(first.library)}, b{"TypeLib\\" + Braced(second.library)};
+  for (const char* file : {"first.tlb", "second.tlb"}) ASSERT_TRUE(RegisterFile(folder.Path(file))) << file;
   Wrapper com("com.run");
   ASSERT_NE(com.initCtl2, nullptr);
   LibraryInfo *infoA = nullptr, *infoB = nullptr;
@@ -201,13 +183,8 @@ TEST(ComponentWrappers, AnswerWhyTheyCannotServe) {
   WrittenTypeLibrary missing, damaged;
   ASSERT_TRUE(missing.Write(folder.Path("missing.tlb")));
   ASSERT_TRUE(damaged.Write(folder.Path("damaged.tlb")));
-  RegistryLeftovers a{"TypeLib\\" + Braced(missing.library)}, b{"TypeLib\\" + Braced(damaged.library)};
-  for (const char* file : {"missing.tlb", "damaged.tlb"}) {
-    ITypeLib* loaded = nullptr;
-    std::string path = folder.Path(file);
-    ASSERT_EQ(LoadTypeLibEx(std::wstring(path.begin(), path.end()).c_str(), REGKIND_REGISTER, &loaded), S_OK);
-    loaded->Release();
-  }
+  kotest::RegistryLeftovers a{"TypeLib\\" + Braced(missing.library)}, b{"TypeLib\\" + Braced(damaged.library)};
+  for (const char* file : {"missing.tlb", "damaged.tlb"}) ASSERT_TRUE(RegisterFile(folder.Path(file))) << file;
   DeleteFileA(folder.Path("missing.tlb").c_str());
   std::ofstream(folder.Path("damaged.tlb"), std::ios::binary | std::ios::trunc) << "neither a type library nor a module holding one";
 
