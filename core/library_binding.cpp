@@ -183,7 +183,9 @@ int CRuntimeApp::BindLibrary(const char* spec, int index, int force) {
       CString control = guid;
       if (!extra.IsEmpty()) control += "#" + extra;
       const char* error = initCtl2(control, &info, &wrapperData);
-      if (error && form.namedDirectly && RegisterControl(guid, form.file, 1))
+      // A type library is registered by its version and locale, which the
+      // extra text carries as the registration text wants them.
+      if (error && form.namedDirectly && RegisterControl(form.typeLibrary ? control : guid, form.file, 1))
         error = initCtl2(control, &info, &wrapperData);
       // The text lives in the wrapper: copy it before the wrapper goes.
       if (error) details = CString("OCX组件初始化错误：") + error;

@@ -12,6 +12,7 @@
 
 #include "builder_names.h"
 #include "child_process.h"
+#include "class_registry.h"
 #include "runtime_app.h"
 #include "scenario.h"
 #include "split_token.h"
@@ -23,33 +24,11 @@ const char kControlKey[] = "CLSID\\{4b4f5445-5354-4354-524c-303030303031}";
 constexpr int kDebugRun = 2;  // the header's program type of a run from the editor
 const char kServerKey[] = "CLSID\\{4b4f5445-5354-4354-524c-303030303031}\\InprocServer32";
 
-bool KeyExists(const std::string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
-
 // What Wine's own registry tool sees.
 bool RegToolFinds(const std::string& path) {
   kotest::ChildResult r = kotest::RunChild("reg.exe query \"HKCR\\" + path + "\"");
   return r.started && r.exitCode == 0;
 }
-
-void RemoveTree(const std::string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-  char child[256];
-  while (RegEnumKeyA(key, 0, child, sizeof child) == ERROR_SUCCESS) RemoveTree(path + "\\" + child);
-  RegCloseKey(key);
-  RegDeleteKeyA(HKEY_CLASSES_ROOT, path.c_str());
-}
-
-// Removes what a failed run may have left in the prefix.
-struct RegistryLeftovers {
-  std::string path;
-  ~RegistryLeftovers() { RemoveTree(path); }
-};
 
 // A program whose second library is the test control, started through the
 // control wrapper; its code calls the library's first command.
@@ -67,7 +46,7 @@ Image ControlProgram(int programType) {
 // The program's error handler: reports what the registry holds while the
 // program still runs, then lets it end without the message box.
 int __stdcall ReportRegistry(int, const char* text) {
-  std::printf("registered: %d %d\n[%s]\n", KeyExists(kServerKey), RegToolFinds(kServerKey), text);
+  std::printf("registered: %d %d\n[%s]\n", kotest::ClassKeyExists(kServerKey), RegToolFinds(kServerKey), text);
   std::fflush(stdout);
   return 1;
 }
@@ -100,29 +79,30 @@ TEST(ControlRegistration, SplitTokenSplitsInPlace) {
 }
 
 // The wrapper finds the control unknown, the binder registers it and asks
-// once more (now the wrapper knows it); the fatal error that follows shuts
-// the program down, which removes the registration.
+// once more (now the wrapper knows it, but this control has no class object
+// to make one from); the fatal error that follows shuts the program down,
+// which removes the registration.
 FATAL_SCENARIO(ControlRegistration, TheBinderRegistersAControlForTheRun, false, [](const kotest::FatalRun& run) {
-  RegistryLeftovers leftovers{kControlKey};
+  kotest::RegistryLeftovers leftovers{kControlKey};
   EXPECT_EQ(run.result.exitCode, 0xFFFFFFFFu);
   EXPECT_NE(run.result.output.find("registered: 1 1"), std::string::npos) << run.result.output;
-  EXPECT_NE(run.result.output.find("尚不能为组件“{4b4f5445-5354-4354-524c-303030303031}”提供运行支持"),
+  EXPECT_NE(run.result.output.find("组件“{4b4f5445-5354-4354-524c-303030303031}”无法创建"),
             std::string::npos)
       << run.result.output;
-  EXPECT_FALSE(KeyExists(kControlKey)) << "shut-down unregistered the control";
+  EXPECT_FALSE(kotest::ClassKeyExists(kControlKey)) << "shut-down unregistered the control";
   EXPECT_FALSE(RegToolFinds(kControlKey));
 }) {
-  ASSERT_FALSE(KeyExists(kControlKey));
+  ASSERT_FALSE(kotest::ClassKeyExists(kControlKey));
   RunControlProgram(0);
 }
 
 // A debug run registers nothing, so the wrapper's first answer stands.
 FATAL_SCENARIO(ControlRegistration, ADebugRunRegistersNothing, false, [](const kotest::FatalRun& run) {
-  RegistryLeftovers leftovers{kControlKey};
+  kotest::RegistryLeftovers leftovers{kControlKey};
   EXPECT_EQ(run.result.exitCode, 0xFFFFFFFFu);
   EXPECT_NE(run.result.output.find("registered: 0 0"), std::string::npos) << run.result.output;
   EXPECT_NE(run.result.output.find("未在Windows系统中注册"), std::string::npos) << run.result.output;
-  EXPECT_FALSE(KeyExists(kControlKey));
+  EXPECT_FALSE(kotest::ClassKeyExists(kControlKey));
 }) {
   RunControlProgram(kDebugRun);
 }
@@ -132,14 +112,14 @@ FATAL_SCENARIO(ControlRegistration, ADebugRunRegistersNothing, false, [](const k
 // control whose registration fails, or without a file that loads.
 SCENARIO(ControlRegistration, OnlyRegistrationsTheProgramMadeAreRecorded) {
   LoadAnImage();
-  RegistryLeftovers leftovers{kControlKey};
+  kotest::RegistryLeftovers leftovers{kControlKey};
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, kControlKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
             ERROR_SUCCESS);
   RegCloseKey(key);
   EXPECT_EQ(theApp.RegisterControl(kControlGuid, "kotestctl.dll", 1), 0);
-  EXPECT_FALSE(KeyExists(kServerKey)) << "the control's own registration did not run";
-  RemoveTree(kControlKey);
+  EXPECT_FALSE(kotest::ClassKeyExists(kServerKey)) << "the control's own registration did not run";
+  kotest::RemoveClassKeyTree(kControlKey);
 
   EXPECT_EQ(theApp.RegisterControl(kControlGuid, "kotestctl_fails.dll", 1), 0);
   EXPECT_EQ(theApp.RegisterControl(kControlGuid, "kotest_absent.ocx", 1), 0);
@@ -153,7 +133,7 @@ SCENARIO(ControlRegistration, OnlyRegistrationsTheProgramMadeAreRecorded) {
   RegCloseKey(key);
   EXPECT_EQ(theApp.RegisterControl(kControlGuid, "kotestctl.dll", 1), 0);
   theApp.Shutdown(0);
-  EXPECT_TRUE(KeyExists(kControlKey));
+  EXPECT_TRUE(kotest::ClassKeyExists(kControlKey));
 }
 
 namespace {
@@ -215,10 +195,10 @@ TEST(ControlRegistration, TypeLibrariesAreRegisteredForTheRun) {
     ASSERT_FALSE(guids[i].empty());
     SetEnvironmentVariableA(c.env, (guids[i] + c.suffix + "|" + file).c_str());
   }
-  RegistryLeftovers first{"TypeLib\\" + guids[0]}, second{"TypeLib\\" + guids[1]};
+  kotest::RegistryLeftovers first{"TypeLib\\" + guids[0]}, second{"TypeLib\\" + guids[1]};
   kotest::ExpectScenarioPasses("TypeLibrariesRegisteredInTheChild");
   for (int i = 0; i < 2; ++i) {
-    EXPECT_FALSE(KeyExists("TypeLib\\" + guids[i])) << guids[i];
+    EXPECT_FALSE(kotest::ClassKeyExists("TypeLib\\" + guids[i])) << guids[i];
     EXPECT_FALSE(RegToolFinds("TypeLib\\" + guids[i])) << guids[i];
     SetEnvironmentVariableA(kTypeLibraries[i].env, nullptr);
   }
@@ -234,7 +214,7 @@ TEST(Scenario, TypeLibrariesRegisteredInTheChild) {
     EXPECT_EQ(theApp.RegisterControl(text.c_str(), file.c_str(), 1), 1) << text;
     EXPECT_EQ(theApp.RegisterControl(text.c_str(), file.c_str(), 1), 0) << text;
     const std::string key = VersionKey(text.substr(0, text.find('#')), c);
-    EXPECT_TRUE(KeyExists(key)) << key;
+    EXPECT_TRUE(kotest::ClassKeyExists(key)) << key;
     EXPECT_TRUE(RegToolFinds(key)) << key;
   }
   EXPECT_EQ(theApp.m_regControlGuids.size(), 2u);

@@ -143,36 +143,6 @@ TEST(LibrarySpec, VersionsAndLanguages) {
   EXPECT_STREQ(message, "指定支持库“某库”所使用的语言为“日文”，而当前运行环境仅支持“中文(大陆)”语言。");
 }
 
-// The wrappers answer an error text for every component they cannot serve
-// and deliver nothing with it.
-TEST(ComponentWrappers, AnswerWhyTheyCannotServe) {
-  using InitCtl2Fn = const char*(__stdcall*)(const char*, LibraryInfo**, uint32_t*);
-  struct Case {
-    const char* module;
-    const char* control;
-    const char* answer;
-  } cases[] = {
-      {"ocx.run", "0123456789abcdef0123456789abcdef#extra", "组件“{01234567-89ab-cdef-0123-456789abcdef}”未在Windows系统中注册"},
-      {"ocx.run", "12345", "组件数字签名“12345”无效"},
-      {"com.run", "0123456789abcdef0123456789abcdef", "类型库“{01234567-89ab-cdef-0123-456789abcdef}”未在Windows系统中注册"},
-      // Wine's own dictionary object is registered, but there is no hosting yet.
-      {"ocx.run", "EE09B10397E011CF978F00A02463E06F", "尚不能为组件“{EE09B103-97E0-11CF-978F-00A02463E06F}”提供运行支持"},
-  };
-  for (const Case& c : cases) {
-    HMODULE wrapper = LoadLibraryA((kotest::FolderOfSelf() + "\\" + c.module).c_str());
-    ASSERT_NE(wrapper, nullptr) << c.module;
-    auto initCtl2 = reinterpret_cast<InitCtl2Fn>(reinterpret_cast<void*>(GetProcAddress(wrapper, "InitCtl2")));
-    ASSERT_NE(initCtl2, nullptr);
-    auto* info = reinterpret_cast<LibraryInfo*>(1);
-    uint32_t data = 1;
-    const char* answer = initCtl2(c.control, &info, &data);
-    EXPECT_STREQ(answer, c.answer) << c.module << " " << c.control;
-    EXPECT_EQ(info, nullptr);
-    EXPECT_EQ(data, 0u);
-    FreeLibrary(wrapper);
-  }
-}
-
 namespace {
 HMODULE g_moduleBeforeCall = reinterpret_cast<HMODULE>(1);
 LibraryInfo* g_infoBeforeCall = reinterpret_cast<LibraryInfo*>(1);

@@ -42,6 +42,10 @@ kovert_test(shared_routines_test SOURCES shared_routines_test.cpp LIBS kruntime)
 add_subdirectory(support_lib)
 kovert_test(library_binding_test SCENARIOS SOURCES library_binding_test.cpp LIBS kruntime kobuild)
 add_dependencies(library_binding_test kotestlib ocx_run com_run)
+# The component wrappers with a type library written by the test and Wine's
+# script control on a form.
+kovert_test(component_wrappers_test SCENARIOS SOURCES component_wrappers_test.cpp LIBS kruntime kobuild)
+add_dependencies(component_wrappers_test ocx_run com_run)
 kovert_test(message_loop_test SOURCES message_loop_test.cpp LIBS kruntime)
 
 kovert_test(core_data_types_test SCENARIOS SOURCES core_data_types_test.cpp LIBS kruntime kobuild)
