@@ -91,6 +91,15 @@ bool RegisterFile(const std::string& path) {
   return true;
 }
 
+// A library written into the folder and registered for the test; its keys
+// go when the test ends.
+struct RegisteredTypeLibrary : WrittenTypeLibrary {
+  kotest::RegistryLeftovers leftovers{"TypeLib\\" + Braced(library)};
+  bool registered;
+  RegisteredTypeLibrary(const kotest::TempDir& folder, const char* file)
+      : registered(Write(folder.Path(file)) && RegisterFile(folder.Path(file))) {}
+};
+
 // A binding failure would wait in its message box: say it and end instead.
 int __stdcall PrintFatalError(int, const char* text) {
   std::printf("fatal: %s\n", text);
@@ -150,11 +159,8 @@ SCENARIO(ComponentWrappers, AnUnregisteredTypeLibraryBindsForTheRun) {
 // locale are found; a second library is told apart by its own slot.
 TEST(ComponentWrappers, TheNewestRegisteredVersionIsStarted) {
   kotest::TempDir folder;
-  WrittenTypeLibrary first, second;
-  ASSERT_TRUE(first.Write(folder.Path("first.tlb")));
-  ASSERT_TRUE(second.Write(folder.Path("second.tlb")));
-  kotest::RegistryLeftovers a{"TypeLib\\" + Braced(first.library)}, b{"TypeLib\\" + Braced(second.library)};
-  for (const char* file : {"first.tlb", "second.tlb"}) ASSERT_TRUE(RegisterFile(folder.Path(file))) << file;
+  RegisteredTypeLibrary first(folder, "first.tlb"), second(folder, "second.tlb");
+  ASSERT_TRUE(first.registered && second.registered);
   Wrapper com("com.run");
   ASSERT_NE(com.initCtl2, nullptr);
   LibraryInfo *infoA = nullptr, *infoB = nullptr;
@@ -180,11 +186,8 @@ TEST(ComponentWrappers, TheNewestRegisteredVersionIsStarted) {
 // delivered with the text.
 TEST(ComponentWrappers, AnswerWhyTheyCannotServe) {
   kotest::TempDir folder;
-  WrittenTypeLibrary missing, damaged;
-  ASSERT_TRUE(missing.Write(folder.Path("missing.tlb")));
-  ASSERT_TRUE(damaged.Write(folder.Path("damaged.tlb")));
-  kotest::RegistryLeftovers a{"TypeLib\\" + Braced(missing.library)}, b{"TypeLib\\" + Braced(damaged.library)};
-  for (const char* file : {"missing.tlb", "damaged.tlb"}) ASSERT_TRUE(RegisterFile(folder.Path(file))) << file;
+  RegisteredTypeLibrary missing(folder, "missing.tlb"), damaged(folder, "damaged.tlb");
+  ASSERT_TRUE(missing.registered && damaged.registered);
   DeleteFileA(folder.Path("missing.tlb").c_str());
   std::ofstream(folder.Path("damaged.tlb"), std::ios::binary | std::ios::trunc) << "neither a type library nor a module holding one";
 
