@@ -107,6 +107,7 @@ int main() {
   std::printf("  Invoke with a cached id         %8.1f ms  (for information)\n", best[2] * 1e3);
   std::printf("  ratio against the reference: %.2fx (expected <= 1.5x); against a cached id: %.2fx\n",
               best[0] / best[1], best[0] / best[2]);
+  std::printf("ratio com_exists_vs_names_and_invoke: %.3f\n", best[0] / best[1]);
   dict->Release();
   OleUninitialize();
   if (!right) {

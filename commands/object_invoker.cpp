@@ -1,5 +1,5 @@
 // The member invoker: binds a name through the object's type information
-// (ITypeComp::Bind, trying the member kinds the mode allows in turn), builds
+// (member_binding.h), builds
 // the arguments by the value table, with holding VARIANTs for by-reference
 // parameters, calls IDispatch::Invoke and stores what comes back.
 #include "object_invoker.h"
@@ -15,6 +15,7 @@
 #include "code_page.h"
 #include "com_values.h"
 #include "command_args.h"
+#include "member_binding.h"
 #include "object_error.h"
 
 using namespace cmdargs;
@@ -33,86 +34,6 @@ struct Held {
   T** Out() { return &p; }
   T* operator->() const { return p; }
 };
-
-// What ITypeComp::Bind answered, released with the type information it came from.
-struct Binding {
-  Held<ITypeInfo> info;
-  DESCKIND kind = DESCKIND_NONE;
-  BINDPTR bound{};
-  ~Binding() {
-    switch (kind) {
-      case DESCKIND_FUNCDESC: info->ReleaseFuncDesc(bound.lpfuncdesc); break;
-      case DESCKIND_VARDESC:
-      case DESCKIND_IMPLICITAPPOBJ: info->ReleaseVarDesc(bound.lpvardesc); break;
-      case DESCKIND_TYPECOMP: bound.lptcomp->Release(); break;
-      default: break;
-    }
-  }
-};
-
-// The member kinds each mode tries, in order; 0 ends a list.
-constexpr WORD kKinds[][5] = {
-    {},
-    {INVOKE_PROPERTYGET, INVOKE_FUNC},
-    {INVOKE_PROPERTYPUT, INVOKE_PROPERTYPUTREF, INVOKE_FUNC},
-    {INVOKE_FUNC, INVOKE_PROPERTYGET, INVOKE_PROPERTYPUT, INVOKE_PROPERTYPUTREF},
-};
-
-bool BindMember(ITypeComp* comp, wchar_t* name, InvokeMode mode, Binding& binding) {
-  ULONG hash = LHashValOfNameSys(SYS_WIN32, LOCALE_USER_DEFAULT, name);
-  for (WORD kind : kKinds[mode]) {
-    if (!kind) break;
-    if (SUCCEEDED(comp->Bind(name, hash, kind, binding.info.Out(), &binding.kind, &binding.bound)) &&
-        binding.kind != DESCKIND_NONE)
-      return true;
-    binding.kind = DESCKIND_NONE;
-    if (binding.info.p) {
-      binding.info.p->Release();
-      binding.info.p = nullptr;
-    }
-  }
-  return false;
-}
-
-struct Param {
-  VARTYPE vt;
-  USHORT flags;
-};
-
-// The bound member as a call: its id, dispatch flags and parameters.
-struct Member {
-  MEMBERID id = 0;
-  WORD flags = 0;
-  std::vector<Param> params;
-  bool variableList = false;
-};
-
-bool DescribeMember(const Binding& binding, InvokeMode mode, Member& member) {
-  ITypeInfo* info = binding.info.p;
-  if (binding.kind == DESCKIND_FUNCDESC) {
-    const FUNCDESC* f = binding.bound.lpfuncdesc;
-    member.id = f->memid;
-    member.flags = static_cast<WORD>(f->invkind);
-    for (int i = 0; i < f->cParams; ++i)
-      member.params.push_back({TypeDescToVT(info, &f->lprgelemdescParam[i].tdesc),
-                               f->lprgelemdescParam[i].paramdesc.wParamFlags});
-    member.variableList = f->cParamsOpt == -1 && f->cParams > 0;
-    return true;
-  }
-  if (binding.kind == DESCKIND_VARDESC || binding.kind == DESCKIND_IMPLICITAPPOBJ) {
-    const VARDESC* v = binding.bound.lpvardesc;
-    member.id = v->memid;
-    member.flags = DISPATCH_PROPERTYGET;
-    if (mode == INVOKE_SET) {
-      VARTYPE vt = TypeDescToVT(info, &v->elemdescVar.tdesc);
-      member.params.push_back({vt, v->elemdescVar.paramdesc.wParamFlags});
-      bool byReference = vt == VT_UNKNOWN || vt == VT_DISPATCH || (vt & VT_ARRAY);
-      member.flags = byReference ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT;
-    }
-    return true;
-  }
-  return false;
-}
 
 // The argument VARIANTs, the last argument first, each with a holding VARIANT
 // that a by-reference slot points into; all cleared at the end.
@@ -143,7 +64,7 @@ void MoveVariant(VARIANT* to, VARIANT* from) {
 
 // Builds one argument into its slot (and holder); false for a value the
 // table cannot pass.
-bool MakeArgument(const ValueSlot& arg, Param param, VARIANT* slot, VARIANT* hold, bool* byRef) {
+bool MakeArgument(const ValueSlot& arg, const MemberParam& param, VARIANT* slot, VARIANT* hold, bool* byRef) {
   if (arg.type == 0) {
     MissingArgument(slot);
     return true;
@@ -202,30 +123,22 @@ int32_t Invoke(ValueSlot* result, int argc, ValueSlot* args, InvokeMode mode) {
   if (FAILED(holder->object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.Out()))) || !dispatch.p)
     return OBJERR_NO_DISPATCH;
   Held<ITypeInfo> info;
-  Held<ITypeComp> comp;
-  if (FAILED(dispatch->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.Out())) || !info.p ||
-      FAILED(info->GetTypeComp(comp.Out())) || !comp.p)
-    return OBJERR_NO_TYPEINFO;
-
-  Binding binding;
-  Member member;
-  if (!name || !BindMember(comp.p, name, mode, binding) || !DescribeMember(binding, mode, member))
-    return OBJERR_MEMBER_NOT_FOUND;
+  if (FAILED(dispatch->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.Out())) || !info.p) return OBJERR_NO_TYPEINFO;
+  MemberCall member;
+  if (!name) return OBJERR_MEMBER_NOT_FOUND;
+  if (int32_t error = BindMemberCall(info.p, name, mode, member)) return error;
 
   constexpr int kFirst = 2;
   int last = argc - 1;
   while (last >= kFirst && args[last].type == 0) --last;
   int count = last >= kFirst ? last - kFirst + 1 : 0;
-  if (count > static_cast<int>(member.params.size())) {
-    if (!member.variableList) return OBJERR_TOO_MANY_ARGS;
-    member.params.resize(count, member.params.back());
-  }
+  if (count > static_cast<int>(member.params.size()) && !member.variableList) return OBJERR_TOO_MANY_ARGS;
 
   CallArgs call(count);
   for (int i = 0; i < count; ++i) {
     int at = count - 1 - i;
     bool byRef = false;
-    if (!MakeArgument(args[kFirst + i], member.params[i], &call.slots[at], &call.holds[at], &byRef))
+    if (!MakeArgument(args[kFirst + i], member.ParamAt(i), &call.slots[at], &call.holds[at], &byRef))
       return OBJERR_ARG_TYPE;
     call.byRef[at] = byRef;
   }
@@ -248,7 +161,7 @@ int32_t Invoke(ValueSlot* result, int argc, ValueSlot* args, InvokeMode mode) {
     for (int i = 0; i < count; ++i) {
       int at = count - 1 - i;
       ValueSlot& arg = args[kFirst + i];
-      if (call.byRef[at] && (member.params[i].flags & PARAMFLAG_FOUT) && (arg.type & TYPE_ARRAY_FLAG))
+      if (call.byRef[at] && (member.ParamAt(i).flags & PARAMFLAG_FOUT) && (arg.type & TYPE_ARRAY_FLAG))
         VariantToValue(&call.holds[at], arg.type & ~TYPE_ARRAY_FLAG, arg.value, true);
     }
     if (result->type != 0 && !VariantToValue(&answer, result->type, result->value, false))

@@ -13,6 +13,7 @@
 
 #include "helper_table.h"
 #include "object_peers.h"
+#include "temp_dir.h"
 #include "test_calls_object.h"
 
 using namespace kotest::objects;
@@ -125,6 +126,31 @@ TEST_F(ObjectCommands, MethodsAnswerObjects) {
   EXPECT_EQ(AsText(Call(kObjGetTextProperty, {root.Arg(), Text("nodeName")})), "根");
 }
 
+// A loop binds its member once; the same name in another type, or in
+// another mode, is bound anew.
+TEST_F(ObjectCommands, EachCallReachesTheMemberOfItsOwnType) {
+  kotest::TempDir dir;
+  for (const char* leaf : {"a", "b", "c"}) CloseHandle(CreateFileA(dir.Path(leaf).c_str(), GENERIC_WRITE, 0, nullptr,
+                                                                    CREATE_NEW, 0, nullptr));
+  Object fso, dict, other;
+  ASSERT_TRUE(Create(fso, "Scripting.FileSystemObject"));
+  ASSERT_TRUE(Create(dict, "Scripting.Dictionary"));
+  ASSERT_TRUE(Create(other, "Scripting.Dictionary"));
+  Object folder(ValueOf<ComObjectHolder*>(Call(kObjRunObjectMethod, {fso.Arg(), Text("GetFolder"), Text(dir.Path().c_str())})));
+  Object files(ValueOf<ComObjectHolder*>(Call(kObjGetObjectProperty, {folder.Arg(), Text("Files")})));
+  ASSERT_NE(files.get(), nullptr);
+  Call(kObjRunMethod, {dict.Arg(), Text("Add"), Text("k"), Int(1)});
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(AsDouble(Call(kObjGetNumProperty, {dict.Arg(), Text("Count")})), 1);
+    EXPECT_EQ(AsDouble(Call(kObjGetNumProperty, {other.Arg(), Text("Count")})), 0);
+    EXPECT_EQ(AsDouble(Call(kObjGetNumProperty, {files.Arg(), Text("Count")})), 3);
+  }
+  EXPECT_EQ(AsInt(Call(kObjSetProperty, {dict.Arg(), Text("Item"), Text("k"), Int(7)})), 1);
+  EXPECT_EQ(AsDouble(Call(kObjGetNumProperty, {dict.Arg(), Text("Item"), Text("k")})), 7);
+  EXPECT_EQ(AsInt(Call(kObjSetProperty, {dict.Arg(), Text("Item"), Text("k"), Int(8)})), 1);
+  EXPECT_EQ(AsDouble(Call(kObjGetNumProperty, {dict.Arg(), Text("Item"), Text("k")})), 8);
+}
+
 TEST_F(ObjectCommands, OmittedTrailingArgumentsAreNotPassed) {
   Object dict;
   ASSERT_TRUE(Create(dict, "Scripting.Dictionary"));
@@ -183,6 +209,7 @@ TEST_F(ObjectCommands, EachThreadKeepsItsOwnError) {
     {
       Object dict;
       Create(dict, "Scripting.Dictionary");
+      Call(kObjRunMethod, {dict.Arg(), Text("RemoveAll")});  // a binding the thread keeps to its end
       Call(kObjRunMethod, {dict.Arg(), Text("NoSuchMember")});
       after = LastError();
     }
