@@ -14,6 +14,7 @@
 #include "command_args.h"
 #include "command_functions.h"
 #include "library_info.h"
+#include "object_args.h"
 #include "request_codes.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
@@ -23,21 +24,6 @@ using namespace cmdargs;
 
 namespace {
 constexpr UINT UWM_GET_CONTROL_IUNKNOWN = 0x81F5;
-
-ComObjectHolder* HolderArg(int argc, const ValueSlot* args, int i) {
-  return ArgGiven(argc, args, i) ? SlotValue<ComObjectHolder*>(args[i]) : nullptr;
-}
-
-// Empties the holder and gives it object, whose reference it takes over.
-bool Store(ComObjectHolder* holder, IUnknown* object) {
-  if (!holder) {
-    object->Release();
-    return false;
-  }
-  ReleaseComObject(holder);
-  holder->object = object;
-  return true;
-}
 
 // A braced text is a class or interface id; anything else a program id.
 bool ClassIdOf(const char* text, CLSID* id) {
@@ -120,14 +106,14 @@ extern "C" void __cdecl CmdObjCreateObject(ValueSlot* result, int argc, ValueSlo
     object->Release();
     return;
   }
-  SetResultBool(result, Store(HolderArg(argc, args, 0), object));
+  SetResultBool(result, StoreObject(HolderArg(argc, args, 0), object));
 }
 
 extern "C" void __cdecl CmdObjGetObject(ValueSlot* result, int argc, ValueSlot* args) {
   CLSID id;
   IUnknown* object = nullptr;
   if (!ClassIdOf(ArgText(argc, args, 1), &id) || FAILED(GetActiveObject(id, nullptr, &object)) || !object) return;
-  SetResultBool(result, Store(HolderArg(argc, args, 0), object));
+  SetResultBool(result, StoreObject(HolderArg(argc, args, 0), object));
 }
 
 extern "C" void __cdecl CmdObjClear(ValueSlot*, int argc, ValueSlot* args) { ReleaseComObject(HolderArg(argc, args, 0)); }
@@ -161,5 +147,5 @@ extern "C" void __cdecl CmdQueryInterface(ValueSlot* result, int argc, ValueSlot
   IUnknown* source = SourceInterface(argc, args, 1);
   IUnknown* answer = nullptr;
   if (!source || FAILED(source->QueryInterface(iid, reinterpret_cast<void**>(&answer))) || !answer) return;
-  SetResultBool(result, Store(HolderArg(argc, args, 0), answer));
+  SetResultBool(result, StoreObject(HolderArg(argc, args, 0), answer));
 }

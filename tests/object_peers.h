@@ -21,8 +21,8 @@ enum : int {
   kObjCopy = 582, kObjCreateObject, kObjGetObject, kObjClear, kObjIsEmpty, kObjIsEqual,
   kObjGetTextProperty, kObjGetNumProperty, kObjGetBoolProperty, kObjGetDateProperty, kObjGetObjectProperty,
   kObjGetProperty, kObjSetProperty, kObjRunMethod, kRunVariantMethod, kObjRunTextMethod, kObjRunNumMethod,
-  kObjRunBoolMethod, kObjRunDateMethod, kObjRunObjectMethod,
-  kGetErrorText = 606, kQueryInterface = 621,
+  kObjRunBoolMethod, kObjRunDateMethod, kObjRunObjectMethod, kObjCreatePicDispObj, kObjCreateFontDispObj, kObjGetPic,
+  kObjGetFont, kGetErrorText = 606, kViewObjInf, kQueryInterface = 621,
 };
 
 // An object variable: its holder, emptied when the variable goes.

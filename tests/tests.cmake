@@ -286,3 +286,7 @@ set_tests_properties(sound_example_test PROPERTIES RESOURCE_LOCK desktop)
 
 # Objects against the system's own automation servers.
 kovert_test(object_commands_test SOURCES object_commands_test.cpp test_calls_object.cpp LIBS kruntime)
+# Picture and font objects, and the object viewer's box on the shared desktop.
+kovert_test(picture_font_objects_test SOURCES picture_font_objects_test.cpp LIBS kruntime)
+add_dependencies(picture_font_objects_test cominf_run)
+set_tests_properties(picture_font_objects_test PROPERTIES RESOURCE_LOCK desktop)
