@@ -22,7 +22,10 @@ enum : int {
   kObjGetTextProperty, kObjGetNumProperty, kObjGetBoolProperty, kObjGetDateProperty, kObjGetObjectProperty,
   kObjGetProperty, kObjSetProperty, kObjRunMethod, kRunVariantMethod, kObjRunTextMethod, kObjRunNumMethod,
   kObjRunBoolMethod, kObjRunDateMethod, kObjRunObjectMethod,
-  kGetErrorText = 606, kQueryInterface = 621,
+  kGetErrorText = 606,
+  kVariantCopy = 608, kVariantClear, kVariantGetType, kVariantGetCount, kVariantGetText, kVariantGetNum,
+  kVariantGetBool, kVariantGetDate, kVariantGetObject, kVariantGetVariant, kVariantSet, kVariantCreateArray,
+  kQueryInterface = 621, kSetVariantType = 627, kVariantGetBin,
 };
 
 // An object variable: its holder, emptied when the variable goes.

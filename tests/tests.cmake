@@ -286,3 +286,4 @@ set_tests_properties(sound_example_test PROPERTIES RESOURCE_LOCK desktop)
 
 # Objects against the system's own automation servers.
 kovert_test(object_commands_test SOURCES object_commands_test.cpp test_calls_object.cpp LIBS kruntime)
+kovert_test(variant_commands_test SOURCES variant_commands_test.cpp LIBS kruntime)
