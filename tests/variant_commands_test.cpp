@@ -18,11 +18,7 @@
 using namespace kotest::objects;
 
 namespace {
-class VariantCommands : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr))); }
-  void TearDown() override { OleUninitialize(); }
-};
+using VariantCommands = OleTest;
 
 // A variant variable: a VARIANT on the runtime heap, cleared and freed when
 // the variable goes.
