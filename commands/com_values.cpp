@@ -48,6 +48,11 @@ VARTYPE VarTypeOfValueType(TypeCode type) {
   return row ? row->vt : static_cast<VARTYPE>(VT_EMPTY);
 }
 
+int ValueWidthOfType(TypeCode type) {
+  const TableRow* row = RowOf(type);
+  return row ? row->bytes : 0;
+}
+
 bool VariantToValue(const VARIANT* source, TypeCode type, void* dest, bool byRef) {
   if (V_VT(source) == VT_RECORD) return false;
   const TableRow* row = RowOf(type);

@@ -18,6 +18,9 @@
 
 // The VARIANT type of a language type by the table; VT_EMPTY when it has none.
 VARTYPE VarTypeOfValueType(TypeCode type);
+// The width of such a value in a slot, a variable or an array element; 0
+// when the table lacks the type.
+int ValueWidthOfType(TypeCode type);
 
 // Stores the VARIANT as a value of type into dest: the value bytes of a slot,
 // or, by reference, the variable whose address dest holds (a variant or

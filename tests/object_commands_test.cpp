@@ -19,11 +19,7 @@
 using namespace kotest::objects;
 
 namespace {
-class ObjectCommands : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr))); }
-  void TearDown() override { OleUninitialize(); }
-};
+using ObjectCommands = OleTest;
 
 const char kVarTypeScript[] =
     "Function VT(x)\nVT = VarType(x)\nEnd Function\n";

@@ -1,8 +1,12 @@
-// Objects and variants for the object-command tests: holders the test owns,
-// calls by command number, and the VARIANT a variant result points at.
+// Objects and variants for the object-command tests: a fixture with OLE
+// initialised, holders the test owns, calls by command number, and the
+// VARIANT a variant result points at.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <objbase.h>
 #include <oaidl.h>
+#include <ole2.h>
 
 #include <cstdint>
 #include <string>
@@ -22,7 +26,17 @@ enum : int {
   kObjGetTextProperty, kObjGetNumProperty, kObjGetBoolProperty, kObjGetDateProperty, kObjGetObjectProperty,
   kObjGetProperty, kObjSetProperty, kObjRunMethod, kRunVariantMethod, kObjRunTextMethod, kObjRunNumMethod,
   kObjRunBoolMethod, kObjRunDateMethod, kObjRunObjectMethod, kObjCreatePicDispObj, kObjCreateFontDispObj, kObjGetPic,
-  kObjGetFont, kGetErrorText = 606, kViewObjInf, kQueryInterface = 621,
+  kObjGetFont, kGetErrorText = 606, kViewObjInf,
+  kVariantCopy = 608, kVariantClear, kVariantGetType, kVariantGetCount, kVariantGetText, kVariantGetNum,
+  kVariantGetBool, kVariantGetDate, kVariantGetObject, kVariantGetVariant, kVariantSet, kVariantCreateArray,
+  kQueryInterface = 621, kSetVariantType = 627, kVariantGetBin,
+};
+
+// Tests of objects and variants run with OLE initialised on their thread.
+class OleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr))); }
+  void TearDown() override { OleUninitialize(); }
 };
 
 // An object variable: its holder, emptied when the variable goes.

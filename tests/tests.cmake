@@ -290,3 +290,4 @@ kovert_test(object_commands_test SOURCES object_commands_test.cpp test_calls_obj
 kovert_test(picture_font_objects_test SOURCES picture_font_objects_test.cpp LIBS kruntime)
 add_dependencies(picture_font_objects_test cominf_run)
 set_tests_properties(picture_font_objects_test PROPERTIES RESOURCE_LOCK desktop)
+kovert_test(variant_commands_test SOURCES variant_commands_test.cpp LIBS kruntime)
