@@ -18,6 +18,7 @@
 #include "request_codes.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
+#include "type_library_file.h"
 #include "window_objects.h"
 
 using namespace cmdargs;
@@ -40,7 +41,8 @@ IUnknown* CreateFromTypeLibrary(const char* className, const char* file) {
   wchar_t* path = AnsiToWide(file, fileBuffer);
   wchar_t* name = AnsiToWide(className, nameBuffer);
   ITypeLib* library = nullptr;
-  if (!path || !name || FAILED(LoadTypeLib(path, &library)) || !library) return nullptr;
+  if (!path || !name || !TypeLibraryFileIsWhole(path) || FAILED(LoadTypeLib(path, &library)) || !library)
+    return nullptr;
   IUnknown* object = nullptr;
   ITypeInfo* info = nullptr;
   MEMBERID id = 0;

@@ -23,6 +23,7 @@
 #include "runtime_app.h"
 #include "split_token.h"
 #include "text_walk.h"
+#include "type_library_file.h"
 
 namespace {
 using SelfRegisterFn = HRESULT(__stdcall*)();
@@ -61,7 +62,8 @@ bool AlreadyRegistered(const char* folder, const char* guidText) {
 ITypeLib* LoadTypeLibraryFrom(const CString& path) {
   CByteBuffer wide;
   ITypeLib* library = nullptr;
-  if (LoadTypeLibEx(AnsiToWide(path, wide), REGKIND_NONE, &library) != S_OK) return nullptr;
+  const wchar_t* file = AnsiToWide(path, wide);
+  if (!file || !TypeLibraryFileIsWhole(file) || LoadTypeLibEx(file, REGKIND_NONE, &library) != S_OK) return nullptr;
   return library;
 }
 

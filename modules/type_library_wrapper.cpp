@@ -15,6 +15,7 @@
 #include <string>
 
 #include "type_library_description.h"
+#include "type_library_file.h"
 #include "wrapper_support.h"
 
 namespace {
@@ -116,8 +117,12 @@ extern "C" const char* __stdcall InitCtl2(const char* control, LibraryInfo** inf
   GUID guid;
   std::wstring wide(text.braced.begin(), text.braced.end());
   ITypeLib* library = nullptr;
-  if (IIDFromString(wide.c_str(), &guid) != S_OK ||
-      FAILED(LoadRegTypeLib(guid, version.major, version.minor, version.locale, &library)))
+  BSTR path = nullptr;
+  bool whole = IIDFromString(wide.c_str(), &guid) == S_OK &&
+               SUCCEEDED(QueryPathOfRegTypeLib(guid, version.major, version.minor, version.locale, &path)) &&
+               TypeLibraryFileIsWhole(path);
+  SysFreeString(path);
+  if (!whole || FAILED(LoadRegTypeLib(guid, version.major, version.minor, version.locale, &library)))
     return wrapper::Answer("%s“%s”无法载入", kKind, text.braced);
 
   auto described = std::make_unique<DescribedTypeLibrary>();

@@ -14,6 +14,7 @@
 #include "class_registry.h"
 #include "library_info.h"
 #include "loaded_units.h"
+#include "object_peers.h"
 #include "program_code.h"
 #include "request_codes.h"
 #include "runtime_app.h"
@@ -186,10 +187,15 @@ TEST(ComponentWrappers, TheNewestRegisteredVersionIsStarted) {
 // delivered with the text.
 TEST(ComponentWrappers, AnswerWhyTheyCannotServe) {
   kotest::TempDir folder;
-  RegisteredTypeLibrary missing(folder, "missing.tlb"), damaged(folder, "damaged.tlb");
-  ASSERT_TRUE(missing.registered && damaged.registered);
+  RegisteredTypeLibrary missing(folder, "missing.tlb"), damaged(folder, "damaged.tlb"), cut(folder, "cut.tlb");
+  ASSERT_TRUE(missing.registered && damaged.registered && cut.registered);
   DeleteFileA(folder.Path("missing.tlb").c_str());
   std::ofstream(folder.Path("damaged.tlb"), std::ios::binary | std::ios::trunc) << "neither a type library nor a module holding one";
+  std::ifstream whole(folder.Path("cut.tlb"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+  whole.close();
+  ASSERT_GT(bytes.size(), 200u);
+  std::ofstream(folder.Path("cut.tlb"), std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
 
   struct Case {
     const char* module;
@@ -203,6 +209,7 @@ TEST(ComponentWrappers, AnswerWhyTheyCannotServe) {
       {"com.run", Digits(missing.library), "类型库“" + Braced(missing.library) + "”无法载入"},
       {"com.run", Digits(damaged.library) + "#1.0#0", "类型库“" + Braced(damaged.library) + "”无法载入"},
       {"com.run", Digits(damaged.library) + "#7.0#0", "类型库“" + Braced(damaged.library) + "”无法载入"},
+      {"com.run", Digits(cut.library), "类型库“" + Braced(cut.library) + "”无法载入"},
   };
   for (const Case& c : cases) {
     Wrapper wrapper(c.module);
@@ -214,7 +221,9 @@ TEST(ComponentWrappers, AnswerWhyTheyCannotServe) {
     EXPECT_EQ(info, nullptr);
     EXPECT_EQ(data, 0u);
   }
-  for (const GUID& g : {missing.library, damaged.library}) UnRegisterTypeLib(g, 1, 0, 0, SYS_WIN32);
+  // Unregistering reads the library once more.
+  std::ofstream(folder.Path("cut.tlb"), std::ios::binary | std::ios::trunc) << bytes;
+  for (const GUID& g : {missing.library, damaged.library, cut.library}) UnRegisterTypeLib(g, 1, 0, 0, SYS_WIN32);
 }
 
 namespace {
@@ -275,17 +284,26 @@ SCENARIO(ComponentWrappers, TheScriptControlRunsOnAForm) {
   GetWindowRect(host, &r);
   EXPECT_EQ(r.right - r.left, 60);
 
+  // A program reaches the control through the unit, by the object commands.
+  {
+    using namespace kotest::objects;
+    Object script;
+    ValueSlot unitArg = UnitRef(kWindow, kUnit, LibraryTypeCode(2, 1));
+    ASSERT_EQ(AsInt(Call(kQueryInterface, {script.Arg(), unitArg})), 1);
+    EXPECT_EQ(AsInt(Call(kObjSetProperty, {script.Arg(), Text("Language"), Text("VBScript")})), 1);
+    EXPECT_EQ(AsDouble(Call(kObjRunNumMethod, {script.Arg(), Text("Eval"), Text("1+2")})), 3);
+    EXPECT_EQ(LastError(), 0);
+  }
+
   auto* control = reinterpret_cast<IUnknown*>(SendMessageA(host, kGetControlUnknown, 0, 0));
   ASSERT_NE(control, nullptr);
   IDispatch* dispatch = nullptr;
   ASSERT_EQ(control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)), S_OK);
-  VARIANT language = Text(L"VBScript"), expression = Text(L"1+2"), result;
+  VARIANT expression = Text(L"2*3"), result;
   VariantInit(&result);
-  EXPECT_EQ(CallByName(dispatch, L"Language", DISPATCH_PROPERTYPUT, &language, nullptr), S_OK);
   ASSERT_EQ(CallByName(dispatch, L"Eval", DISPATCH_METHOD, &expression, &result), S_OK);
   ASSERT_EQ(VariantChangeType(&result, &result, 0, VT_I4), S_OK);
-  EXPECT_EQ(result.lVal, 3);
-  VariantClear(&language);
+  EXPECT_EQ(result.lVal, 6);
   VariantClear(&expression);
 
   // Only the test's reference is left once the form is gone.

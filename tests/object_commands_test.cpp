@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -171,6 +172,9 @@ TEST_F(ObjectCommands, FailuresLeaveTheirCodeAndAnEmptyResult) {
       {"answer of the wrong type", kObjGetNumProperty, {dict.Arg(), Text("Item"), Text("a")}, OBJERR_RESULT_TYPE},
       {"server refuses (duplicate key)", kObjRunNumMethod, {dict.Arg(), Text("Add"), Text("a"), Int(1)},
        OBJERR_EXCEPTION},
+      {"an argument short", kObjRunMethod, {dict.Arg(), Text("Add"), Text("b")}, OBJERR_BAD_ARG_COUNT},
+      {"a value the server cannot take", kObjSetProperty, {dict.Arg(), Text("CompareMode"), Text("abc")},
+       OBJERR_TYPE_MISMATCH},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,6 +221,9 @@ TEST_F(ObjectCommands, EachThreadKeepsItsOwnError) {
 }
 
 TEST_F(ObjectCommands, ObjectsAreMadeByProgramIdClassIdAndTypeLibrary) {
+  kotest::TempDir dir;
+  const std::string damaged = dir.Path("damaged.tlb");
+  std::ofstream(damaged, std::ios::binary) << "MSFT but nothing of a type library after it";
   CLSID dictionaryId;
   ASSERT_TRUE(SUCCEEDED(CLSIDFromProgID(L"Scripting.Dictionary", &dictionaryId)));
   wchar_t wide[64];
@@ -235,6 +242,7 @@ TEST_F(ObjectCommands, ObjectsAreMadeByProgramIdClassIdAndTypeLibrary) {
       {"unknown program id", "No.Such.Server", nullptr, false},
       {"class text that is no id", "{not-a-guid}", nullptr, false},
       {"missing type library", "Dictionary", "Z:\\no\\such.tlb", false},
+      {"damaged type library", "Dictionary", damaged.c_str(), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
