@@ -26,7 +26,7 @@ fi
 need=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
       mingw-w64-i686-dev libz-mingw-w64-dev cmake make nasm dpkg-dev python3
       wine wine32:i386 fonts-wine xvfb x11-apps imagemagick fonts-wqy-microhei googletest
-      iproute2 socat gcc-multilib lame)
+      iproute2 socat gcc-multilib lame locales)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -36,6 +36,14 @@ if [ ${#missing[@]} -gt 0 ] || [ ! -d /var/lib/apt/lists ] || [ -z "$(ls /var/li
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Wine names Unix files in the host's character set: without a zh_CN.UTF-8
+# locale that is ASCII, and a file with a Chinese name cannot be made or opened.
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
+  sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >>/etc/locale.gen
+  locale-gen >/dev/null
 fi
 
 # libpng and libjpeg-turbo, built for the target as static libraries.

@@ -504,6 +504,19 @@ TEST_F(FileNumbers, OtherOpenersSeeWritesAndAreSeen) {
   EXPECT_EQ(AsInt(g.Do(kLof)), 4);
 }
 
+// A Chinese file name reaches the disk as its own name, and opens again.
+TEST_F(FileNumbers, AFileWithAChineseNameIsMadeAndOpenedAgain) {
+  std::string path = dir.Path("中文名的文件.txt");
+  FileNo f = OpenDisk(path, kModeReadWriteAlways);
+  ASSERT_NE(f.n, 0);
+  f.Do(kWriteText, {Text("内容")});
+  Call(kClose, {Int(f.n)});
+  EXPECT_EQ(ReadDisk(path), "内容");
+  FileNo g = OpenDisk(path, kModeReadWrite);
+  ASSERT_NE(g.n, 0);
+  EXPECT_EQ(AsText(g.Do(kReadText, {Int(4)})), "内容");
+}
+
 // ---- opening, kinds, seeking ----
 
 TEST_F(FileNumbers, OpenRefusesBadArgumentsWithoutTouchingTheDisk) {
