@@ -7,6 +7,7 @@
 #include "byte_buffer.h"
 #include "drawing_support.h"
 #include "gdi_objects.h"
+#include "picture_limits.h"
 
 namespace {
 constexpr DWORD kHeaderSize = sizeof(BITMAPINFOHEADER);
@@ -105,9 +106,13 @@ int BmpImageOfBitmap(HBITMAP bitmap, CByteBuffer* out, int width, int height) {
   width = BmpTargetSize(bm.bmWidth, width);
   height = BmpTargetSize(bm.bmHeight, height);
   if (width <= 0 || height <= 0) return 0;
+  const bool ownSize = width == bm.bmWidth && height == bm.bmHeight;
+  // The size arguments are the program's: a scaled bitmap of the screen's
+  // depth past the picture ceiling is refused before it is asked for.
+  if (!ownSize && BoundedBlockSize(width, height, 4) < 0) return 0;
   HPALETTE palette = SystemPalette();
   HGLOBAL dib = nullptr;
-  if (width == bm.bmWidth && height == bm.bmHeight) {
+  if (ownSize) {
     dib = DibOf(bitmap, palette);
   } else if (HBITMAP scaled = Scaled(bitmap, bm, width, height)) {
     dib = DibOf(scaled, palette);

@@ -8,6 +8,7 @@
 
 #include "bmp_image.h"
 #include "byte_buffer.h"
+#include "capture_peers.h"
 #include "dc.h"
 #include "gdi_objects.h"
 #include "picture_loading.h"
@@ -16,37 +17,11 @@
 #include "wnd.h"
 
 namespace {
-constexpr COLORREF kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
+using kotest::PaintedWindow;
+using kotest::ReadBmp;
+constexpr COLORREF kRed = kotest::kCaptureRed, kBlue = kotest::kCaptureBlue, kGreen = kotest::kCaptureGreen;
 
-// What a BMP file image holds, checked field by field on the way.
-struct ReadBmp {
-  bool ok = false;
-  uint32_t fileSize = 0, offBits = 0;
-  int width = 0, height = 0, bits = 0;
-  std::vector<uint8_t> bytes;
-  COLORREF At(int x, int y) const {  // y from the top
-    int stride = ((width * 24 + 31) / 32) * 4;
-    const uint8_t* p = bytes.data() + offBits + static_cast<size_t>(height - 1 - y) * stride + 3 * x;
-    return RGB(p[2], p[1], p[0]);
-  }
-};
-
-ReadBmp Parse(const uint8_t* data, int size) {
-  ReadBmp r;
-  if (size < 54 || data[0] != 'B' || data[1] != 'M') return r;
-  r.bytes.assign(data, data + size);
-  std::memcpy(&r.fileSize, data + 2, 4);
-  std::memcpy(&r.offBits, data + 10, 4);
-  BITMAPINFOHEADER h;
-  std::memcpy(&h, data + 14, sizeof h);
-  r.width = h.biWidth;
-  r.height = h.biHeight;
-  r.bits = h.biBitCount;
-  int stride = ((r.width * 24 + 31) / 32) * 4;
-  r.ok = h.biSize == 40 && h.biCompression == BI_RGB && r.bits == 24 && r.height > 0 &&
-         r.offBits + static_cast<uint64_t>(stride) * r.height <= static_cast<uint64_t>(size);
-  return r;
-}
+ReadBmp Parse(const uint8_t* data, int size) { return kotest::ParseBmp(data, size); }
 
 ReadBmp Parse(const CByteBuffer& b) { return Parse(b.GetData(), b.GetSize()); }
 
@@ -75,57 +50,6 @@ COLORREF BitmapAt(HBITMAP bitmap, int x, int y) {
   DeleteDC(dc);
   return c;
 }
-
-// A top-most window whose client area is red on the left, blue on the right,
-// with a green 10 x 10 square at its top-left corner.
-LRESULT CALLBACK PaintedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT c;
-    GetClientRect(hwnd, &c);
-    RECT l = {0, 0, c.right / 2, c.bottom}, r = {c.right / 2, 0, c.right, c.bottom}, g = {0, 0, 10, 10};
-    HBRUSH red = CreateSolidBrush(kRed), blue = CreateSolidBrush(kBlue), green = CreateSolidBrush(kGreen);
-    FillRect(dc, &l, red);
-    FillRect(dc, &r, blue);
-    FillRect(dc, &g, green);
-    DeleteObject(red);
-    DeleteObject(blue);
-    DeleteObject(green);
-    EndPaint(hwnd, &ps);
-    return 0;
-  }
-  return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-class PaintedWindow {
-public:
-  PaintedWindow(DWORD style, int x, int y, int width, int height) {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = PaintedProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "CaptureTestWindow";
-    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
-    RegisterClassA(&wc);
-    object_.m_hWnd = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "capture", style | WS_VISIBLE, x, y, width,
-                                     height, nullptr, nullptr, wc.hInstance, nullptr);
-    UpdateWindow(object_.m_hWnd);
-    // Let the window reach the screen before it is read back.
-    for (int i = 0; i < 20; ++i) {
-      MSG msg;
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-      Sleep(25);
-    }
-  }
-  ~PaintedWindow() {
-    DestroyWindow(object_.m_hWnd);
-    object_.m_hWnd = nullptr;
-  }
-  CWnd* wnd() { return &object_; }
-
-private:
-  CWnd object_;
-};
 }  // namespace
 
 TEST(BmpImage, SizeArguments) {
