@@ -21,20 +21,13 @@
 #include "screenshot.h"
 #include "style_brush.h"
 #include "unit_archive_bytes.h"
+#include "unit_entries.h"
 #include "unit_pixels.h"
 #include "unit_props.h"
 #include "window_objects.h"
 
 namespace {
 constexpr COLORREF kBlack = 0x000000, kWhite = 0xFFFFFF, kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
-
-template <class Fn>
-Fn Entry(int service) {
-  return reinterpret_cast<Fn>(DrawPanelGetInterface(service));
-}
-const auto PanelCreate = Entry<UnitCreateFn>(UNIT_CREATE);
-const auto PanelSet = Entry<UnitSetPropertyFn>(UNIT_SET_PROPERTY);
-const auto PanelGet = Entry<UnitGetPropertyFn>(UNIT_GET_PROPERTY);
 
 // A plain top-level window to hold the panels under test.
 struct Host {
@@ -50,7 +43,7 @@ CDrawPanelUnit* Create(HWND parent, const CDrawPanelProps& props, int width = 10
                        int designFlag = 0) {
   // Saving only reads the record.
   std::vector<uint8_t> data = kotest::SaveRecord(const_cast<CDrawPanelProps&>(props));
-  return static_cast<CDrawPanelUnit*>(static_cast<CWnd*>(PanelCreate(data.data(), static_cast<int>(data.size()),
+  return static_cast<CDrawPanelUnit*>(static_cast<CWnd*>(DrawPanelCreate(data.data(), static_cast<int>(data.size()),
                                                                      WS_VISIBLE, parent, 100, nullptr, 10, 10, width,
                                                                      height, 0x01000001, 0x02000003, nullptr,
                                                                      designFlag)));
@@ -66,16 +59,16 @@ struct AutoRedraw : CDrawPanelProps {
 
 int SetWord(CDrawPanelUnit* unit, int index, uint32_t word) {
   PropertyValue v{word, 0};
-  return PanelSet(unit, index, &v, nullptr);
+  return DrawPanelSetProperty(unit, index, &v, nullptr);
 }
 int32_t GetWord(CDrawPanelUnit* unit, int index) {
   PropertyValue v{0, 0};
-  EXPECT_EQ(PanelGet(unit, index, &v), 1) << index;
+  EXPECT_EQ(DrawPanelGetProperty(unit, index, &v), 1) << index;
   return static_cast<int32_t>(v.value);
 }
 void SetBytes(CDrawPanelUnit* unit, int index, const std::vector<uint8_t>& bytes) {
   PropertyValue v{reinterpret_cast<uint32_t>(bytes.data()), static_cast<uint32_t>(bytes.size())};
-  PanelSet(unit, index, &v, nullptr);
+  DrawPanelSetProperty(unit, index, &v, nullptr);
 }
 std::vector<uint8_t> BytesOf(const std::string& s) { return {s.begin(), s.end()}; }
 
@@ -165,7 +158,7 @@ TEST(DrawPanelProps, OlderVersionsLoadNewerAndBrokenOnesAreRefused) {
   EXPECT_EQ(LoadUnitProps(&p, bytes.data(), static_cast<int>(bytes.size())), 0) << "a newer version";
   EXPECT_EQ(p.m_penWidth, 0) << "loading resets the record first";
   Host host;
-  EXPECT_EQ(PanelCreate(bytes.data(), static_cast<int>(bytes.size()), 0, host.window, 100, nullptr, 0, 0, 10, 10, 1,
+  EXPECT_EQ(DrawPanelCreate(bytes.data(), static_cast<int>(bytes.size()), 0, host.window, 100, nullptr, 0, 0, 10, 10, 1,
                         2, nullptr, 0),
             nullptr)
       << "a newer record makes creation fail";
@@ -233,10 +226,10 @@ TEST(DrawPanelUnit, SettersClampAndReadersAnswerTheRecord) {
   std::string font = kotest::FontBytes("宋体", -20);
   SetBytes(unit, PANEL_FONT, BytesOf(font));
   PropertyValue v{};
-  ASSERT_EQ(PanelGet(unit, PANEL_FONT, &v), 1);
+  ASSERT_EQ(DrawPanelGetProperty(unit, PANEL_FONT, &v), 1);
   ASSERT_EQ(v.extra, 60u);
   EXPECT_EQ(std::memcmp(reinterpret_cast<const void*>(v.value), font.data(), 60), 0);
-  ASSERT_EQ(PanelGet(unit, PANEL_PICTURE, &v), 1);
+  ASSERT_EQ(DrawPanelGetProperty(unit, PANEL_PICTURE, &v), 1);
   EXPECT_EQ(v.value, 0u) << "no picture: null";
   EXPECT_EQ(v.extra, 0u);
 
@@ -255,8 +248,8 @@ TEST(DrawPanelUnit, SettersClampAndReadersAnswerTheRecord) {
   EXPECT_EQ(GetWord(unit, PANEL_DRAW_HEIGHT), inches.cy);
   EXPECT_EQ(SetWord(unit, PANEL_DRAW_WIDTH, 5), 0);
   EXPECT_EQ(unit->m_props.m_designWidth, 0) << "read only";
-  EXPECT_EQ(PanelGet(unit, kDrawPanelPropertyCount, &v), 0) << "unknown index";
-  EXPECT_EQ(PanelGet(nullptr, 0, &v), 0);
+  EXPECT_EQ(DrawPanelGetProperty(unit, kDrawPanelPropertyCount, &v), 0) << "unknown index";
+  EXPECT_EQ(DrawPanelGetProperty(nullptr, 0, &v), 0);
 }
 
 TEST(DrawPanelUnit, DesignModeMakesNoToolsAndReadsTheDesignSize) {
@@ -506,7 +499,7 @@ TEST(DrawPanelUnit, BackgroundPictureLayouts) {
   ASSERT_NE(unit, nullptr);
   SetBytes(unit, PANEL_PICTURE, {'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8});
   PropertyValue v{};
-  PanelGet(unit, PANEL_PICTURE, &v);
+  DrawPanelGetProperty(unit, PANEL_PICTURE, &v);
   EXPECT_EQ(v.extra, 0u) << "the damaged picture is freed";
   EXPECT_EQ(BitmapDraw(unit).At(0, 0), kWhite);
   SetBytes(unit, PANEL_PICTURE, bmp);
