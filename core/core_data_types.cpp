@@ -1,7 +1,7 @@
 // The fifty-one data types of the core library and their property tables.
 // Not yet done: the interface functions of the units not built yet (their
-// CoreUnitInterfaces slots are 0), the drawing panel's and the printer's
-// table entries that their units' initialisers write.
+// CoreUnitInterfaces slots are 0), the printer's table entries that its
+// unit's initialiser writes (the drawing panel's unit writes its own).
 #include "core_data_types.h"
 #include "core_type_properties.h"
 
@@ -102,7 +102,22 @@ constexpr uint16_t kCommonTypes[kCommonPropertyCount] = {
 };
 constexpr uint16_t kCommonState = 0xE000;
 
-void SetEntry(PropertyInfo& entry, uint16_t type, uint16_t state) {
+// Writes the common entries (window units only) and the type's own rows;
+// entries past the rows belong to the unit that completes the table.
+void FillTable(PropertyInfo* table, const CoreTypeRow& row, const OwnPropertyRows& own) {
+  int at = 0;
+  if ((row.state & DTF_WINDOW_UNIT) && row.propertyCount > 0)
+    for (; at < kCommonPropertyCount; ++at) SetPropertyEntry(table[at], kCommonTypes[at], kCommonState);
+  for (int i = 0; i < own.count && at < row.propertyCount; ++i, ++at)
+    SetPropertyEntry(table[at], own.rows[i].type, own.rows[i].state);
+}
+
+struct CoreTypesInitialiser {
+  CoreTypesInitialiser() { InitCoreDataTypes(); }
+} coreTypesInitialiser;
+}  // namespace
+
+void SetPropertyEntry(PropertyInfo& entry, uint16_t type, uint16_t state) {
   entry.name = "";
   entry.englishName = "";
   entry.explanation = "";
@@ -111,21 +126,6 @@ void SetEntry(PropertyInfo& entry, uint16_t type, uint16_t state) {
   // Choice properties carry no choice texts of their own here.
   entry.choiceTexts = type == PROP_TYPE_CHOICE ? "" : nullptr;
 }
-
-// Writes the common entries (window units only) and the type's own rows;
-// entries past the rows belong to the unit that completes the table.
-void FillTable(PropertyInfo* table, const CoreTypeRow& row, const OwnPropertyRows& own) {
-  int at = 0;
-  if ((row.state & DTF_WINDOW_UNIT) && row.propertyCount > 0)
-    for (; at < kCommonPropertyCount; ++at) SetEntry(table[at], kCommonTypes[at], kCommonState);
-  for (int i = 0; i < own.count && at < row.propertyCount; ++i, ++at)
-    SetEntry(table[at], own.rows[i].type, own.rows[i].state);
-}
-
-struct CoreTypesInitialiser {
-  CoreTypesInitialiser() { InitCoreDataTypes(); }
-} coreTypesInitialiser;
-}  // namespace
 
 namespace {
 constexpr DataTypeInfo StaticWindowRecord() {

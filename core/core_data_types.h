@@ -106,3 +106,6 @@ struct OwnPropertyRows {
 // drawing panel from entry 15 on, the printer from entry 10 on.
 extern PropertyInfo DrawPanelProperties[25];
 extern PropertyInfo PrinterProperties[35];
+// One entry of a property table: empty names and explanation, the type and
+// state, and the empty choice text for a choice.
+void SetPropertyEntry(PropertyInfo& entry, uint16_t type, uint16_t state);

@@ -4,6 +4,7 @@
 #include "animate_box_unit.h"
 #include "button_unit.h"
 #include "date_picker_unit.h"
+#include "draw_panel_unit.h"
 #include "error_control_unit.h"
 #include "group_box_unit.h"
 #include "month_calendar_unit.h"
@@ -29,6 +30,10 @@ inline const auto GroupBoxConvertTexts = UnitEntry<UnitConvertTextsFn>(GroupBoxG
 inline const auto ShapeBoxCreate = UnitEntry<UnitCreateFn>(ShapeBoxGetInterface, UNIT_CREATE);
 inline const auto ShapeBoxSetProperty = UnitEntry<UnitSetPropertyFn>(ShapeBoxGetInterface, UNIT_SET_PROPERTY);
 inline const auto ShapeBoxGetProperty = UnitEntry<UnitGetPropertyFn>(ShapeBoxGetInterface, UNIT_GET_PROPERTY);
+
+inline const auto DrawPanelCreate = UnitEntry<UnitCreateFn>(DrawPanelGetInterface, UNIT_CREATE);
+inline const auto DrawPanelSetProperty = UnitEntry<UnitSetPropertyFn>(DrawPanelGetInterface, UNIT_SET_PROPERTY);
+inline const auto DrawPanelGetProperty = UnitEntry<UnitGetPropertyFn>(DrawPanelGetInterface, UNIT_GET_PROPERTY);
 
 inline const auto WinFormCreate = UnitEntry<UnitCreateFn>(WinFormGetInterface, UNIT_CREATE);
 inline const auto WinFormSetProperty = UnitEntry<UnitSetPropertyFn>(WinFormGetInterface, UNIT_SET_PROPERTY);

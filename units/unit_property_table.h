@@ -82,6 +82,7 @@ struct UnitProperty {
   bool recreates = false;  // the window cannot take the change in place
   bool recreatesWhenChanged = false;  // only a value other than the stored one needs a new window
   bool itemList = false;  // a Bytes value held as a CStringArray in the item-list format
+  bool readOnly = false;  // the program only reads it: setting it changes nothing
   void (*before)(Unit& unit) = nullptr;  // before the value is stored
   void (*apply)(Unit& unit, HWND live) = nullptr;  // after; live is null while there is no window
   void (*read)(const Unit& unit, PropertyValue* value) = nullptr;  // answers live state instead of the record
@@ -100,6 +101,11 @@ struct UnitProperty {
   constexpr UnitProperty RecreatesWhenChanged() const {
     UnitProperty row = *this;
     row.recreatesWhenChanged = true;
+    return row;
+  }
+  constexpr UnitProperty ReadOnly() const {
+    UnitProperty row = *this;
+    row.readOnly = true;
     return row;
   }
   constexpr UnitProperty Before(void (*step)(Unit&)) const {
@@ -141,13 +147,16 @@ constexpr UnitProperty<Unit> Prop() {
 }
 
 // True when the table has the core's rows of the type, type for type, and
-// every choice has its highest value.
+// every choice has its highest value. A type whose unit completes the core's
+// table at start-up gives the rows it adds after the core's as `later`.
 template <class Row, size_t N>
-constexpr bool MatchesCoreRows(const Row (&table)[N], CoreType type) {
+constexpr bool MatchesCoreRows(const Row (&table)[N], CoreType type, OwnPropertyRows later = {nullptr, 0}) {
   const OwnPropertyRows& core = CoreOwnProperties[CoreTypeNumber(type) - 1];
-  if (core.count != static_cast<int>(N)) return false;
+  if (core.count + later.count != static_cast<int>(N)) return false;
   for (size_t i = 0; i < N; ++i) {
-    if (table[i].type != core.rows[i].type) return false;
+    int at = static_cast<int>(i);
+    uint16_t expected = at < core.count ? core.rows[at].type : later.rows[at - core.count].type;
+    if (table[i].type != expected) return false;
     if (table[i].Kind() == PropertyKind::Choice && table[i].highest < 0) return false;
   }
   return true;
@@ -166,6 +175,7 @@ int __stdcall UnitSetPropertyEntry(void* object, int index, const PropertyValue*
   Unit* unit = LiveUnitOf<Unit>(object);
   if (!unit || !value || index < 0 || index >= static_cast<int>(std::size(Table))) return 0;
   const UnitProperty<Unit>& row = Table[index];
+  if (row.readOnly) return 0;
   if (row.before) row.before(*unit);
   void* field = row.field(unit->m_props);
   HWND live = unit->LiveWindow();

@@ -12,6 +12,7 @@
 #include "core_data_types.h"
 #include "date_picker_unit.h"
 #include "dir_box_unit.h"
+#include "draw_panel_unit.h"
 #include "driver_box_unit.h"
 #include "edit_box_unit.h"
 #include "error_control_unit.h"
@@ -45,6 +46,7 @@ struct UnitRegistrationRow {
 constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_WINDOW, WinFormGetInterface},
     {CORE_SHAPE_BOX, ShapeBoxGetInterface},
+    {CORE_DRAW_PANEL, DrawPanelGetInterface},
     {CORE_GROUP_BOX, GroupBoxGetInterface},
     {CORE_BUTTON, ButtonGetInterface},
     {CORE_ANIMATE_BOX, AnimateBoxGetInterface},
@@ -82,6 +84,7 @@ constexpr UnitRegistrationRow kUnitRows[] = {
 
 struct UnitRegistration {
   UnitRegistration() {
+    InitDrawPanelPropertyTable();
     for (const UnitRegistrationRow& row : kUnitRows) RegisterUnitInterface(row.type, row.interfaceFn);
     RegisterTabCurrentPage(&TabCurrentPageOf);
   }
