@@ -52,10 +52,15 @@ void ExpectToneCaptured(const kotest::SoundCaptures& captures, const std::string
   EXPECT_EQ(wave.channels, 1u);
   EXPECT_EQ(wave.rate, kRate);
   EXPECT_EQ(wave.bits, 16u);
-  EXPECT_TRUE(wave.data == tone) << "captured " << wave.data.size() << " bytes of " << tone.size();
+  // A loaded machine may let the mixer run dry before the tone ends or after
+  // it: silence around the tone is the mixer's, every sample of it must be ours.
+  size_t at = wave.data.find(tone);
+  ASSERT_NE(at, std::string::npos) << "captured " << wave.data.size() << " bytes of " << tone.size();
+  EXPECT_EQ(wave.data.find_first_not_of('\0'), wave.data.find_first_not_of('\0', at)) << "sound before the tone";
+  EXPECT_EQ(wave.data.find_first_not_of('\0', at + tone.size()), std::string::npos) << "sound after the tone";
   size_t start = kotest::FirstSoundFrame(wave);
-  EXPECT_LE(start, 2u);  // sin(0) is silent: the first loud sample comes a frame later
-  EXPECT_NEAR(kotest::ZeroCrossingFrequency(wave, start, wave.Frames()), kTone, kTone * 0.01);
+  EXPECT_LE(start, at / 2 + 2);  // sin(0) is silent: the first loud sample comes a frame later
+  EXPECT_NEAR(kotest::ZeroCrossingFrequency(wave, start, kotest::SoundEndFrame(wave)), kTone, kTone * 0.01);
 }
 }  // namespace
 
