@@ -22,6 +22,13 @@ INT_PTR CDialog::DoModal() {
                            reinterpret_cast<LPARAM>(this));
 }
 
+BOOL CDialog::Create(CWnd* parent) {
+  HWND owner = parent ? parent->GetSafeHwnd() : nullptr;
+  HWND made = ::CreateDialogParamA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(m_templateId), owner, DialogProc,
+                                   reinterpret_cast<LPARAM>(this));
+  return made && m_hWnd == made;
+}
+
 void CDialog::EndDialog(int result) { ::EndDialog(m_hWnd, result); }
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate) {

@@ -1,6 +1,9 @@
 // CDialog: a modal dialog from a dialog template of the module's resources,
 // bound to its C++ object, and the data exchange that binds control objects.
 //
+// - Create makes a modeless dialog from the template (CreateDialogParamA),
+//   bound the same way; its owner destroys it (DestroyWindow), and its OnOK
+//   and OnCancel must not end it with EndDialog.
 // - DoModal shows the template with DialogBoxParamA. The object is bound to
 //   the dialog window (subclassed) when WM_INITDIALOG arrives, so from then on
 //   every message goes through the message map; what the map leaves goes to
@@ -12,7 +15,7 @@
 // - The dialog procedure is a boundary: an exception from OnInitDialog ends
 //   there and the dialog goes on with the focus placed by the system.
 //
-// Not done: modeless dialogs, templates in memory, validation failures
+// Not done: templates in memory, validation failures
 // (UpdateData always succeeds), the DDX_Text family, help and context ids.
 #pragma once
 #include <windows.h>
@@ -38,6 +41,9 @@ public:
   // The id EndDialog was given: IDOK, IDCANCEL; -1 when the template cannot
   // be loaded or the dialog not made.
   virtual INT_PTR DoModal();
+  // The modeless dialog, owned by parent (none when null); FALSE when the
+  // template cannot be loaded or the dialog not made.
+  BOOL Create(CWnd* parent = nullptr);
   void EndDialog(int result);
   BOOL UpdateData(BOOL saveAndValidate = TRUE);
 

@@ -4,11 +4,20 @@
 // AfxDllProcessDetach (ExitInstance). The thread that constructs it is the
 // application's thread.
 //
-// Not done: profile settings, document templates, help, the command line.
+// The application's printer: device names and mode (global memory handles
+// it owns), taken from the system's default printer when first asked for,
+// the start of every print dialog run through DoPrintDialog and replaced by
+// the printer chosen there.
+//
+// Not done: profile settings, document templates, help, the command line,
+// the print setup command.
 #pragma once
 #include <windows.h>
+#include <commdlg.h>
 
 #include "win_thread.h"
+
+class CPrintDialog;
 
 class CWinApp : public CWinThread {
 public:
@@ -17,8 +26,21 @@ public:
 
   BOOL InitInstance() override { return TRUE; }
 
+  // Puts the application's printer into pd (hDevNames, hDevMode), fetching
+  // the system's default printer first when there is none yet; FALSE, with
+  // both null, when the system has no printer.
+  BOOL GetPrinterDeviceDefaults(PRINTDLGA* pd);
+  // Runs the dialog from the application's printer; when that printer
+  // cannot be found any more the dialog runs again from none. Whatever
+  // printer the dialog ends with becomes the application's. IDOK or IDCANCEL.
+  INT_PTR DoPrintDialog(CPrintDialog* dialog);
+  // Makes the handles the application's printer, freeing the old ones.
+  void SelectPrinter(HGLOBAL devNames, HGLOBAL devMode);
+
   const char* m_pszAppName;
   HINSTANCE m_hInstance = nullptr;
+  HGLOBAL m_hDevMode = nullptr;
+  HGLOBAL m_hDevNames = nullptr;
 
   DECLARE_MESSAGE_MAP()
 };

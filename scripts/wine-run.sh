@@ -8,7 +8,7 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
 export DISPLAY=${DISPLAY:-:77}
-if [ "$(cat "$WINEPREFIX/.kovert-ready" 2>/dev/null)" != 4 ]; then
+if [ "$(cat "$WINEPREFIX/.kovert-ready" 2>/dev/null)" != 5 ]; then
   bash "$here/scripts/wine-prefix.sh" >&2 || { echo "wine-run: cannot create the Wine prefix" >&2; exit 125; }
 fi
 # Set through env so that bash itself does not complain about the locale.

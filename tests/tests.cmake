@@ -293,3 +293,9 @@ kovert_test(picture_font_objects_test SOURCES picture_font_objects_test.cpp LIBS
 add_dependencies(picture_font_objects_test cominf_run)
 set_tests_properties(picture_font_objects_test PROPERTIES RESOURCE_LOCK desktop)
 kovert_test(variant_commands_test SOURCES variant_commands_test.cpp LIBS kruntime)
+
+# The printing routines; then printing on the prefix's test printer, whose
+# port file every printing test writes (and whose dialogs show on the desktop).
+kovert_test(printing_routines_test SOURCES printing_routines_test.cpp LIBS kruntime)
+kovert_test(printer_test SOURCES printer_test.cpp LIBS kruntime)
+set_tests_properties(printer_test PROPERTIES RESOURCE_LOCK "printer;desktop")
