@@ -39,7 +39,8 @@ using ArcFn = BOOL(WINAPI*)(HDC, int, int, int, int, int, int, int, int);
 void DrawArcShape(int argc, ValueSlot* args, ArcFn arc) {
   const int x1 = ArgInt(argc, args, 5), y1 = ArgInt(argc, args, 6), x2 = ArgInt(argc, args, 7),
             y2 = ArgInt(argc, args, 8);
-  DrawRectShape(argc, args, [&](CDC* dc, const RECT& r) { arc(*dc, r.left, r.top, r.right, r.bottom, x1, y1, x2, y2); });
+  DrawRectShape(argc, args,
+                [&](CDC* dc, const RECT& r) { arc(*dc, r.left, r.top, r.right, r.bottom, x1, y1, x2, y2); });
 }
 
 // The points of an integer array in pairs, at most `limit` of them.

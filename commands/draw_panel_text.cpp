@@ -64,7 +64,8 @@ private:
   void Line(const char* text, int length, bool ended) {
     SIZE extent{0, m_emptyHeight};
     if (length > 0) ::GetTextExtentPoint32A(m_dc, text, length, &extent);
-    if (m_kind == Output::ScrollPrint && m_at.y + extent.cy > m_client.bottom) ScrollUp(m_at.y + extent.cy + m_gap - m_client.bottom);
+    const int passing = m_at.y + extent.cy - m_client.bottom;
+    if (m_kind == Output::ScrollPrint && passing > 0) ScrollUp(passing + m_gap);
     if (length > 0) ::TextOutA(m_dc, m_at.x, m_at.y, text, length);
     if (ended || EachOnALine(m_kind)) {
       m_at.y += extent.cy;

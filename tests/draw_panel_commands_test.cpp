@@ -83,7 +83,9 @@ COLORREF WindowPixel(int x, int y, uint32_t unit = kPanel) {
   return static_cast<COLORREF>(AsInt(On(unit, kGetPixel, {Int(lx), Int(ly)})));
 }
 
-void SetOwn(int property, uint32_t value, uint32_t unit = kPanel) { kotest::SetOwnWord(kWindow, unit, property, value); }
+void SetOwn(int property, uint32_t value, uint32_t unit = kPanel) {
+  kotest::SetOwnWord(kWindow, unit, property, value);
+}
 
 // An int array value as compiled code passes one: dimensions, sizes, elements.
 struct IntArray {
@@ -202,7 +204,8 @@ SCENARIO(DrawPanelCommands, EachPrimitiveDrawsOnTheBitmapAndTheWindow) {
        {{60, 40, kWhite}, {72, 32, kRed}, {40, 60, kWhite}}},
       {"an arc", kArcTo, {Int(20), Int(20), Int(80), Int(80), Int(80), Int(50), Int(50), Int(20)},
        {{72, 32, kWhite}, {50, 50, kWhite}}},
-      {"seven integers are three points", kPolygon, {seven.Slot()}, {{20, 20, kRed}, {50, 50, kWhite}, {30, 10, kBlack}}},
+      {"seven integers are three points", kPolygon, {seven.Slot()},
+       {{20, 20, kRed}, {50, 50, kWhite}, {30, 10, kBlack}}},
       {"a count of two is a line", kPolygon, {seven.Slot(), Int(2)},
        {{30, 10, kBlack}, {20, 20, kWhite}, {10, 30, kWhite}}},
       {"one point is nothing", kPolygon, {seven.Slot(), Int(1)}, {{10, 10, kWhite}, {30, 10, kWhite}}},
@@ -507,7 +510,8 @@ SCENARIO(DrawPanelCommands, PicturesAreDrawnAndMeasuredByHandle) {
     std::vector<ValueSlot> args;
     std::vector<Probe> probes;
   } cases[] = {
-      {"natural size", {Int(handle), Int(10), Int(20)}, {{10, 20, kBlue}, {17, 25, kBlue}, {18, 20, kWhite}, {10, 26, kWhite}}},
+      {"natural size", {Int(handle), Int(10), Int(20)},
+       {{10, 20, kBlue}, {17, 25, kBlue}, {18, 20, kWhite}, {10, 26, kWhite}}},
       {"stretched", {Int(handle), Int(10), Int(20), Int(16), Int(12)}, {{25, 31, kBlue}, {26, 20, kWhite}}},
       {"only a width", {Int(handle), Int(10), Int(20), Int(16)}, {{25, 25, kBlue}, {25, 26, kWhite}}},
       {"inverted copy", {Int(handle), Int(10), Int(20), Omitted(), Omitted(), Int(2)}, {{12, 22, 0x00FFFF}}},
