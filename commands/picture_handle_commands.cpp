@@ -5,9 +5,6 @@
 // A handle is the address of a Picture the runtime has registered; the
 // runtime frees every handle still registered at shut-down, and only a
 // registered handle is ever freed, so a stale or made-up one does nothing.
-//
-// Not done: the panel's own picture (its bitmap or client area as BMP bytes)
-// comes with the drawing panel.
 #include <windows.h>
 
 #include <cstdint>

@@ -32,9 +32,14 @@ void ApplyScaleMode(HDC dc, int mode) {
   if (origin.x || origin.y) SetWindowOrgEx(dc, 0, 0, nullptr);
 }
 
+// Every drawing command asks, and asking the screen costs many times what
+// the drawing does: the display's depth is read once, on first use.
 int DefaultStretchMode() {
-  DEVMODEA mode = {};
-  mode.dmSize = sizeof mode;
-  if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return COLORONCOLOR;
-  return mode.dmBitsPerPel > 16 ? HALFTONE : COLORONCOLOR;
+  static const int mode = [] {
+    DEVMODEA display = {};
+    display.dmSize = sizeof display;
+    if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &display)) return COLORONCOLOR;
+    return display.dmBitsPerPel > 16 ? HALFTONE : COLORONCOLOR;
+  }();
+  return mode;
 }

@@ -91,6 +91,8 @@ kovert_test(framework_gdi_test SOURCES framework_gdi_test.cpp LIBS framework_gui
 kovert_test(shape_box_test SOURCES shape_box_test.cpp LIBS kruntime)
 kovert_test(draw_panel_unit_test SCENARIOS SOURCES draw_panel_unit_test.cpp LIBS kruntime kobuild)
 set_tests_properties(draw_panel_unit_test PROPERTIES RESOURCE_LOCK desktop)
+kovert_test(draw_panel_commands_test SCENARIOS SOURCES draw_panel_commands_test.cpp LIBS kruntime kobuild)
+set_tests_properties(draw_panel_commands_test PROPERTIES RESOURCE_LOCK desktop)
 kovert_test(error_control_test SOURCES error_control_test.cpp LIBS kruntime)
 set_tests_properties(error_control_test PROPERTIES RESOURCE_LOCK desktop)
 # The hyperlink opens its targets through the link recorder, registered in the

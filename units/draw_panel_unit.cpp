@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "bitmap_dc.h"
 #include "core_type_properties.h"
 #include "drawing_support.h"
 #include "picture_by_mode.h"
@@ -125,20 +126,6 @@ static_assert(std::size(kDrawPanelProperties) == kDrawPanelPropertyCount);
 static_assert(MatchesCoreRows(kDrawPanelProperties, CORE_DRAW_PANEL,
                               {kLaterRows, static_cast<int>(std::size(kLaterRows))}));
 
-// A memory device context holding a bitmap for as long as it lives.
-class CBitmapDC : public CDC {
-public:
-  CBitmapDC(CDC* compatible, CBitmap* bitmap) {
-    CreateCompatibleDC(compatible);
-    m_old = SelectObject(bitmap);
-  }
-  ~CBitmapDC() override {
-    if (m_old) SelectObject(m_old);
-  }
-
-private:
-  CBitmap* m_old = nullptr;
-};
 }  // namespace
 
 void InitDrawPanelPropertyTable() {

@@ -8,8 +8,6 @@
 // The drawing commands include this header: they read and write m_paintDC,
 // m_writePos, m_updateRect, m_bitmap and the record directly, and prepare
 // each device context they draw on with PrepareDC and ResetDC.
-//
-// Not done yet: the drawing commands themselves.
 #pragma once
 #include <windows.h>
 

@@ -1,0 +1,47 @@
+#include "draw_panel_targets.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "command_args.h"
+#include "scale_conversions.h"
+
+using namespace cmdargs;
+
+CDrawPanelUnit* PanelArg(int argc, const ValueSlot* args, int i) {
+  return dynamic_cast<CDrawPanelUnit*>(ArgUnit(argc, args, i));
+}
+
+CPanelDCs::CPanelDCs(CDrawPanelUnit* panel) : m_panel(panel) {
+  if (panel->m_paintDC) {
+    m_window = panel->m_paintDC;
+  } else {
+    m_clientDC.emplace(panel);
+    m_window = &*m_clientDC;
+  }
+  if (panel->HasBitmap()) m_bitmapDC.emplace(m_window, &panel->m_bitmap);
+}
+
+RECT Normalised(RECT rect) {
+  if (rect.left > rect.right) std::swap(rect.left, rect.right);
+  if (rect.top > rect.bottom) std::swap(rect.top, rect.bottom);
+  return rect;
+}
+
+RECT RectToLogical(HDC dc, const RECT& device) {
+  POINT a = ToLogical(dc, {device.left, device.top}), b = ToLogical(dc, {device.right, device.bottom});
+  return {a.x, a.y, b.x, b.y};
+}
+
+RECT RectToDevice(HDC dc, const RECT& logical) {
+  POINT a = ToDevice(dc, {logical.left, logical.top}), b = ToDevice(dc, {logical.right, logical.bottom});
+  return {a.x, a.y, b.x, b.y};
+}
+
+DWORD RasterOpArg(int argc, const ValueSlot* args, int i) {
+  constexpr DWORD kModes[] = {SRCCOPY, NOTSRCCOPY, SRCINVERT, SRCPAINT, SRCAND};
+  if (!ArgGiven(argc, args, i)) return SRCCOPY;
+  const int32_t mode = ArgInt(argc, args, i);
+  if (mode >= 1 && mode <= static_cast<int32_t>(std::size(kModes))) return kModes[mode - 1];
+  return static_cast<DWORD>(mode);
+}

@@ -1,0 +1,76 @@
+// What the drawing panel's commands share: the panel argument, the device
+// contexts a drawing command draws on, rectangles in logical units and the
+// raster operations of the picture and copy commands.
+//
+// A drawing command draws first into the off-screen bitmap of an
+// auto-redraw panel (through a memory device context compatible with the
+// window's), then onto the window: the running paint event's device context,
+// else one fetched for the window and released afterwards. Each is prepared
+// by the panel (pen, brush, font, colours, modes, scale mode) before the
+// drawing and reset after it.
+#pragma once
+#include <windows.h>
+
+#include <optional>
+
+#include "afxwin.h"
+#include "bitmap_dc.h"
+#include "draw_panel_unit.h"
+#include "value_slot.h"
+
+// Argument i as a drawing panel; a missing unit is the fatal runtime error,
+// a unit of another kind gives null (the command then does nothing).
+CDrawPanelUnit* PanelArg(int argc, const ValueSlot* args, int i = 0);
+
+// One device context a command draws on.
+struct PanelTarget {
+  CDC* dc;
+  bool window;     // the window's, drawn last; else the bitmap's
+  bool paintDC;    // the running paint event's
+  RECT client;     // the client rectangle, device pixels
+};
+
+// The window's device context and, with an off-screen bitmap, the bitmap's.
+class CPanelDCs {
+public:
+  explicit CPanelDCs(CDrawPanelUnit* panel);
+  CPanelDCs(const CPanelDCs&) = delete;
+  CPanelDCs& operator=(const CPanelDCs&) = delete;
+
+  CDC* Window() const { return m_window; }
+  CDC* Bitmap() { return m_bitmapDC ? &*m_bitmapDC : nullptr; }
+  bool IsPaintDC() const { return m_window == m_panel->m_paintDC; }
+
+private:
+  CDrawPanelUnit* m_panel;
+  std::optional<CClientDC> m_clientDC;
+  CDC* m_window = nullptr;
+  std::optional<CBitmapDC> m_bitmapDC;  // released before the window's
+};
+
+// Draws with op(panel, target) on each target in turn, prepared with the
+// text flag and reset afterwards.
+template <class Op>
+void DrawOnPanel(CDrawPanelUnit* panel, bool text, Op&& op) {
+  CPanelDCs dcs(panel);
+  PanelTarget target{};
+  panel->GetClientRect(&target.client);
+  for (CDC* dc : {dcs.Bitmap(), dcs.Window()}) {
+    if (!dc) continue;
+    target.dc = dc;
+    target.window = dc == dcs.Window();
+    target.paintDC = target.window && dcs.IsPaintDC();
+    panel->PrepareDC(dc, text);
+    op(panel, target);
+    CDrawPanelUnit::ResetDC(dc);
+  }
+}
+
+// left <= right and top <= bottom.
+RECT Normalised(RECT rect);
+RECT RectToLogical(HDC dc, const RECT& device);
+RECT RectToDevice(HDC dc, const RECT& logical);
+
+// The raster operation of a mode argument: omitted SRCCOPY, 1-5 the copy,
+// inverted copy, invert, paint and and operations, any other value itself.
+DWORD RasterOpArg(int argc, const ValueSlot* args, int i);
