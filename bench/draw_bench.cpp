@@ -92,6 +92,7 @@ void CommandTexts() {
 class ByHand {
 public:
   explicit ByHand(CDrawPanelUnit* panel) : m_window(panel->m_hWnd) {
+    panel->ReleaseBitmapDC();  // a bitmap is selected into one context at a time
     m_dcs[0] = ::CreateCompatibleDC(nullptr);
     m_oldBitmap = ::SelectObject(m_dcs[0], panel->m_bitmap.m_hObject);
     m_dcs[1] = ::GetDC(m_window);

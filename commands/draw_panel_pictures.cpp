@@ -68,6 +68,7 @@ extern "C" void __cdecl CmdGetPic(ValueSlot* result, int argc, ValueSlot* args) 
   if (!panel) return;
   const int width = ArgInt(argc, args, 1), height = ArgInt(argc, args, 2);
   CByteBuffer image;
+  panel->ReleaseBitmapDC();
   const int made = panel->HasBitmap() ? BmpImageOfBitmap(static_cast<HBITMAP>(panel->m_bitmap.m_hObject), &image,
                                                          width, height)
                                       : CaptureClientToBmpImage(panel, &image, width, height);

@@ -19,7 +19,6 @@ CPanelDCs::CPanelDCs(CDrawPanelUnit* panel) : m_panel(panel) {
     m_clientDC.emplace(panel);
     m_window = &*m_clientDC;
   }
-  if (panel->HasBitmap()) m_bitmapDC.emplace(m_window, &panel->m_bitmap);
 }
 
 RECT Normalised(RECT rect) {

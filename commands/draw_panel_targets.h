@@ -3,8 +3,8 @@
 // raster operations of the picture and copy commands.
 //
 // A drawing command draws first into the off-screen bitmap of an
-// auto-redraw panel (through a memory device context compatible with the
-// window's), then onto the window: the running paint event's device context,
+// auto-redraw panel (through the memory device context the panel keeps for
+// it), then onto the window: the running paint event's device context,
 // else one fetched for the window and released afterwards. Each is prepared
 // by the panel (pen, brush, font, colours, modes, scale mode) before the
 // drawing and reset after it.
@@ -38,14 +38,13 @@ public:
   CPanelDCs& operator=(const CPanelDCs&) = delete;
 
   CDC* Window() const { return m_window; }
-  CDC* Bitmap() { return m_bitmapDC ? &*m_bitmapDC : nullptr; }
+  CDC* Bitmap() const { return m_panel->BitmapDC(); }
   bool IsPaintDC() const { return m_window == m_panel->m_paintDC; }
 
 private:
   CDrawPanelUnit* m_panel;
   std::optional<CClientDC> m_clientDC;
   CDC* m_window = nullptr;
-  std::optional<CBitmapDC> m_bitmapDC;  // released before the window's
 };
 
 // Draws with op(panel, target) on each target in turn, prepared with the

@@ -90,6 +90,7 @@ struct BitmapDraw {
   CDC dc;
   CBitmap* old;
   explicit BitmapDraw(CDrawPanelUnit* u, bool text = false) : unit(u) {
+    unit->ReleaseBitmapDC();  // a bitmap is selected into one context at a time
     dc.CreateCompatibleDC(nullptr);
     old = dc.SelectObject(&unit->m_bitmap);
     unit->PrepareDC(&dc, text);

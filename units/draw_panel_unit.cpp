@@ -63,7 +63,10 @@ void Repaint(Unit&, HWND live) { Invalidate(live); }
 void SwitchAutoRedraw(Unit& unit, HWND) {
   if (unit.InDesignMode()) return;
   if (unit.m_props.m_autoRedraw == 1) unit.RebuildBitmap(false);
-  else unit.m_bitmap.DeleteObject();
+  else {
+    unit.ReleaseBitmapDC();
+    unit.m_bitmap.DeleteObject();
+  }
 }
 void NewPen(Unit& unit, HWND) { unit.RebuildPen(); }
 void NewBrush(Unit& unit, HWND) { unit.RebuildBrush(); }
@@ -197,14 +200,19 @@ void CDrawPanelUnit::RebuildBitmap(bool keep) {
     PaintBackgroundIn(&target, all, all);
     BITMAP old{};
     bool fitted = BackgroundPicture() && m_props.m_pictureMode == PICTURE_MODE_FIT;
-    if (keep && !fitted && m_bitmap.m_hObject && m_bitmap.GetBitmap(&old) && old.bmWidth > 0 && old.bmHeight > 0) {
-      CBitmapDC source(&windowDC, &m_bitmap);
-      target.BitBlt(0, 0, std::min<int>(width, old.bmWidth), std::min<int>(height, old.bmHeight), &source, 0, 0,
+    if (keep && !fitted && m_bitmap.m_hObject && m_bitmap.GetBitmap(&old) && old.bmWidth > 0 && old.bmHeight > 0)
+      target.BitBlt(0, 0, std::min<int>(width, old.bmWidth), std::min<int>(height, old.bmHeight), BitmapDC(), 0, 0,
                     SRCCOPY);
-    }
   }
+  ReleaseBitmapDC();
   m_bitmap.DeleteObject();
   m_bitmap.Attach(fresh.Detach());
+}
+
+CDC* CDrawPanelUnit::BitmapDC() {
+  if (!HasBitmap()) return nullptr;
+  if (!m_bitmapDC) m_bitmapDC = std::make_unique<CBitmapDC>(nullptr, &m_bitmap);
+  return m_bitmapDC->m_hDC ? m_bitmapDC.get() : nullptr;
 }
 
 void CDrawPanelUnit::PrepareDC(CDC* dc, bool text) {
@@ -287,8 +295,7 @@ LRESULT CDrawPanelUnit::OnPaint(WPARAM, LPARAM) {
     m_bitmap.GetBitmap(&size);
     RECT copied{0, 0, size.bmWidth, size.bmHeight};
     if (!::IntersectRect(&copied, &copied, &area)) return 0;
-    CBitmapDC source(&dc, &m_bitmap);
-    dc.BitBlt(copied.left, copied.top, copied.right - copied.left, copied.bottom - copied.top, &source, copied.left,
+    dc.BitBlt(copied.left, copied.top, copied.right - copied.left, copied.bottom - copied.top, BitmapDC(), copied.left,
               copied.top, SRCCOPY);
     return 0;
   }

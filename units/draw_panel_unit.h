@@ -12,8 +12,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "afxwin.h"
+#include "bitmap_dc.h"
 #include "container_wnd.h"
 #include "draw_panel_props.h"
 #include "picture_record.h"
@@ -44,6 +46,12 @@ public:
   // Whether the unit is drawn in the form designer.
   bool InDesignMode() const { return m_designFlag != 0; }
   bool HasBitmap() const { return m_bitmap.m_hObject != nullptr; }
+  // A memory device context holding the off-screen bitmap, made at its first
+  // use and kept: selecting a bitmap costs more than most drawing on it.
+  // Null without a bitmap. Released before the bitmap is replaced, deleted
+  // or read as a whole (a selected bitmap may not be read).
+  CDC* BitmapDC();
+  void ReleaseBitmapDC() { m_bitmapDC.reset(); }
 
   // Rebuilding the tools from the record (never in design mode).
   void RebuildPen();
@@ -68,6 +76,7 @@ public:
   CBrush m_brush;
   // The font is the base's m_font.
   CBitmap m_bitmap;  // present while auto-redraw is on (outside design mode)
+  std::unique_ptr<CBitmapDC> m_bitmapDC;  // after m_bitmap: it goes first
   uint32_t m_keptWord = 0;  // a property's word before a set, for steps that act on a change
 
 private:
