@@ -1,0 +1,248 @@
+// The printer commands on the test printer (tests/print_peer.h): jobs started
+// without the print dialog and read back as PostScript pages, pictures and
+// text; margins and scale modes by pixel probes; paper and orientation;
+// copies; page turns of the text output; a dropped job; the progress
+// dialog's hold on the program's windows; the paper forms through a printer
+// unit; and every command without a job.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "print_dialog_ids.h"
+#include "print_peer.h"
+#include "printer_program.h"
+#include "scenario.h"
+
+using namespace kotest::printer;
+
+namespace {
+// The first dark pixel of a page's row from the left; -1 when none.
+int FirstDarkX(const Picture* page, int y) {
+  for (int x = 0; x < page->width; ++x)
+    if ((kotest::PagePixel(page, x, y) & 0xFF) < 0x80) return x;
+  return -1;
+}
+
+// A square of 10 mm drawn at (0, 0) in scale mode 1 with the left margin;
+// answers where its left edge lies on the 300-dpi page.
+int SquareLeftEdge(int marginLeft) {
+  kotest::SetOwnWord(kWindow, kPrinter, PRINTER_MARGIN_LEFT, marginLeft);
+  kotest::PrintedJob::Forget();
+  EXPECT_EQ(StartJob(), 1);
+  Command(kPrtDrawRect, {Int(0), Int(0), Int(100), Int(100)});
+  Command(kPrintEnd);
+  kotest::PrintedJob job = kotest::PrintedJob::Read();
+  EXPECT_EQ(job.PageCount(), 1);
+  auto page = job.Page(1, "margin-" + std::to_string(marginLeft));
+  if (!page) return -1;
+  return FirstDarkX(page.get(), 125 + 59);  // the printable area starts 125 pixels down
+}
+}  // namespace
+
+SCENARIO(PrinterCommands, TheLeftMarginMovesDrawingByItsLengthInTheScaleMode) {
+  CPrinterProps props;
+  LoadPrinterProgram(props);
+  int plain = SquareLeftEdge(0), moved = SquareLeftEdge(100);
+  EXPECT_NEAR(plain, 75, 2) << "the printable area's left edge";
+  EXPECT_NEAR(moved - plain, 118, 2) << "10 mm at 300 dpi";
+}
+
+SCENARIO(PrinterCommands, TextReachesThePageInGbkAndPrintTurnsPages) {
+  CPrinterProps props;
+  props.m_jobName = "文字测试";
+  LoadPrinterProgram(props);
+  kotest::PrintedJob::Forget();
+  ASSERT_EQ(StartJob(), 1);
+  int line = AsInt(Command(kPrtGetHeight, {Text("打印")}));
+  ASSERT_GT(line, 0);
+  int height = kotest::GetOwnWord(kWindow, kPrinter, PRINTER_PRINTABLE_HEIGHT);
+  ASSERT_GT(height, 10 * line);
+  // Room for two lines and their gaps, not for three.
+  kotest::SetOwnWord(kWindow, kPrinter, PRINTER_MARGIN_BOTTOM, height - (2 * line + 2 * line / 2));
+  Command(kPrtPrint, {Text("第一行中文"), Text("第二行"), Text("第三行")});
+  EXPECT_EQ(kotest::GetOwnWord(kWindow, kPrinter, PRINTER_PAGE_NUMBER), 2);
+  Command(kPrtWriteData, {Text("接着"), Int(42)});
+  Command(kPrtSay, {Int(500), Int(0), Text("在旁边")});
+  Command(kPrintEnd);
+  kotest::PrintedJob job = kotest::PrintedJob::Read();
+  EXPECT_EQ(job.PageCount(), 2);
+  std::string text = job.Text();
+  for (const char* expected : {"第一行中文", "第二行", "第三行", "接着42", "在旁边"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " in:\n" << text;
+  EXPECT_LT(text.find("第二行"), text.find("第三行"));
+}
+
+SCENARIO(PrinterCommands, PaperAndOrientationReachTheDeviceContext) {
+  CPrinterProps props;
+  LoadPrinterProgram(props);
+  struct Case {
+    int paper, orientation;
+    int width, height;  // 300-dpi pixels
+  } cases[] = {
+      {2, 0, 2479, 3508},  // A4
+      {2, 1, 3508, 2479},  // A4 turned
+      {9, 0, 2550, 3300},  // Letter
+      // System code 10 (A4 small) is no paper of this printer: the application's
+      // printer keeps the last job's paper.
+      {1009, 0, 2550, 3300},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(StartJob(false, {Int(c.paper), Int(c.orientation)}), 1) << c.paper;
+    HDC dc = reinterpret_cast<HDC>(AsInt(Command(kPrtGetHDC)));
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), c.width) << c.paper << "/" << c.orientation;
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), c.height) << c.paper << "/" << c.orientation;
+    Command(kPrintAbort);
+  }
+}
+
+SCENARIO(PrinterCommands, NewCopyStartsAgainFromTheFirstPage) {
+  CPrinterProps props;
+  props.m_fromPage = 3;
+  LoadPrinterProgram(props);
+  EXPECT_EQ(AsInt(Command(kNewCopy)), 0) << "no job";
+  kotest::PrintedJob::Forget();
+  ASSERT_EQ(StartJob(), 1);
+  EXPECT_EQ(kotest::GetOwnWord(kWindow, kPrinter, PRINTER_PAGE_NUMBER), 3);
+  Command(kNewPage);
+  EXPECT_EQ(kotest::GetOwnWord(kWindow, kPrinter, PRINTER_PAGE_NUMBER), 4);
+  EXPECT_EQ(AsInt(Command(kNewCopy)), 1);
+  EXPECT_EQ(kotest::GetOwnWord(kWindow, kPrinter, PRINTER_COPY_NUMBER), 2);
+  EXPECT_EQ(kotest::GetOwnWord(kWindow, kPrinter, PRINTER_PAGE_NUMBER), 3);
+  Command(kPrtDrawRect, {Int(0), Int(0), Int(100), Int(100)});
+  Command(kPrintEnd);
+  EXPECT_EQ(kotest::PrintedJob::Read().PageCount(), 2) << "one page of each copy";
+}
+
+SCENARIO(PrinterCommands, AnAbortedJobLeavesThePortFileUnwritten) {
+  CPrinterProps props;
+  LoadPrinterProgram(props);
+  kotest::PrintedJob::Forget();
+  ASSERT_EQ(StartJob(), 1);
+  Command(kPrtDrawRect, {Int(0), Int(0), Int(100), Int(100)});
+  Command(kPrintAbort);
+  EXPECT_EQ(AsInt(Command(kPrtGetHDC)), 0);
+  EXPECT_TRUE(kotest::PrintedJob::Read().Empty());
+  EXPECT_EQ(kotest::GetOwnWord(kWindow, kPrinter, PRINTER_ABORTED), 0) << "not the dialog's button";
+
+  // The progress dialog's button, pressed while the program prints.
+  ASSERT_EQ(StartJob(true), 1);
+  HWND progress = Unit()->m_progress.m_hWnd;
+  ASSERT_TRUE(IsWindow(progress));
+  PostMessageA(progress, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  Command(kPrtPrint, {Text("一"), Text("二")});
+  EXPECT_EQ(AsInt(Command(kPrtGetHDC)), 0) << "the job ended";
+  EXPECT_FALSE(IsWindow(progress));
+  EXPECT_TRUE(IsWindowEnabled(Form()));
+  EXPECT_EQ(kotest::GetOwnWord(kWindow, kPrinter, PRINTER_ABORTED), 1);
+  EXPECT_TRUE(kotest::PrintedJob::Read().Empty());
+}
+
+SCENARIO(PrinterCommands, TheProgressDialogHoldsTheFormsAndGivesTheirStatesBack) {
+  CPrinterProps props;
+  props.m_jobName = "月报";
+  LoadPrinterProgram(props);
+  ASSERT_TRUE(IsWindowEnabled(Form()));
+  ASSERT_EQ(StartJob(true), 1);
+  HWND progress = Unit()->m_progress.m_hWnd;
+  ASSERT_TRUE(IsWindowVisible(progress));
+  EXPECT_FALSE(IsWindowEnabled(Form()));
+  char text[128] = {};
+  GetDlgItemTextA(progress, IDC_PRINT_JOB_NAME, text, sizeof text);
+  EXPECT_STREQ(text, "月报");
+  GetDlgItemTextA(progress, IDC_PRINT_TARGET, text, sizeof text);
+  EXPECT_EQ(std::string(text).find("Kovert Test Printer 上的 "), 0u) << text;
+  Command(kNewPage);
+  GetDlgItemTextA(progress, IDC_PRINT_PAGE, text, sizeof text);
+  EXPECT_STREQ(text, "2");
+  Command(kPrintEnd);
+  EXPECT_TRUE(IsWindowEnabled(Form()));
+
+  // A form the program had disabled stays disabled.
+  EnableWindow(Form(), FALSE);
+  ASSERT_EQ(StartJob(true), 1);
+  Command(kPrintAbort);
+  EXPECT_FALSE(IsWindowEnabled(Form()));
+}
+
+SCENARIO(PrinterCommands, WithoutAJobNothingIsDrawnAndMeasuresAreZero) {
+  CPrinterProps props;
+  LoadPrinterProgram(props);
+  kotest::PrintedJob::Forget();
+  const std::vector<std::pair<int, std::vector<ValueSlot>>> draws = {
+      {kPrtSetPixel, {Int(1), Int(1), Int(0)}},
+      {kPrtLineTo, {Int(0), Int(0), Int(9), Int(9)}},
+      {kPrtEllipse, {Int(0), Int(0), Int(9), Int(9)}},
+      {kPrtArcTo, {Int(0), Int(0), Int(9), Int(9), Int(0), Int(0), Int(9), Int(9)}},
+      {kPrtDrawRect, {Int(0), Int(0), Int(9), Int(9)}},
+      {kPrtDrawJBRect, {Int(0), Int(0), Int(9), Int(9), Int(1), Int(0), Int(0xFF)}},
+      {kPrtFillRect, {Int(0), Int(0), Int(9), Int(9)}},
+      {kPrtRoundRect, {Int(0), Int(0), Int(9), Int(9), Int(2)}},
+      {kPrtPrint, {Text("x")}},
+      {kPrtSay, {Int(0), Int(0), Text("x")}},
+      {kPrtSetWritePos, {Int(5), Int(5)}},
+      {kPrtDrawPic, {Int(12345), Int(0), Int(0)}},
+  };
+  for (const auto& [command, args] : draws) EXPECT_EQ(AsInt(Command(command, args)), 0) << command;
+  for (int command : {kPrtGetHDC, kNewPage, kNewCopy}) EXPECT_EQ(AsInt(Command(command)), 0) << command;
+  EXPECT_EQ(AsInt(Command(kPrtGetWidth, {Text("宽度")})), 0);
+  EXPECT_EQ(AsInt(Command(kPrtGetHeight, {Text("宽度")})), 0);
+  EXPECT_EQ(AsInt(Command(kPrinterUnitCnv, {Int(100), Int(1)})), 0);
+  EXPECT_EQ(AsInt(Command(kPrtGetPicWidth, {Int(12345)})), 0) << "no picture";
+  Command(kPrintEnd);
+  Command(kPrintAbort);
+  EXPECT_TRUE(kotest::PrintedJob::Read().Empty());
+}
+
+SCENARIO(PrinterCommands, ConversionsAndMeasuresFollowTheScaleMode) {
+  CPrinterProps props;
+  LoadPrinterProgram(props);
+  ASSERT_EQ(StartJob(), 1);
+  struct Case {
+    int mode, value, direction, expected;
+  } cases[] = {
+      {0, 100, 1, 100},  // pixels: unchanged
+      {1, 254, 1, 300},  // 25.4 mm is an inch: 300 printer pixels
+      {1, 254, 2, 300},
+      {1, 300, 3, 254},
+      {3, 300, 4, 100},  // 0.01 inch
+      {5, 1440, 9, 300},  // twips; an unknown direction converts like 1
+  };
+  for (const Case& c : cases) {
+    kotest::SetOwnWord(kWindow, kPrinter, PRINTER_SCALE_MODE, c.mode);
+    EXPECT_NEAR(AsInt(Command(kPrinterUnitCnv, {Int(c.value), Int(c.direction)})), c.expected, 1)
+        << c.mode << "/" << c.direction;
+  }
+  // The printable width of A4 (2479 - 75 - 50 pixels) in 0.1 mm, less the margins.
+  kotest::SetOwnWord(kWindow, kPrinter, PRINTER_SCALE_MODE, 1);
+  EXPECT_EQ(kotest::GetOwnWord(kWindow, kPrinter, PRINTER_PRINTABLE_WIDTH), 1990);
+  kotest::SetOwnWord(kWindow, kPrinter, PRINTER_MARGIN_LEFT, 100);
+  kotest::SetOwnWord(kWindow, kPrinter, PRINTER_MARGIN_RIGHT, 93);
+  EXPECT_EQ(kotest::GetOwnWord(kWindow, kPrinter, PRINTER_PRINTABLE_WIDTH), 1797);
+  Command(kPrintAbort);
+}
+
+SCENARIO(PrinterCommands, PaperFormsThroughThePrinterUnit) {
+  CPrinterProps props;
+  LoadPrinterProgram(props);
+  std::vector<std::string> forms = AsTexts(Command(kPrtGetCustomPaperTypes));
+  EXPECT_NE(std::find(forms.begin(), forms.end(), "A4"), forms.end());
+  EXPECT_EQ(AsText(Command(kPrinterGetDeviceName)), "Kovert Test Printer") << "the default printer, kept";
+  int32_t measures[6] = {7, 7, 7, 7, 7, 7};
+  auto sizeOf = [&](const char* name) {
+    std::vector<ValueSlot> args{Text(name)};
+    for (int32_t& m : measures) args.push_back(Of(TYPE_INT | TYPE_ARRAY_FLAG, &m));
+    return AsInt(Command(kPrtGetCustomPaperTypeSize, args));
+  };
+  EXPECT_EQ(sizeOf("A4"), 1);
+  EXPECT_EQ(measures[0], 2100);
+  EXPECT_EQ(measures[1], 2970);
+  for (int32_t& m : measures) m = 7;
+  EXPECT_EQ(sizeOf("没有这种纸"), 0);
+  for (int32_t m : measures) EXPECT_EQ(m, 0) << "the variables are zeroed";
+  // Wine answers adding and deleting without storing anything.
+  EXPECT_EQ(AsInt(Command(kPrtSetCustomPaperType, {Text("票据"), Int(2410), Int(1400)})), 1);
+  EXPECT_EQ(AsInt(Command(kPrtDeleteCustomPaperType, {Text("票据")})), 1);
+  EXPECT_EQ(AsInt(Command(kPrtSetCustomPaperType, {Text(""), Int(2410), Int(1400)})), 0) << "no name";
+}
