@@ -7,13 +7,18 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "print_dialog_ids.h"
+#include "runtime_values.h"
 #include "print_peer.h"
 #include "printer_program.h"
 #include "scenario.h"
+#include "thread_dialog.h"
 
 using namespace kotest::printer;
 
@@ -245,4 +250,148 @@ SCENARIO(PrinterCommands, PaperFormsThroughThePrinterUnit) {
   EXPECT_EQ(AsInt(Command(kPrtSetCustomPaperType, {Text("票据"), Int(2410), Int(1400)})), 1);
   EXPECT_EQ(AsInt(Command(kPrtDeleteCustomPaperType, {Text("票据")})), 1);
   EXPECT_EQ(AsInt(Command(kPrtSetCustomPaperType, {Text(""), Int(2410), Int(1400)})), 0) << "no name";
+}
+
+namespace {
+// A 24-bit BMP of one colour, bottom-up rows.
+std::vector<uint8_t> SolidBmp(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+  const int stride = (width * 3 + 3) & ~3;
+  std::vector<uint8_t> bmp(54 + stride * height, 0);
+  auto put = [&](int at, uint32_t v, int size) {
+    for (int i = 0; i < size; ++i) bmp[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put(2, static_cast<uint32_t>(bmp.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, width, 4);
+  put(22, height, 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(34, stride * height, 4);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = &bmp[54 + y * stride + x * 3];
+      p[0] = b;
+      p[1] = g;
+      p[2] = r;
+    }
+  return bmp;
+}
+
+// An integer array value (dimension count, its size, the elements), kept for
+// the test's run.
+ValueSlot IntArray(std::vector<int32_t> values) {
+  static std::deque<std::vector<int32_t>> kept;
+  std::vector<int32_t>& block = kept.emplace_back(std::vector<int32_t>{1, static_cast<int32_t>(values.size())});
+  block.insert(block.end(), values.begin(), values.end());
+  return Of(TYPE_INT | TYPE_ARRAY_FLAG, block.data());
+}
+}  // namespace
+
+// Scale mode 0 counts printer pixels from the printable area's corner, which
+// lies at (75, 125) on the 300-dpi page: every shape is probed where it must
+// and must not have ink.
+SCENARIO(PrinterCommands, EachShapeLandsWhereItsCoordinatesSay) {
+  CPrinterProps props;
+  props.m_scaleMode = 0;
+  props.m_brushColour = 0;  // filled shapes are solid black
+  LoadPrinterProgram(props);
+  kotest::PrintedJob::Forget();
+  ASSERT_EQ(StartJob(), 1);
+  const int picture = AsInt(Call(213, {Of(TYPE_BYTES, AllocByteSet(SolidBmp(40, 20, 0, 0, 0).data(), 54 + 120 * 20))}));
+  ASSERT_NE(picture, 0);
+  EXPECT_EQ(AsInt(Command(kPrtGetPicWidth, {Int(picture)})), 40);
+  struct Probe {
+    int x, y;
+    bool ink;
+  };
+  struct Case {
+    const char* what;
+    int command;
+    std::vector<ValueSlot> args;
+    std::vector<Probe> probes;
+  };
+  const std::vector<Case> cases = {
+      // Wine's PostScript driver puts no ink on the page for a single point.
+      {"pixel", kPrtSetPixel, {Int(100), Int(100), Int(0)}, {{104, 100, false}}},
+      {"line", kPrtLineTo, {Int(200), Int(100), Int(400), Int(100)}, {{300, 100, true}, {300, 104, false}}},
+      {"ellipse", kPrtEllipse, {Int(700), Int(250), Int(500), Int(50)}, {{600, 150, true}, {505, 55, false}}},
+      {"rectangle", kPrtDrawRect, {Int(800), Int(50), Int(1000), Int(250)}, {{900, 150, true}, {1004, 150, false}}},
+      {"filled", kPrtFillRect, {Int(1100), Int(50), Int(1300), Int(250)}, {{1200, 150, true}}},
+      {"one column", kPrtFillRect, {Int(1400), Int(50), Int(1400), Int(250)}, {{1400, 150, true}, {1403, 150, false}}},
+      {"round", kPrtRoundRect, {Int(100), Int(400), Int(300), Int(600), Int(100)}, {{200, 500, true}, {103, 403, false}}},
+      // A quarter from 0 to 90 degrees, counterclockwise: the upper right.
+      {"pie", kPrtPie, {Int(400), Int(400), Int(600), Int(600), Int(600), Int(500), Int(500), Int(400)},
+       {{540, 460, true}, {460, 540, false}}},
+      // Seven numbers are three points.
+      {"polygon", kPrtPolygon, {IntArray({700, 400, 900, 400, 700, 600, 900})}, {{730, 430, true}, {880, 580, false}}},
+      {"two points only", kPrtPolygon, {IntArray({1000, 400, 1200, 400, 1000, 600}), Int(2)}, {{1030, 430, false}}},
+      {"picture", kPrtDrawPic, {Int(picture), Int(1300), Int(400)}, {{1320, 410, true}, {1345, 410, false}}},
+      {"picture stretched", kPrtDrawPic, {Int(picture), Int(1300), Int(500), Int(80), Int(40)},
+       {{1370, 530, true}, {1385, 530, false}}},
+  };
+  for (const Case& c : cases) Command(c.command, c.args);
+  // A gradient from red to blue, top to bottom (mode 1).
+  Command(kPrtDrawJBRect, {Int(100), Int(700), Int(400), Int(100), Int(1), Int(0x0000FF), Int(0xFF0000)});
+  Command(kPrintEnd);
+  kotest::PrintedJob job = kotest::PrintedJob::Read();
+  auto page = job.Page(1, "shapes");
+  ASSERT_TRUE(page);
+  auto dark = [&](int x, int y) { return (kotest::PagePixel(page.get(), 75 + x, 125 + y) & 0xFF) < 0x80; };
+  for (const Case& c : cases)
+    for (const Probe& p : c.probes) EXPECT_EQ(dark(p.x, p.y), p.ink) << c.what << " at " << p.x << "," << p.y;
+  uint32_t top = kotest::PagePixel(page.get(), 75 + 250, 125 + 703);
+  uint32_t bottom = kotest::PagePixel(page.get(), 75 + 250, 125 + 797);
+  EXPECT_GT((top >> 16) & 0xFF, 0xC0) << std::hex << top;
+  EXPECT_LT(top & 0xFF, 0x40) << std::hex << top;
+  EXPECT_GT(bottom & 0xFF, 0xC0) << std::hex << bottom;
+  EXPECT_LT((bottom >> 16) & 0xFF, 0x40) << std::hex << bottom;
+}
+
+// A handler of the program may close the form while a command handles
+// waiting messages: the command stops, the job ends and is printed.
+SCENARIO(PrinterCommands, TheFormClosedWhilePrintingStopsTheCommand) {
+  CPrinterProps props;
+  LoadPrinterProgram(props);
+  kotest::PrintedJob::Forget();
+  ASSERT_EQ(StartJob(), 1);
+  Command(kPrtPrint, {Text("第一页")});
+  PostMessageA(Form(), WM_CLOSE, 0, 0);
+  Command(kPrtPrint, {Text("不会印出")});
+  EXPECT_EQ(Unit(), nullptr);
+  kotest::PrintedJob job = kotest::PrintedJob::Read();
+  EXPECT_EQ(job.PageCount(), 1);
+  std::string text = job.Text();
+  EXPECT_NE(text.find("第一页"), std::string::npos);
+  EXPECT_EQ(text.find("不会印出"), std::string::npos) << "stopped before its line";
+}
+
+// The system's print dialog, answered by a second thread as a user would.
+SCENARIO(PrinterCommands, ThePrintDialogStartsOrCancelsTheJob) {
+  CPrinterProps props;
+  props.m_copies = -1;  // left to the dialog: the setting stays as it is
+  LoadPrinterProgram(props);
+  DWORD self = GetCurrentThreadId();
+  auto answerWith = [self](int button) {
+    return std::thread([self, button] {
+      HWND dialog = kotest::WaitForThreadDialog(self);
+      if (!dialog) return;
+      Sleep(200);
+      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    });
+  };
+  std::thread user = answerWith(IDCANCEL);
+  EXPECT_EQ(AsInt(Command(kPrintStart)), 0) << "cancelled";
+  user.join();
+  EXPECT_EQ(AsInt(Command(kPrtGetHDC)), 0);
+
+  user = answerWith(IDOK);
+  EXPECT_EQ(AsInt(Command(kPrintStart, {Bool(true), Bool(false)})), 1);
+  user.join();
+  EXPECT_NE(AsInt(Command(kPrtGetHDC)), 0);
+  EXPECT_EQ(AsText(Command(kPrinterGetDeviceName)), "Kovert Test Printer");
+  EXPECT_EQ(kotest::GetOwnWord(kWindow, kPrinter, PRINTER_COPIES), -1);
+  Command(kPrintAbort);
 }

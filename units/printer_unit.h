@@ -4,8 +4,6 @@
 // the progress dialog. The printer commands start, draw on and end jobs
 // through the services below; a window that sends UWM_GET_PRINTER_HOOKS to
 // the unit can draw into the running job itself (printer_hooks.h).
-//
-// Not done yet: the print dialog and the output-file dialog of a job start.
 #pragma once
 #include <windows.h>
 
