@@ -85,7 +85,11 @@ SCENARIO(PrinterCommands, PaperAndOrientationReachTheDeviceContext) {
   struct Case {
     int paper, orientation;
     int width, height;  // 300-dpi pixels
+    int paperWidth = 0, paperHeight = 0;  // 0.1 mm, for paper -1
   } cases[] = {
+      // A user size of A4's measures (the test printer's driver offers no
+      // other user sizes: the runtime's own 241 x 140 mm cannot be seen here).
+      {-1, 0, 2479, 3508, 2100, 2970},
       {2, 0, 2479, 3508},  // A4
       {2, 1, 3508, 2479},  // A4 turned
       {9, 0, 2550, 3300},  // Letter
@@ -94,7 +98,9 @@ SCENARIO(PrinterCommands, PaperAndOrientationReachTheDeviceContext) {
       {1009, 0, 2550, 3300},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(StartJob(false, {Int(c.paper), Int(c.orientation)}), 1) << c.paper;
+    std::vector<ValueSlot> paper{Int(c.paper), Int(c.orientation)};
+    if (c.paperWidth) paper.insert(paper.end(), {Int(c.paperWidth), Int(c.paperHeight)});
+    ASSERT_EQ(StartJob(false, paper), 1) << c.paper;
     HDC dc = reinterpret_cast<HDC>(AsInt(Command(kPrtGetHDC)));
     EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), c.width) << c.paper << "/" << c.orientation;
     EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), c.height) << c.paper << "/" << c.orientation;
@@ -394,4 +400,48 @@ SCENARIO(PrinterCommands, ThePrintDialogStartsOrCancelsTheJob) {
   EXPECT_EQ(AsText(Command(kPrinterGetDeviceName)), "Kovert Test Printer");
   EXPECT_EQ(kotest::GetOwnWord(kWindow, kPrinter, PRINTER_COPIES), -1);
   Command(kPrintAbort);
+}
+
+namespace {
+// The leftmost and rightmost ink of a band of a page's rows; {-1, -1} when blank.
+std::pair<int, int> InkAcross(const Picture* page, int top, int bottom) {
+  std::pair<int, int> ink{-1, -1};
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < page->width; ++x)
+      if ((kotest::PagePixel(page, x, y) & 0xFF) < 0x80) {
+        if (ink.first < 0 || x < ink.first) ink.first = x;
+        ink.second = std::max(ink.second, x);
+      }
+  return ink;
+}
+}  // namespace
+
+// Print, WriteData and Say start where the write position or their own
+// coordinates say (margins added); Say leaves the position alone, WriteData
+// continues on the line.
+SCENARIO(PrinterCommands, TextStartsAtTheWritePosition) {
+  CPrinterProps props;
+  props.m_scaleMode = 0;
+  props.m_marginLeft = 50;
+  LoadPrinterProgram(props);
+  kotest::PrintedJob::Forget();
+  ASSERT_EQ(StartJob(), 1);
+  const int width = AsInt(Command(kPrtGetWidth, {Text("WW")})), height = AsInt(Command(kPrtGetHeight, {Text("WW")}));
+  ASSERT_GT(width, 0);
+  Command(kPrtSetWritePos, {Int(1000), Int(1000)});
+  Command(kPrtPrint, {Text("WW")});
+  Command(kPrtSay, {Int(200), Int(1500), Text("WW")});
+  Command(kPrtWriteData, {Text("WW")});
+  Command(kPrtWriteData, {Text("WW")});
+  Command(kPrintEnd);
+  auto page = kotest::PrintedJob::Read().Page(1, "write-position");
+  ASSERT_TRUE(page);
+  const int left = 75 + 50, top = 125;
+  auto printed = InkAcross(page.get(), top + 1000, top + 1000 + height);
+  EXPECT_NEAR(printed.first, left + 1000, 15);
+  EXPECT_NEAR(printed.second, left + 1000 + width, 15);
+  EXPECT_NEAR(InkAcross(page.get(), top + 1500, top + 1500 + height).first, left + 200, 15) << "Say at its point";
+  auto written = InkAcross(page.get(), top + 1000 + height + 2, top + 1000 + 2 * height + 2);
+  EXPECT_NEAR(written.first, left + 1000, 15) << "the line below Print's";
+  EXPECT_NEAR(written.second, left + 1000 + 2 * width, 15) << "the second WriteData right after the first";
 }
