@@ -13,12 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include "print_dialog.h"
 #include "print_dialog_ids.h"
 #include "runtime_values.h"
 #include "print_peer.h"
 #include "printer_program.h"
 #include "scenario.h"
 #include "thread_dialog.h"
+#include "win_app.h"
 
 using namespace kotest::printer;
 
@@ -444,4 +446,46 @@ SCENARIO(PrinterCommands, TextStartsAtTheWritePosition) {
   auto written = InkAcross(page.get(), top + 1000 + height + 2, top + 1000 + 2 * height + 2);
   EXPECT_NEAR(written.first, left + 1000, 15) << "the line below Print's";
   EXPECT_NEAR(written.second, left + 1000 + 2 * width, 15) << "the second WriteData right after the first";
+}
+
+// A break is a carriage return or a line feed, together with one line feed
+// after it; Print always ends its value's last line.
+SCENARIO(PrinterCommands, PrintCountsLinesByTheirBreaks) {
+  CPrinterProps props;
+  props.m_scaleMode = 0;  // printer pixels: the write position reads as the lines' heights
+  LoadPrinterProgram(props);
+  ASSERT_EQ(StartJob(), 1);
+  const int line = AsInt(Command(kPrtGetHeight, {Text("W")})) + 2;  // the gap of 2 pixels
+  struct Case {
+    const char* text;
+    int lines;
+  } cases[] = {{"a\r\nb", 2}, {"a\n\nb", 2}, {"a\r\rb", 3}, {"", 1}, {"a\r\n", 1}, {"甲\n乙\r丙", 3}};
+  for (const Case& c : cases) {
+    Command(kPrtSetWritePos, {Int(0), Int(0)});
+    Command(kPrtPrint, {Text(c.text)});
+    EXPECT_EQ(Unit()->m_writePos.y, c.lines * line) << c.text;
+    EXPECT_EQ(Unit()->m_writePos.x, 0) << c.text;
+  }
+  Command(kPrintAbort);
+}
+
+// The unit's copies and collation go into the printer's device mode; 0 copies
+// are sent as 1.
+SCENARIO(PrinterCommands, CopiesAndCollationReachTheDeviceMode) {
+  CPrinterProps props;
+  props.m_copies = 0;
+  LoadPrinterProgram(props);
+  auto mode = [] {
+    CGlobalLock<DEVMODEA> m(AfxGetApp()->m_hDevMode);
+    return m ? std::pair<int, int>{m->dmCopies, m->dmCollate} : std::pair<int, int>{-1, -1};
+  };
+  ASSERT_EQ(StartJob(), 1);
+  EXPECT_EQ(mode().first, 1);
+  EXPECT_EQ(kotest::GetOwnWord(kWindow, kPrinter, PRINTER_COPIES), 0) << "no dialog read back";
+  Command(kPrintAbort);
+  kotest::SetOwnWord(kWindow, kPrinter, PRINTER_COPIES, 3);
+  kotest::SetOwnWord(kWindow, kPrinter, PRINTER_COLLATE, 1);
+  ASSERT_EQ(StartJob(), 1);
+  EXPECT_EQ(mode(), (std::pair<int, int>{3, DMCOLLATE_TRUE}));
+  Command(kPrintAbort);
 }
