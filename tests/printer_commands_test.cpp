@@ -489,3 +489,52 @@ SCENARIO(PrinterCommands, CopiesAndCollationReachTheDeviceMode) {
   EXPECT_EQ(mode(), (std::pair<int, int>{3, DMCOLLATE_TRUE}));
   Command(kPrintAbort);
 }
+
+namespace {
+// The test printer's port moved for the life of the object, then put back.
+class MovedPort {
+public:
+  explicit MovedPort(const std::string& port) : m_old(kotest::TestPrinterPort()) { m_moved = Set(port); }
+  ~MovedPort() {
+    if (m_moved) Set(m_old);
+  }
+  bool Moved() const { return m_moved; }
+
+private:
+  static bool Set(const std::string& port) {
+    std::string name = kotest::DefaultPrinterName();
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSA access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterA(name.data(), &printer, &access)) return false;
+    DWORD needed = 0;
+    GetPrinterA(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed ? needed : 1);
+    bool set = false;
+    if (needed && GetPrinterA(printer, 2, info.data(), needed, &needed)) {
+      auto* p2 = reinterpret_cast<PRINTER_INFO_2A*>(info.data());
+      p2->pPortName = const_cast<char*>(port.c_str());
+      p2->pSecurityDescriptor = nullptr;
+      set = SetPrinterA(printer, 2, info.data(), 0) && kotest::TestPrinterPort() == port;
+    }
+    ClosePrinter(printer);
+    return set;
+  }
+  std::string m_old;
+  bool m_moved = false;
+};
+}  // namespace
+
+// A port file whose folder does not exist: the document cannot start, so
+// the job start answers 0 with the progress dialog closed again and the form
+// taking input.
+SCENARIO(PrinterCommands, APortInAMissingFolderLeavesNoJobAndTheFormEnabled) {
+  CPrinterProps props;
+  LoadPrinterProgram(props);
+  std::string port = kotest::TestPrinterPort();
+  MovedPort moved(port.substr(0, port.find_last_of('\\')) + "\\no-such-folder\\job.ps");
+  ASSERT_TRUE(moved.Moved());
+  EXPECT_EQ(StartJob(true), 0);
+  EXPECT_EQ(AsInt(Command(kPrtGetHDC)), 0);
+  EXPECT_TRUE(IsWindowEnabled(Form()));
+  EXPECT_FALSE(Unit()->ProgressShown());
+}
