@@ -96,6 +96,13 @@ TEST(PrinterProps, ArchiveIsPinnedByteForByteAndRefusesANewerVersion) {
   EXPECT_EQ(kotest::SaveRecord(back), bytes);
   EXPECT_EQ(back.m_pageNumber, 1);
 
+  // A damaged pen width is bounded as a program's would be.
+  std::vector<uint8_t> wide = bytes;
+  wide[16] = wide[17] = wide[18] = 0xFF;
+  wide[19] = 0x7F;
+  ASSERT_EQ(LoadUnitProps(&back, wide.data(), static_cast<int>(wide.size())), 1);
+  EXPECT_EQ(back.m_penWidth, 32767);
+
   bytes[0] = 2;
   EXPECT_EQ(LoadUnitProps(&back, bytes.data(), static_cast<int>(bytes.size())), 0) << "a newer version";
   Host host;

@@ -44,6 +44,7 @@ enum PrinterProperty : int {
 constexpr int kPrinterPropsVersion = 1;
 constexpr int32_t kHighestCopies = 65535;
 constexpr int32_t kHighestPageNumber = 32767;
+constexpr int32_t kHighestPrinterPenWidth = 32767;
 
 class CPrinterProps : public CUnitProps {
 public:

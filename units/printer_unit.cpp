@@ -29,7 +29,6 @@ using Row = UnitProperty<Unit>;
 constexpr char kClassName[] = "_OV_Printer";
 constexpr int kHighestPenStyle = 6;
 constexpr int kHighestDrawMode = 15;
-constexpr int kHighestPenWidth = 32767;
 
 // Pen style 0 is the alternate-pixel pen; unlike the drawing panel's it keeps its width.
 constexpr int kPenStyles[] = {PS_ALTERNATE, PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_INSIDEFRAME};
@@ -94,7 +93,7 @@ constexpr Row kPrinterProperties[] = {
     Prop<Unit, PROP_TYPE_CHOICE, &P::m_scaleMode>().Highest(5).Then(&NewFont),
     Prop<Unit, PROP_TYPE_CHOICE, &P::m_penStyle>().Highest(kHighestPenStyle).Then(&NewPen),
     Prop<Unit, PROP_TYPE_CHOICE, &P::m_drawMode>().Highest(kHighestDrawMode),
-    Prop<Unit, PROP_TYPE_INT, &P::m_penWidth>().Highest(kHighestPenWidth).Then(&NewPen),
+    Prop<Unit, PROP_TYPE_INT, &P::m_penWidth>().Highest(kHighestPrinterPenWidth).Then(&NewPen),
     Prop<Unit, PROP_TYPE_COLOR, &P::m_penColour>().Then(&NewPen),
     Prop<Unit, PROP_TYPE_CHOICE, &P::m_brushStyle>().Highest(kHighestBrushStyle).Then(&NewBrush),
     Prop<Unit, PROP_TYPE_COLOR, &P::m_brushColour>().Then(&NewBrush),
