@@ -541,3 +541,31 @@ SCENARIO(PrinterCommands, APortInAMissingFolderLeavesNoJobAndTheFormEnabled) {
   EXPECT_TRUE(IsWindowEnabled(Form()));
   EXPECT_FALSE(Unit()->ProgressShown());
 }
+
+// The progress dialog's button pressed by another thread while a long Print
+// runs: the command stops before its next line and the job is dropped.
+SCENARIO(PrinterCommands, TheAbortButtonStopsALongPrint) {
+  CPrinterProps props;
+  LoadPrinterProgram(props);
+  kotest::PrintedJob::Forget();
+  ASSERT_EQ(StartJob(true), 1);
+  HWND progress = Unit()->m_progress.m_hWnd;
+  std::thread user([progress] {
+    char page[16] = {};
+    for (int waited = 0; waited < 20000 && std::string(page) != "3"; waited += 5) {
+      Sleep(5);
+      GetDlgItemTextA(progress, IDC_PRINT_PAGE, page, sizeof page);  // answered while Print handles messages
+    }
+    PostMessageA(progress, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  std::vector<ValueSlot> lines(3000, Text("一行又一行"));
+  Command(kPrtPrint, lines);
+  user.join();
+  EXPECT_EQ(AsInt(Command(kPrtGetHDC)), 0);
+  EXPECT_EQ(kotest::GetOwnWord(kWindow, kPrinter, PRINTER_ABORTED), 1);
+  EXPECT_TRUE(IsWindowEnabled(Form()));
+  EXPECT_TRUE(kotest::PrintedJob::Read().Empty());
+  ASSERT_EQ(StartJob(false), 1);
+  EXPECT_EQ(kotest::GetOwnWord(kWindow, kPrinter, PRINTER_ABORTED), 0) << "until the next job";
+  Command(kPrintAbort);
+}
