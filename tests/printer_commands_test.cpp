@@ -20,6 +20,7 @@
 #include "printer_program.h"
 #include "scenario.h"
 #include "thread_dialog.h"
+#include "unit_picture_bytes.h"
 #include "win_app.h"
 
 using namespace kotest::printer;
@@ -261,33 +262,6 @@ SCENARIO(PrinterCommands, PaperFormsThroughThePrinterUnit) {
 }
 
 namespace {
-// A 24-bit BMP of one colour, bottom-up rows.
-std::vector<uint8_t> SolidBmp(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
-  const int stride = (width * 3 + 3) & ~3;
-  std::vector<uint8_t> bmp(54 + stride * height, 0);
-  auto put = [&](int at, uint32_t v, int size) {
-    for (int i = 0; i < size; ++i) bmp[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  put(2, static_cast<uint32_t>(bmp.size()), 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, width, 4);
-  put(22, height, 4);
-  put(26, 1, 2);
-  put(28, 24, 2);
-  put(34, stride * height, 4);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      uint8_t* p = &bmp[54 + y * stride + x * 3];
-      p[0] = b;
-      p[1] = g;
-      p[2] = r;
-    }
-  return bmp;
-}
-
 // An integer array value (dimension count, its size, the elements), kept for
 // the test's run.
 ValueSlot IntArray(std::vector<int32_t> values) {
@@ -308,7 +282,8 @@ SCENARIO(PrinterCommands, EachShapeLandsWhereItsCoordinatesSay) {
   LoadPrinterProgram(props);
   kotest::PrintedJob::Forget();
   ASSERT_EQ(StartJob(), 1);
-  const int picture = AsInt(Call(213, {Of(TYPE_BYTES, AllocByteSet(SolidBmp(40, 20, 0, 0, 0).data(), 54 + 120 * 20))}));
+  const std::vector<uint8_t> black = kotest::SolidBmp(40, 20, 0);
+  const int picture = AsInt(Call(213, {Of(TYPE_BYTES, AllocByteSet(black.data(), static_cast<int>(black.size())))}));
   ASSERT_NE(picture, 0);
   EXPECT_EQ(AsInt(Command(kPrtGetPicWidth, {Int(picture)})), 40);
   struct Probe {
