@@ -3,8 +3,8 @@
 // its PropertyInfo state word. InitCoreDataTypes builds the tables from them,
 // and each unit's own property table is checked against its type's rows when
 // it compiles.
-// The drawing panel's rows from own index 7 on are written by its unit's
-// initialiser. Not yet done: the printer's from own index 2 on.
+// The drawing panel's rows from own index 7 on and the printer's from own
+// index 2 on are written by their units' initialisers.
 #pragma once
 #include <cstddef>
 

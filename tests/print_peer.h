@@ -5,7 +5,12 @@
 // folder, to look at and to probe) and into text.
 #pragma once
 #include <windows.h>
+// The spooler names one of its functions as the core names the printer's
+// property table; the function goes by another name here, so that printer
+// tests can include both.
+#define PrinterProperties SpoolerPrinterProperties
 #include <winspool.h>
+#undef PrinterProperties
 
 #include <cstdint>
 #include <fstream>

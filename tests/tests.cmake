@@ -301,3 +301,8 @@ kovert_test(variant_commands_test SOURCES variant_commands_test.cpp LIBS kruntim
 kovert_test(printing_routines_test SOURCES printing_routines_test.cpp LIBS kruntime)
 kovert_test(printer_test SOURCES printer_test.cpp LIBS kruntime)
 set_tests_properties(printer_test PROPERTIES RESOURCE_LOCK "printer;desktop")
+# The printer unit and its commands, on the same printer.
+kovert_test(printer_unit_test SCENARIOS SOURCES printer_unit_test.cpp LIBS kruntime kobuild)
+set_tests_properties(printer_unit_test PROPERTIES RESOURCE_LOCK "printer;desktop")
+kovert_test(printer_commands_test SCENARIOS SOURCES printer_commands_test.cpp LIBS kruntime kobuild)
+set_tests_properties(printer_commands_test PROPERTIES RESOURCE_LOCK "printer;desktop")

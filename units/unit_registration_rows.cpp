@@ -24,6 +24,7 @@
 #include "month_calendar_unit.h"
 #include "pic_box_unit.h"
 #include "pic_btn_unit.h"
+#include "printer_unit.h"
 #include "process_bar_unit.h"
 #include "scroll_bar_unit.h"
 #include "serial_port_unit.h"
@@ -59,6 +60,7 @@ constexpr UnitRegistrationRow kUnitRows[] = {
     {CORE_SPIN, SpinGetInterface},
     {CORE_TIMER, TimerGetInterface},
     {CORE_SERIAL_PORT, SerialPortGetInterface},
+    {CORE_PRINTER, PrinterGetInterface},
     {CORE_CLIENT, ClientGetInterface},
     {CORE_SERVER, ServerGetInterface},
     {CORE_LABEL, LabelGetInterface},
@@ -85,6 +87,7 @@ constexpr UnitRegistrationRow kUnitRows[] = {
 struct UnitRegistration {
   UnitRegistration() {
     InitDrawPanelPropertyTable();
+    InitPrinterUnitType();
     for (const UnitRegistrationRow& row : kUnitRows) RegisterUnitInterface(row.type, row.interfaceFn);
     RegisterTabCurrentPage(&TabCurrentPageOf);
   }

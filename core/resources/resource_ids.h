@@ -10,3 +10,4 @@
 #define IDB_SERIAL_PORT_DESIGN 1083  // the serial port in a design host
 #define IDB_CLIENT_DESIGN 1081  // the client unit in a design host
 #define IDB_SERVER_DESIGN 1082  // the server unit in a design host
+#define IDB_PRINTER_DESIGN 1035  // the printer in a design host
