@@ -1,12 +1,22 @@
-// The brushes of the drawing units' brush-style property: hollow, solid, six
-// hatches and 48 monochrome patterns. The drawing panel and the printer
-// share them.
+// The pens and brushes of the drawing units' pen-style and brush-style
+// properties: seven pen styles; hollow, solid, six hatches and 48
+// monochrome brush patterns. The drawing panel and the printer share them.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
 
 class CBrush;
+
+constexpr int kHighestPenStyle = 6;
+// The system pen style of pen-style choice 0-6 (clamped): 0 the
+// alternate-pixel pen, then solid, dash, dot, dash-dot, dash-dot-dot and
+// inside-frame.
+inline int SystemPenStyle(int choice) {
+  constexpr int kStyles[kHighestPenStyle + 1] = {PS_ALTERNATE, PS_SOLID,      PS_DASH,       PS_DOT,
+                                                 PS_DASHDOT,   PS_DASHDOTDOT, PS_INSIDEFRAME};
+  return kStyles[choice < 0 ? 0 : choice > kHighestPenStyle ? kHighestPenStyle : choice];
+}
 
 constexpr int kBrushPatternCount = 48;
 constexpr int kFirstPatternStyle = 8;  // style 8 is pattern 0

@@ -26,9 +26,7 @@ using P = CDrawPanelProps;
 using Row = UnitProperty<Unit>;
 constexpr char kClassName[] = "_OV_DrawPanel";
 
-// Pen style 0 is the alternate-pixel pen, always one pixel wide.
-constexpr int kPenStyles[] = {PS_ALTERNATE, PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_INSIDEFRAME};
-static_assert(std::size(kPenStyles) == kHighestPanelPenStyle + 1);
+static_assert(kHighestPanelPenStyle == kHighestPenStyle);
 
 // Logical units per inch of scale modes 1-5, for the font height.
 constexpr double kUnitsPerInch[] = {253.8071065989848, 2538.0710659898477, 100, 1000, 1440};
@@ -158,7 +156,8 @@ void CDrawPanelUnit::RebuildPen() {
   if (InDesignMode()) return;
   m_pen.DeleteObject();
   int style = ClampChoice(m_props.m_penStyle, kHighestPanelPenStyle);
-  m_pen.CreatePen(kPenStyles[style], style == 0 ? 0 : m_props.m_penWidth, m_props.m_penColour);
+  // The alternate-pixel pen is always one pixel wide.
+  m_pen.CreatePen(SystemPenStyle(style), style == 0 ? 0 : m_props.m_penWidth, m_props.m_penColour);
 }
 
 void CDrawPanelUnit::RebuildBrush() {

@@ -27,12 +27,8 @@ using Unit = CPrinterUnit;
 using P = CPrinterProps;
 using Row = UnitProperty<Unit>;
 constexpr char kClassName[] = "_OV_Printer";
-constexpr int kHighestPenStyle = 6;
 constexpr int kHighestDrawMode = 15;
 
-// Pen style 0 is the alternate-pixel pen; unlike the drawing panel's it keeps its width.
-constexpr int kPenStyles[] = {PS_ALTERNATE, PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_INSIDEFRAME};
-static_assert(std::size(kPenStyles) == kHighestPenStyle + 1);
 
 // The font height of a point in scale modes 1-5 (logical units, negative:
 // character height); mode 0 counts the printer's own pixels.
@@ -182,8 +178,8 @@ CPrinterUnit* CPrinterUnit::ProcessMessages() {
 void CPrinterUnit::RebuildPen() {
   if (InDesignMode()) return;
   m_pen.DeleteObject();
-  int style = std::clamp(m_props.m_penStyle, 0, kHighestPenStyle);
-  m_pen.CreatePen(kPenStyles[style], m_props.m_penWidth, m_props.m_penColour);
+  // Unlike the drawing panel's, the alternate-pixel pen keeps its width here.
+  m_pen.CreatePen(SystemPenStyle(m_props.m_penStyle), m_props.m_penWidth, m_props.m_penColour);
 }
 
 void CPrinterUnit::RebuildBrush() {
