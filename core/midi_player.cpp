@@ -266,11 +266,13 @@ int CMidiPlayer::Stop(int reopen) {
     m_stream = nullptr;
     m_inDevice = 0;
     if (reopen && m_data) {
-      if (!OpenStream()) result = 0;
+      // Rewound first: buffers filled at the song's end would be queued empty,
+      // and the device can hand an empty one back before Play starts it.
       if (!m_loop) {
         Rewind();
         m_fillStatus = 0;
       }
+      if (!OpenStream()) result = 0;
     }
   }
   if (old) ::midiStreamClose(old);
