@@ -9,6 +9,7 @@
 #include "command_args.h"
 #include "command_functions.h"
 #include "draw_panel_targets.h"
+#include "drawing_args.h"
 #include "scale_conversions.h"
 
 using namespace cmdargs;

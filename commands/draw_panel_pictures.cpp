@@ -13,6 +13,7 @@
 #include "command_args.h"
 #include "command_functions.h"
 #include "draw_panel_targets.h"
+#include "drawing_args.h"
 #include "picture_drawing.h"
 #include "request_codes.h"
 #include "runtime_values.h"
@@ -21,12 +22,6 @@
 using namespace cmdargs;
 
 namespace {
-Picture* PictureArg(int argc, const ValueSlot* args, int i) {
-  const int32_t handle = ArgInt(argc, args, i);
-  if (SendRequest(REQ_IS_PICTURE, handle, 0) != 1) return nullptr;
-  return reinterpret_cast<Picture*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle)));
-}
-
 // The picture's size in the panel's scale mode; 0 x 0 for no picture.
 SIZE PictureSize(int argc, ValueSlot* args) {
   CDrawPanelUnit* panel = PanelArg(argc, args);

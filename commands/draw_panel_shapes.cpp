@@ -10,9 +10,9 @@
 #include "command_args.h"
 #include "command_functions.h"
 #include "draw_panel_targets.h"
+#include "drawing_args.h"
 #include "gradient_fill.h"
 #include "scale_conversions.h"
-#include "value_services.h"
 
 using namespace cmdargs;
 
@@ -41,18 +41,6 @@ void DrawArcShape(int argc, ValueSlot* args, ArcFn arc) {
             y2 = ArgInt(argc, args, 8);
   DrawRectShape(argc, args,
                 [&](CDC* dc, const RECT& r) { arc(*dc, r.left, r.top, r.right, r.bottom, x1, y1, x2, y2); });
-}
-
-// The points of an integer array in pairs, at most `limit` of them.
-std::vector<POINT> PolygonPoints(const ValueSlot& array, int limit) {
-  std::vector<POINT> points;
-  if (array.type != (TYPE_INT | TYPE_ARRAY_FLAG)) return points;
-  int count = 0;
-  const auto* elements = static_cast<const int32_t*>(GetArrayElements(SlotValue<const void*>(array), &count));
-  if (!elements || count <= 0) return points;
-  const int pairs = std::min(count / 2, limit);
-  for (int i = 0; i < pairs; ++i) points.push_back({elements[2 * i], elements[2 * i + 1]});
-  return points;
 }
 }  // namespace
 
@@ -115,13 +103,7 @@ extern "C" void __cdecl CmdRoundRect(ValueSlot*, int argc, ValueSlot* args) {
 // Filled with the brush the target holds, at least one device pixel high
 // and wide (FillRect leaves out the right and bottom edges).
 extern "C" void __cdecl CmdFillRect(ValueSlot*, int argc, ValueSlot* args) {
-  DrawRectShape(argc, args, [](CDC* dc, const RECT& r) {
-    RECT device = RectToDevice(*dc, r);
-    if (device.top == device.bottom) ++device.bottom;
-    if (device.left == device.right) ++device.right;
-    const RECT fill = RectToLogical(*dc, device);
-    ::FillRect(*dc, &fill, static_cast<HBRUSH>(::GetCurrentObject(*dc, OBJ_BRUSH)));
-  });
+  DrawRectShape(argc, args, [](CDC* dc, const RECT& r) { FillAtLeastAPixel(*dc, r); });
 }
 
 // An integer array of x, y pairs; argument 2, when given and smaller, the

@@ -1,7 +1,6 @@
 #include "draw_panel_targets.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "command_args.h"
 #include "scale_conversions.h"
@@ -35,12 +34,4 @@ RECT RectToLogical(HDC dc, const RECT& device) {
 RECT RectToDevice(HDC dc, const RECT& logical) {
   POINT a = ToDevice(dc, {logical.left, logical.top}), b = ToDevice(dc, {logical.right, logical.bottom});
   return {a.x, a.y, b.x, b.y};
-}
-
-DWORD RasterOpArg(int argc, const ValueSlot* args, int i) {
-  constexpr DWORD kModes[] = {SRCCOPY, NOTSRCCOPY, SRCINVERT, SRCPAINT, SRCAND};
-  if (!ArgGiven(argc, args, i)) return SRCCOPY;
-  const int32_t mode = ArgInt(argc, args, i);
-  if (mode >= 1 && mode <= static_cast<int32_t>(std::size(kModes))) return kModes[mode - 1];
-  return static_cast<DWORD>(mode);
 }

@@ -1,6 +1,6 @@
 // What the drawing panel's commands share: the panel argument, the device
 // contexts a drawing command draws on, rectangles in logical units and the
-// raster operations of the picture and copy commands.
+// raster operations of the picture and copy commands (drawing_args.h).
 //
 // A drawing command draws first into the off-screen bitmap of an
 // auto-redraw panel (through the memory device context the panel keeps for
@@ -69,7 +69,3 @@ void DrawOnPanel(CDrawPanelUnit* panel, bool text, Op&& op) {
 RECT Normalised(RECT rect);
 RECT RectToLogical(HDC dc, const RECT& device);
 RECT RectToDevice(HDC dc, const RECT& logical);
-
-// The raster operation of a mode argument: omitted SRCCOPY, 1-5 the copy,
-// inverted copy, invert, paint and and operations, any other value itself.
-DWORD RasterOpArg(int argc, const ValueSlot* args, int i);

@@ -14,6 +14,7 @@
 #include "command_args.h"
 #include "command_functions.h"
 #include "draw_panel_targets.h"
+#include "drawing_args.h"
 #include "scale_conversions.h"
 #include "unit_support.h"
 #include "value_text.h"
@@ -49,14 +50,9 @@ public:
       if (EachOnALine(m_kind)) Line(text, 0, false);
       return;
     }
-    while (*text) {
-      // Double-byte characters never hold a carriage return or line feed byte.
-      const size_t length = std::strcspn(text, "\r\n");
-      const char* next = text + length;
-      const bool ended = *next != '\0';
-      if (ended && *++next == '\n') ++next;
-      Line(text, static_cast<int>(length), ended);
-      text = next;
+    for (std::string_view rest(text); !rest.empty();) {
+      const TextLine line = NextTextLine(rest);
+      Line(line.text.data(), static_cast<int>(line.text.size()), line.broken);
     }
   }
 

@@ -12,6 +12,7 @@
 
 #include "command_args.h"
 #include "command_functions.h"
+#include "drawing_args.h"
 #include "gradient_fill.h"
 #include "picture_drawing.h"
 #include "printer_unit.h"
@@ -30,47 +31,12 @@ bool IsText(Op op) { return op == Op::Print || op == Op::WriteData || op == Op::
 
 CPrinterUnit* PrinterArg(int argc, ValueSlot* args) { return dynamic_cast<CPrinterUnit*>(ArgUnit(argc, args, 0)); }
 
-// The raster operation of a picture's mode argument (omitted: a plain copy).
-DWORD RasterOperation(int argc, ValueSlot* args, int i) {
-  if (!ArgGiven(argc, args, i)) return SRCCOPY;
-  static const DWORD kModes[] = {SRCCOPY, NOTSRCCOPY, SRCINVERT, SRCPAINT, SRCAND};
-  int32_t mode = ArgInt(argc, args, i);
-  return mode >= 1 && mode <= 5 ? kModes[mode - 1] : static_cast<DWORD>(mode);
-}
-
-const Picture* PictureArg(int argc, ValueSlot* args, int i) {
-  int32_t handle = ArgInt(argc, args, i);
-  return handle && SendRequest(REQ_IS_PICTURE, handle, 0) ? reinterpret_cast<const Picture*>(handle) : nullptr;
-}
-
 // Arguments first..first+3 as a normalised rectangle, shifted by the margins.
 RECT ShiftedRect(int argc, ValueSlot* args, int first, POINT shift) {
   int x1 = ArgInt(argc, args, first), y1 = ArgInt(argc, args, first + 1);
   int x2 = ArgInt(argc, args, first + 2), y2 = ArgInt(argc, args, first + 3);
   return {std::min(x1, x2) + shift.x, std::min(y1, y2) + shift.y, std::max(x1, x2) + shift.x,
           std::max(y1, y2) + shift.y};
-}
-
-void FillAtLeastAPixel(HDC dc, RECT r) {
-  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
-  ::LPtoDP(dc, corners, 2);
-  if (corners[0].y == corners[1].y) ++corners[1].y;
-  if (corners[0].x == corners[1].x) ++corners[1].x;
-  ::DPtoLP(dc, corners, 2);
-  RECT filled{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-  ::FillRect(dc, &filled, static_cast<HBRUSH>(::GetCurrentObject(dc, OBJ_BRUSH)));
-}
-
-void DrawPolygon(HDC dc, int argc, ValueSlot* args, POINT shift) {
-  int elements = 0;
-  const auto* values =
-      ArgGiven(argc, args, 1) ? static_cast<const int32_t*>(GetArrayElements(SlotValue<void*>(args[1]), &elements)) : nullptr;
-  int count = values ? elements / 2 : 0;
-  if (ArgGiven(argc, args, 2)) count = std::min(count, ArgInt(argc, args, 2));
-  if (count < 2) return;
-  std::vector<POINT> points(count);
-  for (int i = 0; i < count; ++i) points[i] = {values[2 * i] + shift.x, values[2 * i + 1] + shift.y};
-  ::Polygon(dc, points.data(), count);
 }
 
 // Position in the scale mode (margins added) and size converted to device
@@ -101,28 +67,8 @@ void DrawPic(HDC dc, int argc, ValueSlot* args, POINT shift) {
   ::SetMapMode(dc, MM_TEXT);
   CDC target;
   target.Attach(dc);
-  DrawPicture(const_cast<Picture*>(picture), &target, at.x, at.y, size.cx, size.cy, RasterOperation(argc, args, 6));
+  DrawPicture(const_cast<Picture*>(picture), &target, at.x, at.y, size.cx, size.cy, static_cast<int>(RasterOpArg(argc, args, 6)));
   target.Detach();
-}
-
-// One line of a value: where it ends and whether a break ended it (a break
-// character followed by a line feed is one break).
-struct Line {
-  std::string_view text;
-  bool broken;
-};
-Line NextLine(std::string_view& rest) {
-  size_t end = rest.find_first_of("\r\n");
-  if (end == std::string_view::npos) {
-    Line line{rest, false};
-    rest = {};
-    return line;
-  }
-  Line line{rest.substr(0, end), true};
-  size_t next = end + 1;
-  if (next < rest.size() && rest[next] == '\n') ++next;
-  rest.remove_prefix(next);
-  return line;
 }
 
 // The page's usable height: the printable height less the top and bottom margins.
@@ -169,7 +115,7 @@ CPrinterUnit* OutputText(CPrinterUnit* unit, Op op, int argc, ValueSlot* args, P
       unit = unit->ProcessMessages();
       if (!unit || !unit->JobRunning()) return nullptr;
       dc = unit->m_printerDC;
-      Line line = NextLine(rest);
+      TextLine line = NextTextLine(rest);
       SIZE extent = empty;
       if (!line.text.empty())
         ::GetTextExtentPoint32A(dc, line.text.data(), static_cast<int>(line.text.size()), &extent);
@@ -232,7 +178,12 @@ void PrinterDrawCommand(int argc, ValueSlot* args, Op op) {
       shape(dc, r.left, r.top, r.right, r.bottom, x1, y1, x2, y2);
       break;
     }
-    case Op::Polygon: DrawPolygon(dc, argc, args, shift); break;
+    case Op::Polygon: {
+      const int limit = ArgGiven(argc, args, 2) ? arg(2) : INT32_MAX;
+      const std::vector<POINT> points = PolygonPoints(ArgSlot(argc, args, 1), limit, shift);
+      if (points.size() >= 2) ::Polygon(dc, points.data(), static_cast<int>(points.size()));
+      break;
+    }
     case Op::GradientRect: DrawGradient(dc, argc, args, shift); break;
     case Op::DrawPic: DrawPic(dc, argc, args, shift); break;
     case Op::Print:
