@@ -34,7 +34,6 @@ CMidiPlayer::~CMidiPlayer() {
 
 void CMidiPlayer::ResetMembers() {
   m_data = nullptr;
-  m_size = 0;
   m_header = {};
   m_tracks.clear();
   m_owner = nullptr;
@@ -60,7 +59,6 @@ int CMidiPlayer::Open(const void* data, int size, HWND owner) {
     return 0;
   }
   m_data = bytes;
-  m_size = size;
   m_owner = owner;
   return OpenStream();
 }

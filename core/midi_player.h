@@ -85,7 +85,6 @@ private:
   std::mutex m_fillLock;          // the tracks and buffers while a refill runs
 
   const uint8_t* m_data = nullptr;  // non-null: a song is open
-  int m_size = 0;
   MidiSongHeader m_header;
   std::vector<MidiTrackCursor> m_tracks;
   HWND m_owner = nullptr;

@@ -1,6 +1,8 @@
 // The RIFF WAVE walk (see wave_chunks.h).
 #include "wave_chunks.h"
 
+#include "file_routines.h"
+
 #include <cstring>
 
 namespace {
@@ -39,7 +41,7 @@ WaveChunks Walk(const uint8_t* bytes, uint32_t length, bool padded) {
 
 bool FindWaveChunks(const void* bytes, int length, WaveChunks& found) {
   auto* p = static_cast<const uint8_t*>(bytes);
-  if (!p || length < 36 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) return false;
+  if (!p || length < 36 || !IsWaveData(p, length)) return false;
   found = Walk(p, static_cast<uint32_t>(length), false);
   if (!found.format || !found.samples) found = Walk(p, static_cast<uint32_t>(length), true);
   return found.format && found.samples;

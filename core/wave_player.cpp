@@ -60,7 +60,6 @@ struct WavePlayback {
   int nextBuffer = 0;
   DWORD sent = 0;
   HANDLE thread = nullptr;
-  DWORD threadId = 0;
   HANDLE bufferSemaphore = nullptr;
   HANDLE stopEvent = nullptr;
   std::mutex lock;
@@ -224,7 +223,7 @@ int PlayWave(const void* bytes, int length, int repeat) {
     return 0;
   }
   if (OpenWaveOut(&wave->device, reinterpret_cast<WAVEFORMATEX*>(format.data()), wave.get()) != 1) return 0;
-  wave->thread = CreateThread(nullptr, 0, &WaveFeederThread, wave.get(), CREATE_SUSPENDED, &wave->threadId);
+  wave->thread = CreateThread(nullptr, 0, &WaveFeederThread, wave.get(), CREATE_SUSPENDED, nullptr);
   if (!wave->thread) return 0;
   // In the list before the feeder runs, so that a stop right after this call reaches it.
   try {

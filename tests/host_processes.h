@@ -4,6 +4,7 @@
 // test watches /proc through drive Z:. Every wait is bounded.
 #pragma once
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,18 @@ bool WaitUntil(DWORD ms, Condition condition) {
     Sleep(10);
   }
   return true;
+}
+
+// The threads this process has now.
+inline int ThreadsOfThisProcess() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  int count = 0;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+  CloseHandle(snapshot);
+  return count;
 }
 
 // Runs a shell command line on the host without waiting for it.

@@ -186,7 +186,7 @@ TEST_F(MidiPlayerTest, AReadErrorMidSongPlaysWhatWasQueued) {
     bool still = now > 0 && now == seen;
     seen = now;
     if (still) Sleep(200);
-    return still && now == seen;
+    return still;
   }, 3000);
   Sleep(200);
   std::vector<MidiLine> data = log_.Data();

@@ -3,7 +3,6 @@
 // read through ko_GetMP3PlayState, and every wait has a bound. Each scenario
 // is a fresh runtime with a program whose hidden form is the unit argument.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
@@ -65,15 +64,6 @@ bool WaitForState(int state, DWORD ms = 20000) {
   return kotest::WaitUntil(ms, [&] { return State() == state; });
 }
 
-// Bytes the device has written into the newest capture so far (the header
-// counted), whether or not its stream is closed.
-uint64_t CapturedBytes(const kotest::SoundCaptures& captures) {
-  std::vector<std::string> files = captures.Files();
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (files.empty() || !GetFileAttributesExA(files.back().c_str(), GetFileExInfoStandard, &data)) return 0;
-  return (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
-}
-
 // The tone's length in seconds and its frequency, measured between its
 // first and last loud samples.
 struct Tone {
@@ -91,16 +81,6 @@ void ExpectTone1k(const kotest::CapturedWave& wave) {
   EXPECT_NEAR(tone.seconds, 0.5, 0.030) << wave.path;
 }
 
-int ThreadsOfThisProcess() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof entry;
-  int count = 0;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-  CloseHandle(snapshot);
-  return count;
-}
 }  // namespace
 
 // The tone plays once, as encoded: 1 kHz for half a second, the codec's
@@ -168,20 +148,20 @@ SCENARIO(Mp3Commands, PauseHoldsTheCapture) {
   ASSERT_TRUE(WaitForState(kStateFinished));
   ASSERT_EQ(captures.WaitForClosed(1).size(), 1u);
   Call(kPlayMP3, {});
-  const int threadsBefore = ThreadsOfThisProcess();
+  const int threadsBefore = kotest::ThreadsOfThisProcess();
   captures.Clear();
 
   Call(kPlayMP3, {Int(1), Name(kTone6s)});
-  ASSERT_TRUE(kotest::WaitUntil(5000, [&] { return CapturedBytes(captures) > 44 + 20000; }));
+  ASSERT_TRUE(kotest::WaitUntil(5000, [&] { return captures.NewestBytes() > 44 + 20000; }));
   Call(kPausePlayMP3, {});
   EXPECT_EQ(State(), kStatePaused);
   Sleep(300);  // what the device had taken before the pause
-  uint64_t held = CapturedBytes(captures);
+  uint64_t held = captures.NewestBytes();
   Sleep(700);
-  EXPECT_EQ(CapturedBytes(captures), held) << "the capture grew during the pause";
+  EXPECT_EQ(captures.NewestBytes(), held) << "the capture grew during the pause";
   Call(kUnPausePlayMP3, {});
   EXPECT_EQ(State(), kStatePlaying);
-  EXPECT_TRUE(kotest::WaitUntil(3000, [&] { return CapturedBytes(captures) > held + 20000; }));
+  EXPECT_TRUE(kotest::WaitUntil(3000, [&] { return captures.NewestBytes() > held + 20000; }));
 
   Call(kPausePlayMP3, {});
   DWORD start = GetTickCount();
@@ -190,8 +170,8 @@ SCENARIO(Mp3Commands, PauseHoldsTheCapture) {
   auto closed = captures.WaitForClosed(1);
   ASSERT_EQ(closed.size(), 1u);
   EXPECT_LT(MeasureTone(closed[0]).seconds, 5.5) << "the play went on after its removal";
-  EXPECT_TRUE(kotest::WaitUntil(3000, [&] { return ThreadsOfThisProcess() <= threadsBefore; }))
-      << ThreadsOfThisProcess() << " threads, " << threadsBefore << " before the play";
+  EXPECT_TRUE(kotest::WaitUntil(3000, [&] { return kotest::ThreadsOfThisProcess() <= threadsBefore; }))
+      << kotest::ThreadsOfThisProcess() << " threads, " << threadsBefore << " before the play";
 }
 
 // Every play removes the one before it: the long tone ends early when the
@@ -200,7 +180,7 @@ SCENARIO(Mp3Commands, ANewPlayRemovesTheOldPlayerFirst) {
   kotest::SoundCaptures captures;
   LoadProgram();
   Call(kPlayMP3, {Int(1), Name(kTone6s)});
-  ASSERT_TRUE(kotest::WaitUntil(5000, [&] { return CapturedBytes(captures) > 44 + 44100; }));  // half a second
+  ASSERT_TRUE(kotest::WaitUntil(5000, [&] { return captures.NewestBytes() > 44 + 44100; }));  // half a second
   uint32_t first = theApp.m_mp3Player;
   Call(kSyncPlayMP3, {Name(kTone1k)});
   EXPECT_NE(theApp.m_mp3Player, first);

@@ -3,13 +3,13 @@
 // and closing the window ends the animation thread.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "gif_codec.h"
+#include "host_processes.h"
 #include "picture_fixtures.h"
 #include "picture_wnd.h"
 #include "wnd.h"
@@ -145,18 +145,6 @@ TEST(GifDecoder, ControlValuesCarryOverToImagesWithoutOne) {
 
 // ---- windows ----
 
-int ThreadCount() {
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof entry;
-  int count = 0;
-  if (Thread32First(snap, &entry)) do {
-      if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-    } while (Thread32Next(snap, &entry));
-  CloseHandle(snap);
-  return count;
-}
-
 void Pump() {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -213,14 +201,14 @@ TEST(PictureWindow, SingleImageNeverStartsAThread) {
 
 TEST(PictureWindow, AnimationFollowsDelaysAndEndsWithTheWindow) {
   auto gif = FixtureBytes("animated.gif");
-  const int before = ThreadCount();
+  const int before = kotest::ThreadsOfThisProcess();
   CPictureWnd* wnd = OpenPictureWindow(gif);
   HWND window = wnd->m_hWnd;
   ASSERT_EQ(wnd->m_singleFrame, 0);
   wnd->Invalidate(FALSE);
   wnd->UpdateWindow();  // the first paint starts the animation
   EXPECT_EQ(wnd->m_state, ANIM_RUNNING);
-  EXPECT_EQ(ThreadCount(), before + 1);
+  EXPECT_EQ(kotest::ThreadsOfThisProcess(), before + 1);
 
   // Sample the colour for 3.4 s; each frame is shown for 1 s.
   struct Sample {
@@ -256,8 +244,8 @@ TEST(PictureWindow, AnimationFollowsDelaysAndEndsWithTheWindow) {
 
   wnd->DestroyWindow();  // deletes the object after stopping the thread
   EXPECT_FALSE(IsWindow(window));
-  int after = ThreadCount();
-  for (int i = 0; i < 300 && after != before; ++i) Sleep(10), after = ThreadCount();
+  int after = kotest::ThreadsOfThisProcess();
+  for (int i = 0; i < 300 && after != before; ++i) Sleep(10), after = kotest::ThreadsOfThisProcess();
   EXPECT_EQ(after, before);
 }
 TEST(PictureWindow, LayoutRectangles) {

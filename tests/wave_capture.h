@@ -131,17 +131,26 @@ public:
   bool WaitForBytes(size_t bytes, DWORD timeoutMs = 20000) const {
     DWORD start = GetTickCount();
     for (;;) {
-      for (const std::string& path : Files()) {
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow >= 44 + bytes)
-          return true;
-      }
+      for (const std::string& path : Files())
+        if (FileBytes(path) >= 44 + bytes) return true;
       if (GetTickCount() - start >= timeoutMs) return false;
       Sleep(20);
     }
   }
 
+  // Bytes the device has written into the newest capture so far (the
+  // header counted), whether or not its stream is closed.
+  uint64_t NewestBytes() const {
+    std::vector<std::string> files = Files();
+    return files.empty() ? 0 : FileBytes(files.back());
+  }
+
 private:
+  static uint64_t FileBytes(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  }
   std::string folder_;
 };
 
