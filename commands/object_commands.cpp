@@ -16,15 +16,14 @@
 #include "library_info.h"
 #include "object_args.h"
 #include "request_codes.h"
-#include "runtime_app.h"
 #include "runtime_values.h"
 #include "type_library_file.h"
 #include "window_objects.h"
+#include "unit_contract.h"
 
 using namespace cmdargs;
 
 namespace {
-constexpr UINT UWM_GET_CONTROL_IUNKNOWN = 0x81F5;
 
 // A braced text is a class or interface id; anything else a program id.
 bool ClassIdOf(const char* text, CLSID* id) {
@@ -77,9 +76,8 @@ IUnknown* SourceInterface(int argc, const ValueSlot* args, int i) {
     ComObjectHolder* holder = HolderArg(argc, args, i);
     return holder ? holder->object : nullptr;
   }
-  const DataTypeInfo* info = theApp.GetDataTypeInfo(type, nullptr);
   constexpr uint32_t kHost = DTF_WINDOW_UNIT | DTF_HOSTS_WINDOWS;
-  if (!info || (DataTypeState(info) & kHost) != kHost) return nullptr;
+  if ((ArgTypeState(argc, args, i) & kHost) != kHost) return nullptr;
   UnitRef unit = ArgUnitRef(argc, args, i);
   int object = SendRequest(REQ_FIND_UNIT, static_cast<int>(unit.windowId), static_cast<int>(unit.unitId));
   HWND window = object ? HandleOfWindowObject(static_cast<uint32_t>(object)) : nullptr;

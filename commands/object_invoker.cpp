@@ -16,6 +16,7 @@
 #include "com_values.h"
 #include "command_args.h"
 #include "member_binding.h"
+#include "object_args.h"
 #include "object_error.h"
 
 using namespace cmdargs;
@@ -116,7 +117,7 @@ int32_t ErrorOfInvoke(HRESULT hr) {
 int32_t Invoke(ValueSlot* result, int argc, ValueSlot* args, InvokeMode mode) {
   CByteBuffer nameBuffer;
   wchar_t* name = AnsiToWide(ArgText(argc, args, 1), nameBuffer);
-  const auto* holder = ArgGiven(argc, args, 0) ? SlotValue<ComObjectHolder*>(args[0]) : nullptr;
+  const ComObjectHolder* holder = HolderArg(argc, args, 0);
   if (!holder || !holder->object) return OBJERR_EMPTY;
 
   Held<IDispatch> dispatch;

@@ -140,6 +140,9 @@ constexpr UINT UWM_LABEL_MESSAGE = 0x8075;
 constexpr UINT UWM_UNITS_READY = 0x8076;
 constexpr UINT UWM_DATE_CHANGED = 0x8099;
 constexpr UINT UWM_PAINT_BACKGROUND = 0x8389;
+// Sent to a unit hosting an ActiveX control: answers the control's IUnknown
+// (no reference added), or 0.
+constexpr UINT UWM_GET_CONTROL_IUNKNOWN = 0x81F5;
 constexpr UINT UWM_DESIGN_SHOW_PAGE = 0x83F2;  // to a design host: show the tab (wParam)'s page
 constexpr LRESULT kPaintBackgroundAnswer = 20141111;
 

@@ -8,9 +8,7 @@
 #include <cstdint>
 
 #include "library_info.h"
-
-// Answered with the hosted control's IUnknown (no reference added), or 0.
-constexpr UINT UWM_GET_CONTROL_IUNKNOWN = 0x81F5;
+#include "unit_contract.h"
 
 // The unit's create entry, for the control of that class: the runtime's
 // window object of the new window, or null.

@@ -20,10 +20,10 @@
 #include "runtime_app.h"
 #include "scenario.h"
 #include "temp_dir.h"
+#include "unit_contract.h"
 
 namespace {
 using InitCtl2Fn = const char*(__stdcall*)(const char*, LibraryInfo**, uint32_t*);
-constexpr UINT kGetControlUnknown = 0x81F5;
 
 std::string Braced(const GUID& guid) {
   wchar_t wide[40];
@@ -295,7 +295,7 @@ SCENARIO(ComponentWrappers, TheScriptControlRunsOnAForm) {
     EXPECT_EQ(LastError(), 0);
   }
 
-  auto* control = reinterpret_cast<IUnknown*>(SendMessageA(host, kGetControlUnknown, 0, 0));
+  auto* control = reinterpret_cast<IUnknown*>(SendMessageA(host, UWM_GET_CONTROL_IUNKNOWN, 0, 0));
   ASSERT_NE(control, nullptr);
   IDispatch* dispatch = nullptr;
   ASSERT_EQ(control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)), S_OK);

@@ -26,11 +26,10 @@
 #include "win_form_unit.h"
 #include "window_objects.h"
 #include "window_registry.h"
+#include "unit_contract.h"
 
 namespace {
 
-// Answered by hosted ActiveX controls of other libraries with the control's IUnknown.
-constexpr UINT UWM_GET_CONTROL_IUNKNOWN = 0x81F5;
 constexpr UINT kLastKeyMessage = 0x108;  // WM_KEYFIRST..0x108: the key messages looked at here
 constexpr uint32_t kKeyTab = VK_TAB, kKeyShiftTab = KEY_SHIFT | VK_TAB;
 
