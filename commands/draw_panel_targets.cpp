@@ -31,7 +31,3 @@ RECT RectToLogical(HDC dc, const RECT& device) {
   return {a.x, a.y, b.x, b.y};
 }
 
-RECT RectToDevice(HDC dc, const RECT& logical) {
-  POINT a = ToDevice(dc, {logical.left, logical.top}), b = ToDevice(dc, {logical.right, logical.bottom});
-  return {a.x, a.y, b.x, b.y};
-}

@@ -68,4 +68,3 @@ void DrawOnPanel(CDrawPanelUnit* panel, bool text, Op&& op) {
 // left <= right and top <= bottom.
 RECT Normalised(RECT rect);
 RECT RectToLogical(HDC dc, const RECT& device);
-RECT RectToDevice(HDC dc, const RECT& logical);

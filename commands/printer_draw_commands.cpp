@@ -15,10 +15,9 @@
 #include "drawing_args.h"
 #include "gradient_fill.h"
 #include "picture_drawing.h"
+#include "printer_args.h"
 #include "printer_unit.h"
-#include "request_codes.h"
 #include "scale_conversions.h"
-#include "value_services.h"
 #include "value_text.h"
 
 using namespace cmdargs;
@@ -28,8 +27,6 @@ enum class Op { SetPixel, LineTo, Ellipse, Arc, Chord, Pie, Rectangle, GradientR
                 Print, WriteData, Say, DrawPic };
 
 bool IsText(Op op) { return op == Op::Print || op == Op::WriteData || op == Op::Say; }
-
-CPrinterUnit* PrinterArg(int argc, ValueSlot* args) { return dynamic_cast<CPrinterUnit*>(ArgUnit(argc, args, 0)); }
 
 // Arguments first..first+3 as a normalised rectangle, shifted by the margins.
 RECT ShiftedRect(int argc, ValueSlot* args, int first, POINT shift) {
@@ -41,7 +38,7 @@ RECT ShiftedRect(int argc, ValueSlot* args, int first, POINT shift) {
 
 // Position in the scale mode (margins added) and size converted to device
 // pixels, then drawn in pixels.
-void DrawGradient(HDC dc, int argc, ValueSlot* args, POINT shift) {
+void DrawGradient(CDC& dc, int argc, ValueSlot* args, POINT shift) {
   POINT at = ToDevice(dc, {ArgInt(argc, args, 1) + shift.x, ArgInt(argc, args, 2) + shift.y});
   SIZE size = SizeToDevice(dc, {ArgInt(argc, args, 3), ArgInt(argc, args, 4)});
   ::SetMapMode(dc, MM_TEXT);
@@ -50,30 +47,18 @@ void DrawGradient(HDC dc, int argc, ValueSlot* args, POINT shift) {
   int mode = std::clamp(ArgInt(argc, args, 5, 2), 1, 8);
   std::vector<COLORREF> colours;
   for (int i = 6; i < argc; ++i) colours.push_back(static_cast<COLORREF>(ArgInt(argc, args, i)));
-  CDC target;
-  target.Attach(dc);
-  CGradientFill fill;
-  fill.FillRect(&target, &rect, nullptr, mode, colours.data(), static_cast<int>(colours.size()), SRCCOPY);
-  target.Detach();
+  CGradientFill().FillRect(&dc, &rect, nullptr, mode, colours.data(), static_cast<int>(colours.size()), SRCCOPY);
 }
 
-void DrawPic(HDC dc, int argc, ValueSlot* args, POINT shift) {
-  const Picture* picture = PictureArg(argc, args, 1);
+void DrawPic(CDC& dc, int argc, ValueSlot* args, POINT shift) {
+  Picture* picture = PictureArg(argc, args, 1);
   if (!picture) return;
   POINT at = ToDevice(dc, {ArgInt(argc, args, 2) + shift.x, ArgInt(argc, args, 3) + shift.y});
   SIZE size = SizeToDevice(dc, {ArgInt(argc, args, 4), ArgInt(argc, args, 5)});
   if (!ArgGiven(argc, args, 4)) size.cx = -1;
   if (!ArgGiven(argc, args, 5)) size.cy = -1;
   ::SetMapMode(dc, MM_TEXT);
-  CDC target;
-  target.Attach(dc);
-  DrawPicture(const_cast<Picture*>(picture), &target, at.x, at.y, size.cx, size.cy, static_cast<int>(RasterOpArg(argc, args, 6)));
-  target.Detach();
-}
-
-// The page's usable height: the printable height less the top and bottom margins.
-int UsableHeight(CPrinterUnit* unit) {
-  return unit->PrintableSize().cy - unit->m_props.m_marginTop - unit->m_props.m_marginBottom;
+  DrawPicture(picture, &dc, at.x, at.y, size.cx, size.cy, static_cast<int>(RasterOpArg(argc, args, 6)));
 }
 
 // Print's page turn; false when the job ended.
@@ -104,7 +89,7 @@ CPrinterUnit* OutputText(CPrinterUnit* unit, Op op, int argc, ValueSlot* args, P
   }
   SIZE empty{};
   ::GetTextExtentPoint32A(dc, "W", 1, &empty);
-  const int usable = op == Op::Print ? UsableHeight(unit) : 0;
+  const int usable = op == Op::Print ? unit->InsideMargins().cy : 0;
   for (int i = first; i < argc; ++i) {
     char buffer[kValueTextSize];
     const char* text = ArgGiven(argc, args, i) ? ValueTextOf(args[i], buffer) : "";
@@ -184,8 +169,8 @@ void PrinterDrawCommand(int argc, ValueSlot* args, Op op) {
       if (points.size() >= 2) ::Polygon(dc, points.data(), static_cast<int>(points.size()));
       break;
     }
-    case Op::GradientRect: DrawGradient(dc, argc, args, shift); break;
-    case Op::DrawPic: DrawPic(dc, argc, args, shift); break;
+    case Op::GradientRect: DrawGradient(unit->m_printerDC, argc, args, shift); break;
+    case Op::DrawPic: DrawPic(unit->m_printerDC, argc, args, shift); break;
     case Op::Print:
     case Op::WriteData:
     case Op::Say: unit = OutputText(unit, op, argc, args, shift); break;

@@ -15,6 +15,7 @@
 #include "file_dialog.h"
 #include "print_dialog.h"
 #include "printer_page.h"
+#include "printer_args.h"
 #include "printer_unit.h"
 #include "request_codes.h"
 #include "scale_conversions.h"
@@ -25,7 +26,6 @@ using namespace cmdargs;
 namespace {
 constexpr char kUnnamedJob[] = "未命名打印作业";
 
-CPrinterUnit* PrinterArg(int argc, ValueSlot* args) { return dynamic_cast<CPrinterUnit*>(ArgUnit(argc, args, 0)); }
 
 // Arguments 3-6 of a job start edited into the device mode the dialog starts
 // from; answers whether a user paper size was set (to be set again when the

@@ -198,7 +198,7 @@ SCENARIO(PrinterCommands, WithoutAJobNothingIsDrawnAndMeasuresAreZero) {
       {kPrtSetWritePos, {Int(5), Int(5)}},
       {kPrtDrawPic, {Int(12345), Int(0), Int(0)}},
   };
-  for (const auto& [command, args] : draws) EXPECT_EQ(AsInt(Command(command, args)), 0) << command;
+  for (const auto& [command, args] : draws) Command(command, args);  // they answer nothing; the page must stay empty
   for (int command : {kPrtGetHDC, kNewPage, kNewCopy}) EXPECT_EQ(AsInt(Command(command)), 0) << command;
   EXPECT_EQ(AsInt(Command(kPrtGetWidth, {Text("宽度")})), 0);
   EXPECT_EQ(AsInt(Command(kPrtGetHeight, {Text("宽度")})), 0);

@@ -34,8 +34,6 @@ constexpr int kDrawPanelPropsVersion = 1;
 constexpr int kHighestPanelBorder = 5;
 constexpr int kHighestPanelPictureMode = 2;  // natural, tiled, fitted
 constexpr int kHighestScaleMode = 5;         // pixels, 0.1 mm, 0.01 mm, 0.01 inch, 0.001 inch, twips
-constexpr int kHighestPanelPenStyle = 6;
-constexpr int kHighestDrawMode = 15;         // the raster operation is the mode plus 1
 constexpr int kHighestPenWidth = 32767;
 
 class CDrawPanelProps : public CUnitProps {

@@ -26,8 +26,6 @@ using P = CDrawPanelProps;
 using Row = UnitProperty<Unit>;
 constexpr char kClassName[] = "_OV_DrawPanel";
 
-static_assert(kHighestPanelPenStyle == kHighestPenStyle);
-
 // Logical units per inch of scale modes 1-5, for the font height.
 constexpr double kUnitsPerInch[] = {253.8071065989848, 2538.0710659898477, 100, 1000, 1440};
 
@@ -111,7 +109,7 @@ constexpr Row kDrawPanelProperties[] = {
     ChangingProp<PROP_TYPE_CHOICE, &P::m_pictureMode, &Repaint>().Highest(kHighestPanelPictureMode),
     ChangingProp<PROP_TYPE_BOOL, &P::m_autoRedraw, &SwitchAutoRedraw>(),
     ChangingProp<PROP_TYPE_CHOICE, &P::m_scaleMode, &NewFont>().Highest(kHighestScaleMode),
-    ChangingProp<PROP_TYPE_CHOICE, &P::m_penStyle, &NewPen>().Highest(kHighestPanelPenStyle),
+    ChangingProp<PROP_TYPE_CHOICE, &P::m_penStyle, &NewPen>().Highest(kHighestPenStyle),
     Prop<Unit, PROP_TYPE_CHOICE, &P::m_drawMode>().Highest(kHighestDrawMode),
     ChangingProp<PROP_TYPE_INT, &P::m_penWidth, &NewPen>().Highest(kHighestPenWidth),
     ChangingProp<PROP_TYPE_COLOR, &P::m_penColour, &NewPen>(),
@@ -155,7 +153,7 @@ const Picture* CDrawPanelUnit::BackgroundPicture() {
 void CDrawPanelUnit::RebuildPen() {
   if (InDesignMode()) return;
   m_pen.DeleteObject();
-  int style = ClampChoice(m_props.m_penStyle, kHighestPanelPenStyle);
+  int style = ClampChoice(m_props.m_penStyle, kHighestPenStyle);
   // The alternate-pixel pen is always one pixel wide.
   m_pen.CreatePen(SystemPenStyle(style), style == 0 ? 0 : m_props.m_penWidth, m_props.m_penColour);
 }

@@ -27,7 +27,6 @@ using Unit = CPrinterUnit;
 using P = CPrinterProps;
 using Row = UnitProperty<Unit>;
 constexpr char kClassName[] = "_OV_Printer";
-constexpr int kHighestDrawMode = 15;
 
 
 // The font height of a point in scale modes 1-5 (logical units, negative:
@@ -56,20 +55,11 @@ void ReadPageNumber(const Unit& unit, PropertyValue* value) {
 void ReadCopyNumber(const Unit& unit, PropertyValue* value) {
   value->value = static_cast<uint32_t>(unit.JobRunning() ? unit.m_props.m_copyNumber : 1);
 }
-// The printable size less the margins; 0 without a job.
-SIZE InsideMargins(const Unit& unit) {
-  if (!unit.JobRunning()) return {0, 0};
-  auto& live = const_cast<Unit&>(unit);
-  SIZE size = live.PrintableSize();
-  const P& p = unit.m_props;
-  return {std::max(0L, size.cx - p.m_marginLeft - p.m_marginRight),
-          std::max(0L, size.cy - p.m_marginTop - p.m_marginBottom)};
-}
 void ReadPrintableWidth(const Unit& unit, PropertyValue* value) {
-  value->value = static_cast<uint32_t>(InsideMargins(unit).cx);
+  value->value = static_cast<uint32_t>(const_cast<Unit&>(unit).InsideMargins().cx);
 }
 void ReadPrintableHeight(const Unit& unit, PropertyValue* value) {
-  value->value = static_cast<uint32_t>(InsideMargins(unit).cy);
+  value->value = static_cast<uint32_t>(const_cast<Unit&>(unit).InsideMargins().cy);
 }
 
 // Own 2-26: the rows the unit adds to the core's table at start-up.
@@ -252,6 +242,14 @@ SIZE CPrinterUnit::PrintableSize() {
   ApplyMapping();
   return SizeToLogical(m_printerDC, {m_paperWidth - m_offsetLeft - m_offsetRight,
                                      m_paperHeight - m_offsetTop - m_offsetBottom});
+}
+
+SIZE CPrinterUnit::InsideMargins() {
+  if (!JobRunning()) return {0, 0};
+  const SIZE size = PrintableSize();
+  const P& p = m_props;
+  return {std::max(0L, size.cx - p.m_marginLeft - p.m_marginRight),
+          std::max(0L, size.cy - p.m_marginTop - p.m_marginBottom)};
 }
 
 void CPrinterUnit::ShowCounters() {

@@ -52,6 +52,8 @@ public:
   void ReadPaperMetrics();
   // The paper less its unprintable edges, in the scale mode (mapping applied).
   SIZE PrintableSize();
+  // The printable size less the margins, never below 0; 0 x 0 without a job.
+  SIZE InsideMargins();
   // The progress dialog's page and copy texts, when it is shown.
   void ShowCounters();
   bool ProgressShown() const { return m_progress.m_hWnd && ::IsWindow(m_progress.m_hWnd); }
