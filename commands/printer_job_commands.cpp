@@ -97,10 +97,7 @@ bool AskOutputFile(CWnd* parent, CString* file) {
 // program's windows disabled.
 void ShowProgress(CPrinterUnit* unit, const CString& jobName, const CString& outputFile, const CPrintDialog& dialog) {
   CPrintProgressDlg& progress = unit->m_progress;
-  if (unit->ProgressShown()) {
-    progress.RestoreAppWindows();
-    progress.DestroyWindow();
-  }
+  unit->CloseProgress();
   if (!progress.Create(nullptr)) return;
   progress.m_ownerFormId = static_cast<int32_t>(unit->m_windowId);
   progress.m_ownerUnitId = static_cast<int32_t>(unit->m_unitId);
@@ -115,12 +112,6 @@ void ShowProgress(CPrinterUnit* unit, const CString& jobName, const CString& out
   progress.m_targetText.SetWindowText(target);
   unit->ShowCounters();
   progress.DisableAppWindows();
-}
-
-void CloseProgress(CPrinterUnit* unit) {
-  if (!unit->ProgressShown()) return;
-  unit->m_progress.RestoreAppWindows();
-  unit->m_progress.DestroyWindow();
 }
 
 bool StartJob(CPrinterUnit* unit, int argc, ValueSlot* args) {
@@ -192,7 +183,7 @@ bool StartJob(CPrinterUnit* unit, int argc, ValueSlot* args) {
   doc.lpszDocName = jobName;
   doc.lpszOutput = outputFile.IsEmpty() ? nullptr : static_cast<const char*>(outputFile);
   if (::StartDocA(dc, &doc) <= 0) {
-    CloseProgress(unit);
+    unit->CloseProgress();
     unit->DeselectTools();
     unit->m_printerDC.DeleteDC();
     return false;

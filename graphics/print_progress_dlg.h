@@ -28,6 +28,8 @@ public:
   void DisableAppWindows();
   // Gives the remembered windows that still exist their state back.
   void RestoreAppWindows();
+  // RestoreAppWindows, then the dialog closed.
+  void RestoreAndDestroy();
 
   CWnd m_pageText;     // the current page number
   CWnd m_copiesText;   // the copies printed
@@ -44,7 +46,4 @@ protected:
   void OnOK() override;
   void OnCancel() override;
   LRESULT OnClose(WPARAM wParam, LPARAM lParam);
-
-private:
-  void RestoreAndDestroy();
 };

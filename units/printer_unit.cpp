@@ -312,10 +312,7 @@ void CPrinterUnit::EndPrintJob(bool abort) {
     else ::EndDoc(m_printerDC);
     m_printerDC.DeleteDC();
   }
-  if (ProgressShown()) {
-    m_progress.RestoreAppWindows();
-    m_progress.DestroyWindow();
-  }
+  CloseProgress();
 }
 
 bool CPrinterUnit::Create(const UnitCreateArgs& args) {

@@ -57,6 +57,9 @@ public:
   // The progress dialog's page and copy texts, when it is shown.
   void ShowCounters();
   bool ProgressShown() const { return m_progress.m_hWnd && ::IsWindow(m_progress.m_hWnd); }
+  void CloseProgress() {
+    if (ProgressShown()) m_progress.RestoreAndDestroy();
+  }
 
   LRESULT OnPaint(WPARAM, LPARAM);
   LRESULT OnDestroy(WPARAM, LPARAM);
