@@ -46,13 +46,14 @@ inline BOOL CALLBACK DialogOfProcess(HWND window, LPARAM param) {
 }
 }  // namespace detail
 
-// Waits up to timeoutMs for a dialog of the process, reads it and presses OK.
-inline FoundBox CloseMessageBoxOf(DWORD pid, DWORD timeoutMs = 20000) {
+// Waits up to timeoutMs for a dialog of the process, reads it and presses
+// the button (OK unless told).
+inline FoundBox CloseMessageBoxOf(DWORD pid, DWORD timeoutMs = 20000, int button = IDOK) {
   detail::Search search{pid, {}};
   for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
     EnumWindows(detail::DialogOfProcess, reinterpret_cast<LPARAM>(&search));
     if (search.box.window) {
-      PostMessageA(search.box.window, WM_COMMAND, IDOK, 0);
+      PostMessageA(search.box.window, WM_COMMAND, button, 0);
       return search.box;
     }
     Sleep(50);

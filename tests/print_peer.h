@@ -60,10 +60,11 @@ public:
   // Removes the last job, so that what is read afterwards is the next one.
   static void Forget() { DeleteFileA(TestPrinterPort().c_str()); }
 
-  // The job now in the port file; empty when none was written.
-  static PrintedJob Read() {
+  // The job now in the port file (or in the file a job printed to); empty
+  // when none was written.
+  static PrintedJob Read(const std::string& path = TestPrinterPort()) {
     PrintedJob job;
-    job.path_ = TestPrinterPort();
+    job.path_ = path;
     std::ifstream in(job.path_, std::ios::binary);
     job.postScript_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return job;

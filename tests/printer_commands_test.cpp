@@ -6,6 +6,7 @@
 // unit; and every command without a job.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <dlgs.h>
 
 #include <algorithm>
 #include <deque>
@@ -107,6 +108,29 @@ SCENARIO(PrinterCommands, PaperAndOrientationReachTheDeviceContext) {
     HDC dc = reinterpret_cast<HDC>(AsInt(Command(kPrtGetHDC)));
     EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), c.width) << c.paper << "/" << c.orientation;
     EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), c.height) << c.paper << "/" << c.orientation;
+    Command(kPrintAbort);
+  }
+}
+
+// A paper given by its form's name reaches the printer's device mode (Wine's
+// driver keeps its paper: it reads no form names); a name of 40 Chinese
+// characters (80 bytes) arrives as its first 15 characters and the job still
+// starts.
+SCENARIO(PrinterCommands, PaperByFormName) {
+  CPrinterProps props;
+  LoadPrinterProgram(props);
+  std::string longName;
+  for (int i = 0; i < 40; ++i) longName += "纸";
+  struct Case {
+    std::string name, stored;
+  } cases[] = {{"A3", "A3"}, {longName, longName.substr(0, 30)}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(StartJob(false, {Text(c.name.c_str()), Int(0)}), 1) << c.stored;
+    {
+      CGlobalLock<DEVMODEA> mode(AfxGetApp()->m_hDevMode);
+      ASSERT_TRUE(mode);
+      EXPECT_EQ(reinterpret_cast<const char*>(mode->dmFormName), c.stored);
+    }
     Command(kPrintAbort);
   }
 }
@@ -377,6 +401,79 @@ SCENARIO(PrinterCommands, ThePrintDialogStartsOrCancelsTheJob) {
   EXPECT_EQ(AsText(Command(kPrinterGetDeviceName)), "Kovert Test Printer");
   EXPECT_EQ(kotest::GetOwnWord(kWindow, kPrinter, PRINTER_COPIES), -1);
   Command(kPrintAbort);
+}
+
+namespace {
+// Waits for a dialog of the thread other than the one given.
+HWND WaitForOtherDialog(DWORD thread, HWND before) {
+  for (int i = 0; i < 200; ++i) {
+    HWND dialog = kotest::WaitForThreadDialog(thread);
+    if (dialog && dialog != before) return dialog;
+    Sleep(50);
+  }
+  return nullptr;
+}
+}  // namespace
+
+// The user chooses pages 2 to 3 and printing to a file; the save dialog asks
+// for the file, the job goes there and the range comes back to the unit.
+// Cancelling the save dialog starts no job.
+SCENARIO(PrinterCommands, ThePrintDialogsPageRangeAndFileReachTheJob) {
+  CPrinterProps props;
+  props.m_minPage = 1;
+  props.m_maxPage = 9;
+  props.m_fromPage = 1;
+  props.m_toPage = 9;
+  LoadPrinterProgram(props);
+  DWORD self = GetCurrentThreadId();
+  auto user = [self](const std::string& file, std::string* saveTitle) {
+    return std::thread([=] {
+      HWND print = kotest::WaitForThreadDialog(self);
+      if (!print) return;
+      Sleep(200);
+      SendDlgItemMessageA(print, rad3, BM_CLICK, 0, 0);
+      SetDlgItemTextA(print, edt1, "2");
+      SetDlgItemTextA(print, edt2, "3");
+      SendDlgItemMessageA(print, chx1, BM_SETCHECK, BST_CHECKED, 0);
+      PostMessageA(print, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      HWND save = WaitForOtherDialog(self, print);
+      if (!save) return;
+      Sleep(200);
+      char title[64] = {};
+      GetWindowTextA(save, title, sizeof title);
+      *saveTitle = title;
+      if (file.empty()) {
+        PostMessageA(save, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+      }
+      SetDlgItemTextA(save, edt1, file.c_str());
+      SetDlgItemTextA(save, cmb13, file.c_str());
+      PostMessageA(save, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+  };
+  std::string title;
+  std::thread cancelling = user("", &title);
+  EXPECT_EQ(AsInt(Command(kPrintStart, {Bool(true), Bool(false)})), 0) << "the save dialog cancelled";
+  cancelling.join();
+  EXPECT_EQ(title, "打印到文件");
+  EXPECT_EQ(AsInt(Command(kPrtGetHDC)), 0);
+
+  char file[MAX_PATH];  // where Ghostscript can read it
+  GetFullPathNameA((kotest::TestOutputDir() + "\\to-file.prn").c_str(), MAX_PATH, file, nullptr);
+  DeleteFileA(file);
+  kotest::PrintedJob::Forget();
+  std::thread choosing = user(file, &title);
+  EXPECT_EQ(AsInt(Command(kPrintStart, {Bool(true), Bool(false)})), 1);
+  choosing.join();
+  EXPECT_EQ(kotest::GetOwnWord(kWindow, kPrinter, PRINTER_FROM_PAGE), 2);
+  EXPECT_EQ(kotest::GetOwnWord(kWindow, kPrinter, PRINTER_TO_PAGE), 3);
+  EXPECT_EQ(kotest::GetOwnWord(kWindow, kPrinter, PRINTER_PAGE_NUMBER), 2) << "counting starts at the first chosen page";
+  Command(kPrtPrint, {Text("印到文件里")});
+  Command(kPrintEnd);
+  EXPECT_TRUE(kotest::PrintedJob::Read().Empty()) << "not on the printer's port";
+  kotest::PrintedJob job = kotest::PrintedJob::Read(file);
+  EXPECT_EQ(job.PageCount(), 1);
+  EXPECT_NE(job.Text().find("印到文件里"), std::string::npos);
 }
 
 namespace {

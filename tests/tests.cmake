@@ -306,3 +306,5 @@ kovert_test(printer_unit_test SCENARIOS SOURCES printer_unit_test.cpp LIBS krunt
 set_tests_properties(printer_unit_test PROPERTIES RESOURCE_LOCK "printer;desktop")
 kovert_test(printer_commands_test SCENARIOS SOURCES printer_commands_test.cpp LIBS kruntime kobuild)
 set_tests_properties(printer_commands_test PROPERTIES RESOURCE_LOCK "printer;desktop")
+kovert_test(printer_absent_test SCENARIOS SOURCES printer_absent_test.cpp LIBS kruntime kobuild)
+set_tests_properties(printer_absent_test PROPERTIES RESOURCE_LOCK "printer;desktop")
