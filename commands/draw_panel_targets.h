@@ -4,10 +4,10 @@
 //
 // A drawing command draws first into the off-screen bitmap of an
 // auto-redraw panel (through the memory device context the panel keeps for
-// it), then onto the window: the running paint event's device context,
-// else one fetched for the window and released afterwards. Each is prepared
-// by the panel (pen, brush, font, colours, modes, scale mode) before the
-// drawing and reset after it.
+// it, prepared and kept so between commands), then onto the window: the
+// running paint event's device context, else one fetched for the window and
+// released afterwards, prepared by the panel (pen, brush, font, colours,
+// modes, scale mode) before the drawing and reset after it.
 #pragma once
 #include <windows.h>
 
@@ -54,15 +54,17 @@ void DrawOnPanel(CDrawPanelUnit* panel, bool text, Op&& op) {
   CPanelDCs dcs(panel);
   PanelTarget target{};
   panel->GetClientRect(&target.client);
-  for (CDC* dc : {dcs.Bitmap(), dcs.Window()}) {
-    if (!dc) continue;
-    target.dc = dc;
-    target.window = dc == dcs.Window();
-    target.paintDC = target.window && dcs.IsPaintDC();
-    panel->PrepareDC(dc, text);
+  if (CDC* bitmap = panel->PreparedBitmapDC(text)) {
+    target.dc = bitmap;
     op(panel, target);
-    CDrawPanelUnit::ResetDC(dc);
+    panel->AfterBitmapDrawing();
   }
+  target.dc = dcs.Window();
+  target.window = true;
+  target.paintDC = dcs.IsPaintDC();
+  panel->PrepareDC(target.dc, text);
+  op(panel, target);
+  CDrawPanelUnit::ResetDC(target.dc);
 }
 
 // left <= right and top <= bottom.

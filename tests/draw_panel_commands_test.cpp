@@ -321,6 +321,10 @@ SCENARIO(DrawPanelCommands, ScaleModesConvertCoordinates) {
   On(kFillRect, {Int(0), Int(0), Int(300), Int(300)});
   On(kClear, {Int(10), Int(10), Int(5), Int(5)});
   ExpectProbes({{12, 12, kWhite}, {16, 16, kRed}, {9, 9, kRed}}, "clearing in pixels");
+  // The next shape is in the mode again.
+  On(kClear);
+  On(kFillRect, {Int(0), Int(0), Int(100), Int(100)});
+  ExpectProbes({{mm - 2, mm - 2, kRed}, {mm + 1, mm + 1, kWhite}}, "a shape after clearing");
 }
 
 SCENARIO(DrawPanelCommands, ClearSetsTheWritePosition) {

@@ -152,6 +152,7 @@ const Picture* CDrawPanelUnit::BackgroundPicture() {
 
 void CDrawPanelUnit::RebuildPen() {
   if (InDesignMode()) return;
+  UnprepareBitmapDC();  // the old tool may be selected in it
   m_pen.DeleteObject();
   int style = ClampChoice(m_props.m_penStyle, kHighestPenStyle);
   // The alternate-pixel pen is always one pixel wide.
@@ -160,6 +161,7 @@ void CDrawPanelUnit::RebuildPen() {
 
 void CDrawPanelUnit::RebuildBrush() {
   if (InDesignMode()) return;
+  UnprepareBitmapDC();  // the old tool may be selected in it
   CreateStyleBrush(m_props.m_brushStyle, &m_brush, m_props.m_brushColour);
 }
 
@@ -167,6 +169,7 @@ void CDrawPanelUnit::RebuildBrush() {
 // the same size in the mode's units.
 void CDrawPanelUnit::RebuildFont() {
   if (InDesignMode()) return;
+  UnprepareBitmapDC();  // the old tool may be selected in it
   LOGFONTA font{};
   if (m_props.m_fontData.GetSize() == kFontDataSize) std::memcpy(&font, m_props.m_fontData.GetData(), sizeof font);
   else ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
@@ -209,7 +212,36 @@ void CDrawPanelUnit::RebuildBitmap(bool keep) {
 CDC* CDrawPanelUnit::BitmapDC() {
   if (!HasBitmap()) return nullptr;
   if (!m_bitmapDC) m_bitmapDC = std::make_unique<CBitmapDC>(nullptr, &m_bitmap);
+  UnprepareBitmapDC();
   return m_bitmapDC->m_hDC ? m_bitmapDC.get() : nullptr;
+}
+
+CDC* CDrawPanelUnit::PreparedBitmapDC(bool text) {
+  if (!HasBitmap()) return nullptr;
+  if (!m_bitmapDC) m_bitmapDC = std::make_unique<CBitmapDC>(nullptr, &m_bitmap);
+  if (!m_bitmapDC->m_hDC) return nullptr;
+  const DrawingState wanted = WantedState(text);
+  if (m_bitmapState != wanted) {
+    PrepareDC(m_bitmapDC.get(), text);
+    m_bitmapState = wanted;
+    m_bitmapMapMode = ::GetMapMode(*m_bitmapDC);
+  }
+  return m_bitmapDC.get();
+}
+
+void CDrawPanelUnit::AfterBitmapDrawing() {
+  if (m_bitmapState && m_bitmapDC && ::GetMapMode(*m_bitmapDC) != m_bitmapMapMode) UnprepareBitmapDC();
+}
+
+void CDrawPanelUnit::UnprepareBitmapDC() {
+  if (m_bitmapState && m_bitmapDC && m_bitmapDC->m_hDC) ResetDC(m_bitmapDC.get());
+  m_bitmapState.reset();
+}
+
+CDrawPanelUnit::DrawingState CDrawPanelUnit::WantedState(bool text) const {
+  const P& p = m_props;
+  return {p.m_scaleMode, p.m_drawMode, m_pen.m_hObject, m_brush.m_hObject, m_font,
+          text ? p.m_textColour : p.m_brushColour, p.m_textBackColour, p.m_backColour};
 }
 
 void CDrawPanelUnit::PrepareDC(CDC* dc, bool text) {

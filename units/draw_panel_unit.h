@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "afxwin.h"
 #include "bitmap_dc.h"
@@ -27,6 +28,14 @@
 constexpr int EVENT_PANEL_PAINT = 0;
 
 class CDrawPanelUnit : public CUnitWnd<CContainerWnd, CDrawPanelProps> {
+  // What PrepareDC puts into a device context.
+  struct DrawingState {
+    int scaleMode, drawMode;
+    HGDIOBJ pen, brush, font;
+    COLORREF textColour, textBackColour, backColour;
+    bool operator==(const DrawingState&) const = default;
+  };
+
 public:
   ~CDrawPanelUnit() override;
   bool Create(const UnitCreateArgs& args);
@@ -50,8 +59,17 @@ public:
   // use and kept: selecting a bitmap costs more than most drawing on it.
   // Null without a bitmap. Released before the bitmap is replaced, deleted
   // or read as a whole (a selected bitmap may not be read).
+  // BitmapDC gives it in pixels with stock tools; PreparedBitmapDC prepared
+  // as PrepareDC does, a state it keeps between drawing commands (preparing
+  // costs more than a line) until the panel's tools, colours or modes change
+  // or a drawing operation changes its mapping (AfterBitmapDrawing).
   CDC* BitmapDC();
-  void ReleaseBitmapDC() { m_bitmapDC.reset(); }
+  CDC* PreparedBitmapDC(bool text);
+  void AfterBitmapDrawing();
+  void ReleaseBitmapDC() {
+    m_bitmapState.reset();
+    m_bitmapDC.reset();
+  }
 
   // Rebuilding the tools from the record (never in design mode).
   void RebuildPen();
@@ -77,9 +95,14 @@ public:
   // The font is the base's m_font.
   CBitmap m_bitmap;  // present while auto-redraw is on (outside design mode)
   std::unique_ptr<CBitmapDC> m_bitmapDC;  // after m_bitmap: it goes first
+  std::optional<DrawingState> m_bitmapState;  // what m_bitmapDC is prepared with, if it is
+  int m_bitmapMapMode = MM_TEXT;              // its map mode once prepared
   uint32_t m_keptWord = 0;  // a property's word before a set, for steps that act on a change
 
 private:
+  DrawingState WantedState(bool text) const;
+  // The bitmap's device context in pixels with stock tools again.
+  void UnprepareBitmapDC();
   const Picture* BackgroundPicture();
   void PaintBackgroundIn(CDC* dc, const RECT& rect, const RECT& layout);
 
