@@ -1,5 +1,6 @@
 // The form's message handlers: painting, focus, activation, closing,
 // moving and sizing, showing, the tray icon and the destroy request.
+#include "data_binding.h"
 #include "dc.h"
 #include "form_internal.h"
 #include "notification_reflection.h"
@@ -67,6 +68,8 @@ LRESULT CWinFormUnit::OnPaintBackground(WPARAM wParam, LPARAM lParam) {
 LRESULT CWinFormUnit::OnDestroy(WPARAM wParam, LPARAM lParam) {
   HWND window = m_hWnd;
   DefWindowProc(WM_DESTROY, wParam, lParam);
+  // Bound editors store their pending input before the program hears of the end.
+  if (!m_designFlag) CommitDataSources(m_windowId);
   RaiseFormEvent(EVENT_FORM_DESTROYED);
   if (!Survives(this, window)) return 0;
   if (m_helpOpened) {
