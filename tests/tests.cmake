@@ -308,3 +308,19 @@ kovert_test(printer_commands_test SCENARIOS SOURCES printer_commands_test.cpp LI
 set_tests_properties(printer_commands_test PROPERTIES RESOURCE_LOCK "printer;desktop")
 kovert_test(printer_absent_test SCENARIOS SOURCES printer_absent_test.cpp LIBS kruntime kobuild)
 set_tests_properties(printer_absent_test PROPERTIES RESOURCE_LOCK "printer;desktop")
+
+# The ODBC module against SQLite files and a private PostgreSQL cluster that
+# the fixture starts; the fixture also writes the ODBCSYSINI folder (drivers
+# and DSNs) that the test session points unixODBC at.
+set(KOVERT_ODBC_DIR ${CMAKE_BINARY_DIR}/odbc)
+add_test(NAME odbc_sources_start COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/odbc/postgres.sh start ${KOVERT_ODBC_DIR})
+add_test(NAME odbc_sources_stop COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/odbc/postgres.sh stop ${KOVERT_ODBC_DIR})
+set_tests_properties(odbc_sources_start PROPERTIES FIXTURES_SETUP odbc_sources)
+set_tests_properties(odbc_sources_stop PROPERTIES FIXTURES_CLEANUP odbc_sources)
+kovert_test(odbc_module_test SOURCES odbc_module_test.cpp)
+add_dependencies(odbc_module_test odbcdb_run)
+set_tests_properties(odbc_module_test PROPERTIES FIXTURES_REQUIRED odbc_sources)
+# Its dialog is a window on the shared desktop.
+kovert_test(odbc_dialog_test SOURCES odbc_dialog_test.cpp)
+add_dependencies(odbc_dialog_test odbcdb_run)
+set_tests_properties(odbc_dialog_test PROPERTIES FIXTURES_REQUIRED odbc_sources RESOURCE_LOCK desktop)
