@@ -11,28 +11,9 @@
 #include "../modules/odbcdb/connection_dialog_ids.h"
 #include "odbc_module.h"
 #include "temp_dir.h"
+#include "thread_dialog.h"
 
 namespace {
-BOOL CALLBACK FindDialog(HWND hwnd, LPARAM out) {
-  char cls[32] = {};
-  GetClassNameA(hwnd, cls, sizeof cls);
-  if (std::string(cls) == "#32770" && IsWindowVisible(hwnd)) {
-    *reinterpret_cast<HWND*>(out) = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND WaitForDialog(DWORD threadId) {
-  for (int n = 0; n < 200; ++n) {
-    HWND found = nullptr;
-    EnumThreadWindows(threadId, FindDialog, reinterpret_cast<LPARAM>(&found));
-    if (found) return found;
-    Sleep(50);
-  }
-  return nullptr;
-}
-
 struct Seen {
   bool found = false;
   std::vector<std::string> sources;
@@ -42,7 +23,7 @@ struct Seen {
 // Reads the list, chooses its first source, then either cancels or types
 // the text and presses OK.
 void Drive(DWORD threadId, const std::string* typed, Seen* seen) {
-  HWND dialog = WaitForDialog(threadId);
+  HWND dialog = kotest::WaitForThreadDialog(threadId);
   if (!dialog) return;
   seen->found = true;
   HWND list = GetDlgItem(dialog, IDC_ODBC_SOURCES);
