@@ -26,7 +26,8 @@ fi
 need=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
       mingw-w64-i686-dev libz-mingw-w64-dev cmake make nasm dpkg-dev python3
       wine wine32:i386 fonts-wine xvfb x11-apps imagemagick fonts-wqy-microhei googletest
-      iproute2 socat gcc-multilib lame locales ghostscript)
+      iproute2 socat gcc-multilib lame locales ghostscript
+      unixodbc:i386 libsqliteodbc:i386 odbc-postgresql:i386 postgresql)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,6 +2,9 @@
 # prefix, one private Xvfb display and one wineserver for the whole session,
 # both ended when the sourcing script exits. Needs $here (the checkout).
 export WINEDEBUG=-all
+# The ODBC tests' drivers and data sources (written by their fixture,
+# scripts/odbc/postgres.sh): unixODBC reads them from here, not from /etc.
+export ODBCSYSINI="$here/build/cross/odbc"
 # KOVERT_WINEPREFIX gives a session a prefix of its own (runs side by side).
 export WINEPREFIX="${KOVERT_WINEPREFIX:-$here/build/wineprefix}"
 bash "$here/scripts/wine-prefix.sh"

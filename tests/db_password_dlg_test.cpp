@@ -9,6 +9,7 @@
 
 #include "db_password_dlg.h"
 #include "db_resource_ids.h"
+#include "thread_dialog.h"
 
 namespace {
 enum class Finish { kEnter, kClickOk, kEscape };
@@ -23,26 +24,6 @@ struct Seen {
   int typedLength = -1;
 };
 
-BOOL CALLBACK FindDialog(HWND hwnd, LPARAM out) {
-  char cls[32] = {};
-  GetClassNameA(hwnd, cls, sizeof cls);
-  if (std::string(cls) == "#32770" && IsWindowVisible(hwnd)) {
-    *reinterpret_cast<HWND*>(out) = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND WaitForDialog(DWORD threadId) {
-  for (int n = 0; n < 200; ++n) {
-    HWND found = nullptr;
-    EnumThreadWindows(threadId, FindDialog, reinterpret_cast<LPARAM>(&found));
-    if (found) return found;
-    Sleep(50);
-  }
-  return nullptr;
-}
-
 std::wstring TextOf(HWND hwnd) {
   wchar_t buffer[256] = {};
   GetWindowTextW(hwnd, buffer, 256);
@@ -51,7 +32,7 @@ std::wstring TextOf(HWND hwnd) {
 
 // Looks at the dialog, types the text into the edit and ends it.
 void Drive(DWORD threadId, const std::string typed, Finish finish, Seen* seen) {
-  HWND dialog = WaitForDialog(threadId);
+  HWND dialog = kotest::WaitForThreadDialog(threadId);
   if (!dialog) return;
   seen->found = true;
   seen->caption = TextOf(dialog);

@@ -308,3 +308,19 @@ kovert_test(printer_commands_test SCENARIOS SOURCES printer_commands_test.cpp LI
 set_tests_properties(printer_commands_test PROPERTIES RESOURCE_LOCK "printer;desktop")
 kovert_test(printer_absent_test SCENARIOS SOURCES printer_absent_test.cpp LIBS kruntime kobuild)
 set_tests_properties(printer_absent_test PROPERTIES RESOURCE_LOCK "printer;desktop")
+
+# The ODBC module against SQLite files and a private PostgreSQL cluster that
+# the fixture starts; the fixture also writes the ODBCSYSINI folder (drivers
+# and DSNs) that the test session points unixODBC at.
+set(KOVERT_ODBC_DIR ${CMAKE_BINARY_DIR}/odbc)
+add_test(NAME odbc_sources_start COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/odbc/postgres.sh start ${KOVERT_ODBC_DIR})
+add_test(NAME odbc_sources_stop COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/odbc/postgres.sh stop ${KOVERT_ODBC_DIR})
+set_tests_properties(odbc_sources_start PROPERTIES FIXTURES_SETUP odbc_sources)
+set_tests_properties(odbc_sources_stop PROPERTIES FIXTURES_CLEANUP odbc_sources)
+foreach(test odbc_module_test odbc_dialog_test)
+  kovert_test(${test} SOURCES ${test}.cpp)
+  add_dependencies(${test} odbcdb_run)
+  set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED odbc_sources)
+endforeach()
+# Its dialog is a window on the shared desktop.
+set_tests_properties(odbc_dialog_test PROPERTIES RESOURCE_LOCK desktop)
