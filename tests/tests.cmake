@@ -308,3 +308,7 @@ kovert_test(printer_commands_test SCENARIOS SOURCES printer_commands_test.cpp LI
 set_tests_properties(printer_commands_test PROPERTIES RESOURCE_LOCK "printer;desktop")
 kovert_test(printer_absent_test SCENARIOS SOURCES printer_absent_test.cpp LIBS kruntime kobuild)
 set_tests_properties(printer_absent_test PROPERTIES RESOURCE_LOCK "printer;desktop")
+
+# The table layer: cells and print settings, the providers and their stores.
+kovert_test(table_cells_test SOURCES table_cells_test.cpp print_settings_test.cpp LIBS kruntime kpicture_fixtures)
+kovert_test(data_provider_test SOURCES data_provider_test.cpp table_stores_test.cpp LIBS kruntime)
