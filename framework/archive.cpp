@@ -141,12 +141,18 @@ UINT CArchive::Read(void* buffer, UINT count) {
 
 void CArchive::EnsureAvailable(DWORD count) const {
   CheckLoading();
+  // Most checks are answered by the buffer, without asking the file.
+  if (count <= static_cast<DWORD>(m_lpBufMax - m_lpBufCur)) return;
+  if (count > GetAvailable()) Fail(CArchiveException::endOfFile);
+}
+
+DWORD CArchive::GetAvailable() const {
+  CheckLoading();
   DWORD buffered = static_cast<DWORD>(m_lpBufMax - m_lpBufCur);
-  if (count <= buffered) return;
   DWORD length = m_pFile->GetLength();
   DWORD position = m_pFile->GetPosition();
   DWORD behind = length > position ? length - position : 0;
-  if (count - buffered > behind) Fail(CArchiveException::endOfFile);
+  return behind > 0xFFFFFFFFu - buffered ? 0xFFFFFFFFu : buffered + behind;
 }
 
 void CArchive::Write(const void* buffer, UINT count) {

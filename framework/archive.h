@@ -50,6 +50,8 @@ public:
   // buffered and those behind the file's position). A reader checks a count
   // or size it took from the file here before it allocates for it.
   void EnsureAvailable(DWORD count) const;
+  // Loading: the bytes still to come, buffered and behind the file's position.
+  DWORD GetAvailable() const;
   void Write(const void* buffer, UINT count);
 
   // Storing: writes the buffered bytes to the file. Loading: moves the file

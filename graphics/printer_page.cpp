@@ -24,6 +24,18 @@ constexpr short kPaperCodes[16] = {DMPAPER_A3,      DMPAPER_A4,        DMPAPER_A
                                    DMPAPER_TABLOID, DMPAPER_NOTE,      DMPAPER_LEDGER,    DMPAPER_FOLIO};
 }  // namespace
 
+short PaperCodeOfNumber(int32_t number) {
+  if (number >= 1000) return static_cast<short>(number - 999);
+  return number >= 1 && number <= 16 ? kPaperCodes[number - 1] : 0;
+}
+
+int32_t PaperNumberOfCode(int code) {
+  if (code == 0) return 0;
+  for (int i = 0; i < 16; ++i)
+    if (kPaperCodes[i] == code) return i + 1;
+  return code > 0 ? code + 999 : 0;
+}
+
 bool SetPaperNumber(DEVMODEA* mode, int32_t number, int32_t width, int32_t height) {
   if (number == -1) {
     if (width <= 0 || height <= 0) return false;
@@ -34,11 +46,7 @@ bool SetPaperNumber(DEVMODEA* mode, int32_t number, int32_t width, int32_t heigh
     return true;
   }
   if (number < 0) return false;
-  if (number >= 1000) {
-    mode->dmPaperSize = static_cast<short>(number - 999);
-  } else {
-    mode->dmPaperSize = number >= 1 && number <= 16 ? kPaperCodes[number - 1] : 0;
-  }
+  mode->dmPaperSize = PaperCodeOfNumber(number);
   mode->dmFields |= DM_PAPERSIZE;
   return false;
 }

@@ -18,6 +18,14 @@ constexpr short kPaper241x93 = 120;
 // is left alone. Answers its argument (null stays null).
 DEVMODEA* ApplyCustomPaperSize(DEVMODEA* mode);
 
+// The runtime's paper numbers, shared by the printer and the tables' print
+// settings: 1-16 the papers of its table (2 is A4), 0 the driver's default,
+// 1000 and above the system code number - 999. PaperCodeOfNumber answers 0
+// for 17-999 and negative numbers; PaperNumberOfCode answers the table's
+// number of a code, else code + 999 for a positive code, else 0.
+short PaperCodeOfNumber(int32_t number);
+int32_t PaperNumberOfCode(int code);
+
 // The runtime's paper number in the mode, with DM_PAPERSIZE: 1-16 the papers
 // of its table (2 is A4), 0 and 17-999 code 0, 1000 and above the system code
 // number - 999 (1118: the runtime's own 241 x 140 mm). -1 with a positive

@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # The layers run one way: framework -> core -> graphics, database -> units ->
-# commands. Fails when a source includes a header of a higher layer (even by
+# commands, tables (neither of the last two reaches the other). Fails when a source includes a header of a higher layer (even by
 # a relative path) or when a layer's library needs a symbol that only a
 # higher layer's library defines (a declaration written by hand instead of an
 # include).
 # Usage: check_layers.sh <source folder> <library folder> <nm>
 set -u
 src=$1 lib=$2 nm=$3
-order=(framework core graphics database units commands)
+order=(framework core graphics database units commands tables)
 above() {  # the layers that the given one must not reach
   case $1 in
-    framework) echo "core graphics database units commands" ;;
-    core) echo "graphics database units commands" ;;
-    graphics) echo "database units commands" ;;
-    database) echo "graphics units commands" ;;
-    units) echo "commands" ;;
+    framework) echo "core graphics database units commands tables" ;;
+    core) echo "graphics database units commands tables" ;;
+    graphics) echo "database units commands tables" ;;
+    database) echo "graphics units commands tables" ;;
+    units) echo "commands tables" ;;
+    commands) echo "tables" ;;
+    tables) echo "commands" ;;
     *) echo "" ;;
   esac
 }
@@ -37,7 +39,7 @@ done
 
 symbols() { "$nm" -g "$2" "$lib/lib$1.a" 2>/dev/null | awk 'NF>=1{print $NF}' | sort -u; }
 declare -A libname=([framework]=framework [core]=kcore [graphics]=kgraphics [database]=kdatabase
-                    [units]=kunits [commands]=kcommands)
+                    [units]=kunits [commands]=kcommands [tables]=ktables)
 for layer in "${order[@]}"; do
   needed=$(symbols "${libname[$layer]}" --undefined-only)
   for higher in $(above "$layer"); do
