@@ -68,6 +68,10 @@ public:
   virtual int InsertCols(int first, int count) = 0;
   virtual int RemoveRows(int first, int count) = 0;
   virtual int RemoveCols(int first, int count) = 0;
+  // Whether a whole table may be loaded onto it from a store. A source that
+  // would have to delete its records first (a remote database) answers
+  // false, so that a file is never half-loaded over data it destroyed.
+  virtual bool AcceptsTableLoad() { return true; }
 
   // Flags read through GetCell without data (0 when it fails), written
   // through SetCellFlags.
