@@ -324,6 +324,8 @@ foreach(test odbc_module_test odbc_dialog_test)
 endforeach()
 # Its dialog is a window on the shared desktop.
 set_tests_properties(odbc_dialog_test PROPERTIES RESOURCE_LOCK desktop)
-# The table layer: cells and print settings, the providers and their stores.
+# The table layer: cells and print settings, the providers and their stores,
+# the table model, its links and its files.
 kovert_test(table_cells_test SOURCES table_cells_test.cpp print_settings_test.cpp LIBS kruntime kpicture_fixtures)
 kovert_test(data_provider_test SOURCES data_provider_test.cpp table_stores_test.cpp LIBS kruntime)
+kovert_test(table_model_test SOURCES table_model_test.cpp table_model_files_test.cpp LIBS kruntime)
