@@ -9,6 +9,7 @@
 #include "odbc_program.h"
 #include "resource_ids.h"
 #include "scenario.h"
+#include "unit_pixels.h"
 
 using namespace kotest::odbc;
 
@@ -49,18 +50,10 @@ TEST(ODBCDBUnit, InDesignModeShowsItsPictureInABorder) {
   char className[32] = {};
   GetClassNameA(unit->m_hWnd, className, sizeof className);
   EXPECT_STREQ(className, "_OV_ODBCDB");
-  HBITMAP picture = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_ODBC_DB_DESIGN));
-  ASSERT_NE(picture, nullptr);
-  BITMAP b{};
-  GetObjectA(picture, sizeof b, &b);
-  EXPECT_EQ(b.bmWidth, 24);
-  DeleteObject(picture);
+  EXPECT_EQ(kotest::BitmapResourceWidth(IDB_ODBC_DB_DESIGN), 24);
   // Centred in the 30 x 30 client area: the drum's black edge and its yellow.
-  RedrawWindow(unit->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  HDC dc = GetDC(unit->m_hWnd);
-  EXPECT_EQ(GetPixel(dc, 3 + 1, 3 + 5), 0x000000u);
-  EXPECT_EQ(GetPixel(dc, 3 + 5, 3 + 3), RGB(240, 208, 64));
-  ReleaseDC(unit->m_hWnd, dc);
+  EXPECT_EQ(kotest::RepaintedPixels(unit->m_hWnd, {{3 + 1, 3 + 5}, {3 + 5, 3 + 3}}),
+            (std::vector<COLORREF>{0x000000, RGB(240, 208, 64)}));
   DestroyWindow(unit->m_hWnd);
 }
 
