@@ -1,7 +1,10 @@
 #include "ole_date_time.h"
 
+#include <oleauto.h>
+
 #include <cmath>
 #include <ctime>
+#include <vector>
 
 #include "ole_calendar.h"
 
@@ -84,6 +87,21 @@ BOOL COleDateTime::GetAsSystemTime(SYSTEMTIME& time) const {
   time.wMinute = static_cast<WORD>(p.minute);
   time.wSecond = static_cast<WORD>(p.second);
   time.wMilliseconds = 0;
+  return TRUE;
+}
+
+BOOL COleDateTime::ParseDateTime(const char* text, DWORD flags, LCID locale) {
+  m_dt = 0;
+  m_status = invalid;
+  if (!text) return FALSE;
+  int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (length <= 0) return FALSE;
+  std::vector<WCHAR> wide(length);
+  MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length);
+  DATE date = 0;
+  if (FAILED(VarDateFromStr(wide.data(), locale, flags, &date)) || !InRange(date)) return FALSE;
+  m_dt = date;
+  m_status = valid;
   return TRUE;
 }
 

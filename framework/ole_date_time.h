@@ -3,7 +3,7 @@
 // 1899-12-30) and spans between them. The calendar maths is the runtime's own
 // (core/date_text); this adds the date object and its span arithmetic.
 //
-// Not done: Format/ParseDateTime, FILETIME and DBTIMESTAMP conversions,
+// Not done: Format, FILETIME and DBTIMESTAMP conversions,
 // comparison operators, null status handling beyond the flag.
 #pragma once
 #include <windows.h>
@@ -52,6 +52,11 @@ public:
 
   // FALSE when invalid; milliseconds are 0.
   BOOL GetAsSystemTime(SYSTEMTIME& time) const;
+
+  // Reads a date and time written in the locale's way (the system's
+  // VarDateFromStr, flags as it takes them). TRUE and the value when it
+  // reads; otherwise FALSE and the object invalid.
+  BOOL ParseDateTime(const char* text, DWORD flags = 0, LCID locale = LANG_USER_DEFAULT);
 
   // Through the continuous day count, so that a date before 1899-12-30 moves
   // the way its calendar time does. The result is not range-checked.

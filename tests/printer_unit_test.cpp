@@ -13,6 +13,7 @@
 #include "printer_program.h"
 #include "resource_ids.h"
 #include "scenario.h"
+#include "unit_pixels.h"
 
 using namespace kotest::printer;
 
@@ -150,18 +151,11 @@ TEST(PrinterUnit, InDesignModeHasNoToolsAndShowsItsPictureInABorder) {
   EXPECT_EQ(unit->m_pen.m_hObject, nullptr);
   EXPECT_EQ(unit->m_brush.m_hObject, nullptr);
   EXPECT_TRUE(GetWindowLongA(unit->m_hWnd, GWL_STYLE) & WS_BORDER);
-  HBITMAP picture = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_PRINTER_DESIGN));
-  ASSERT_NE(picture, nullptr);
-  BITMAP b{};
-  GetObjectA(picture, sizeof b, &b);
-  EXPECT_EQ(b.bmWidth, 24);
-  DeleteObject(picture);
-  // The picture's black frame is painted at its centre (the client area is 30 x 30).
-  RedrawWindow(unit->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  HDC dc = GetDC(unit->m_hWnd);
-  EXPECT_EQ(GetPixel(dc, 3 + 1, 3 + 9), 0x000000u) << "the case's left edge";
-  EXPECT_EQ(GetPixel(dc, 3 + 9, 3 + 1), 0xFFFFFFu) << "the sheet";
-  ReleaseDC(unit->m_hWnd, dc);
+  EXPECT_EQ(kotest::BitmapResourceWidth(IDB_PRINTER_DESIGN), 24);
+  // The picture's black frame is painted at its centre (the client area is 30 x 30):
+  // the case's left edge and the sheet.
+  EXPECT_EQ(kotest::RepaintedPixels(unit->m_hWnd, {{3 + 1, 3 + 9}, {3 + 9, 3 + 1}}),
+            (std::vector<COLORREF>{0x000000, 0xFFFFFF}));
   DestroyWindow(unit->m_hWnd);
 }
 

@@ -329,3 +329,12 @@ set_tests_properties(odbc_dialog_test PROPERTIES RESOURCE_LOCK desktop)
 kovert_test(table_cells_test SOURCES table_cells_test.cpp print_settings_test.cpp LIBS kruntime kpicture_fixtures)
 kovert_test(data_provider_test SOURCES data_provider_test.cpp table_stores_test.cpp LIBS kruntime)
 kovert_test(table_model_test SOURCES table_model_test.cpp table_model_files_test.cpp LIBS kruntime)
+# The external database unit and the ODBC commands, against the same
+# sources, and with a module that lacks some functions (odbcpart.run).
+kovert_test(odbc_commands_test SCENARIOS SOURCES odbc_commands_test.cpp odbc_unit_test.cpp LIBS kruntime kobuild)
+add_dependencies(odbc_commands_test odbcdb_run odbcpart_run)
+set_tests_properties(odbc_commands_test PROPERTIES FIXTURES_REQUIRED odbc_sources)
+# The ODBC data provider against the same sources.
+kovert_test(odbc_provider_test SOURCES odbc_provider_test.cpp LIBS kruntime)
+add_dependencies(odbc_provider_test odbcdb_run odbcpart_run)
+set_tests_properties(odbc_provider_test PROPERTIES FIXTURES_REQUIRED odbc_sources)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace kotest {
@@ -74,5 +75,24 @@ inline void PumpPaintsFor(int ms) {
     Sleep(30);
     PumpPaints();
   }
+}
+// The width of a bitmap resource of the test's module; 0 when it has none.
+inline int BitmapResourceWidth(int id) {
+  HBITMAP picture = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id));
+  BITMAP b{};
+  if (picture) GetObjectA(picture, sizeof b, &b);
+  if (picture) DeleteObject(picture);
+  return b.bmWidth;
+}
+
+// The colours of the window's client area at the points, right after it
+// painted itself again.
+inline std::vector<COLORREF> RepaintedPixels(HWND window, std::initializer_list<POINT> points) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  HDC dc = GetDC(window);
+  std::vector<COLORREF> colours;
+  for (POINT p : points) colours.push_back(GetPixel(dc, p.x, p.y));
+  ReleaseDC(window, dc);
+  return colours;
 }
 }  // namespace kotest

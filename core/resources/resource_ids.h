@@ -11,3 +11,4 @@
 #define IDB_CLIENT_DESIGN 1081  // the client unit in a design host
 #define IDB_SERVER_DESIGN 1082  // the server unit in a design host
 #define IDB_PRINTER_DESIGN 1035  // the printer in a design host
+#define IDB_ODBC_DB_DESIGN 272  // the external database unit in a design host

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "column_types.h"
+
 namespace odbcdb {
 namespace {
 std::string Lower(std::string s) {
@@ -157,11 +159,14 @@ int EditableTable::ChangedRows(SQLHSTMT stmt) const {
 bool EditableTable::SetText(int row, int column, const std::string& text) {
   const Column* c = ColumnAt(column);
   if (keyColumns_.empty() || !c || row < 0 || row >= RowCount()) return false;
+  // An empty text is no number, date or bytes: such a column gets NULL.
+  const bool null = text.empty() && (RuleFor(c->sqlType).value != kValueText || c->sqlType == SQL_BIGINT);
   std::vector<Parameter> parameters{TextParameter(text, c->sqlType)};
+  parameters[0].isNull = null;
   std::string sql = "UPDATE " + table_ + " SET " + quoted_(c->name) + "=?" + KeyCondition(rows_.rows[row], parameters);
   Handle stmt = Execute(dbc_, sql, parameters);
   if (!stmt || ChangedRows(stmt.get()) < 1) return false;
-  rows_.rows[row][column] = text;
+  rows_.rows[row][column] = null ? Cell() : Cell(text);
   return true;
 }
 

@@ -1,0 +1,22 @@
+// The unit types the table layer serves, one row each: the core type and
+// the type's interface function, registered with the core at start-up as
+// the unit layer registers its own.
+#include "core_data_types.h"
+#include "odbc_db_unit.h"
+
+namespace {
+struct TableUnitRow {
+  CoreType type;
+  UnitInterfaceFn interfaceFn;
+};
+
+constexpr TableUnitRow kTableUnitRows[] = {
+    {CORE_ODBC_DB, ODBCDBGetInterface},
+};
+
+struct TableUnitRegistration {
+  TableUnitRegistration() {
+    for (const TableUnitRow& row : kTableUnitRows) RegisterUnitInterface(row.type, row.interfaceFn);
+  }
+} registration;
+}  // namespace
