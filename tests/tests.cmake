@@ -329,3 +329,8 @@ set_tests_properties(odbc_dialog_test PROPERTIES RESOURCE_LOCK desktop)
 kovert_test(table_cells_test SOURCES table_cells_test.cpp print_settings_test.cpp LIBS kruntime kpicture_fixtures)
 kovert_test(data_provider_test SOURCES data_provider_test.cpp table_stores_test.cpp LIBS kruntime)
 kovert_test(table_model_test SOURCES table_model_test.cpp table_model_files_test.cpp LIBS kruntime)
+# The data source asked for a column title from a second process.
+add_executable(title_sender fixtures/title_sender.cpp)
+kovert_test(data_source_units_test SCENARIOS SOURCES data_source_units_test.cpp LIBS kruntime kobuild)
+add_dependencies(data_source_units_test title_sender)
+set_tests_properties(data_source_units_test PROPERTIES RESOURCE_LOCK desktop)
