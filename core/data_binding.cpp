@@ -75,6 +75,17 @@ CTableModel* FindDataSourceOfProvider(uint32_t windowId, CDataProvider* provider
   return EachDataSource(*units, [&](CTableModel* model) { return g_hooks.providerOfModel(model) == provider; });
 }
 
+std::vector<CTableModel*> DataSourcesOfProvider(uint32_t windowId, CDataProvider* provider) {
+  std::vector<CTableModel*> models;
+  const CUnitRecordList* units = UnitsOf(windowId);
+  if (!units || !provider || !g_hooks.providerOfModel) return models;
+  EachDataSource(*units, [&](CTableModel* model) {
+    if (g_hooks.providerOfModel(model) == provider) models.push_back(model);
+    return false;
+  });
+  return models;
+}
+
 void CommitDataSources(uint32_t windowId) {
   const CUnitRecordList* units = UnitsOf(windowId);
   if (!units || !g_hooks.commitEdits) return;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 class CWnd;
 class CTableModel;
@@ -28,6 +29,9 @@ CDataProvider* FindDataProvider(uint32_t windowId, const char* name);
 // The model of the first data source of the window, in record order, bound
 // to provider.
 CTableModel* FindDataSourceOfProvider(uint32_t windowId, CDataProvider* provider);
+// The models of every data source of the window bound to provider, in
+// record order: a provider that rebuilds its table or goes away tells them all.
+std::vector<CTableModel*> DataSourcesOfProvider(uint32_t windowId, CDataProvider* provider);
 // Every data source of the window stores its editors' pending input (a form
 // being destroyed).
 void CommitDataSources(uint32_t windowId);

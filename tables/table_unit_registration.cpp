@@ -2,6 +2,8 @@
 // the type's interface function, registered with the core at start-up as
 // the unit layer registers its own.
 #include "core_data_types.h"
+#include "data_src_unit.h"
+#include "n_provider_unit.h"
 #include "odbc_db_unit.h"
 
 namespace {
@@ -11,6 +13,8 @@ struct TableUnitRow {
 };
 
 constexpr TableUnitRow kTableUnitRows[] = {
+    {CORE_DATA_SOURCE, DataSrcGetInterface},
+    {CORE_GENERIC_PROVIDER, NProviderGetInterface},
     {CORE_ODBC_DB, ODBCDBGetInterface},
 };
 

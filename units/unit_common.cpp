@@ -15,6 +15,8 @@ HGLOBAL __stdcall GetUnitAllData(void* unit) {
   return SaveUnitProps(owner->GetUnitProps(), nullptr);
 }
 
+HGLOBAL __stdcall GetHiddenUnitAllData(void* unit) { return GetUnitAllData(unit); }
+
 int __stdcall IgnoreSetProperty(void*, int, const PropertyValue*, const char** message) {
   if (message) *message = nullptr;
   return 0;

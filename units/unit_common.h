@@ -24,6 +24,10 @@ public:
 // UNIT_GET_ALL_DATA: the unit's record in a movable global block; 0 for a
 // null unit or one that is not a live unit object of this library.
 HGLOBAL __stdcall GetUnitAllData(void* unit);
+// UNIT_GET_ALL_DATA of the provider units, whose record follows their
+// provider part: the same record in a movable global block, found through
+// the unit's record owner whatever lies before it in the object.
+HGLOBAL __stdcall GetHiddenUnitAllData(void* unit);
 
 // The set-property and get-property entries of units with no property of
 // their own: setting clears the tip and changes nothing (never a new

@@ -12,3 +12,13 @@
 #define IDB_SERVER_DESIGN 1082  // the server unit in a design host
 #define IDB_PRINTER_DESIGN 1035  // the printer in a design host
 #define IDB_ODBC_DB_DESIGN 272  // the external database unit in a design host
+#define IDB_NPROVIDER_DESIGN 1137  // the general provider in a design host
+// The data source's button bar; the two "off" pictures show a refused insert or delete.
+#define IDB_DS_FIRST 1138
+#define IDB_DS_LAST 1139
+#define IDB_DS_NEXT 1140
+#define IDB_DS_PREVIOUS 1141
+#define IDB_DS_INSERT 1142
+#define IDB_DS_DELETE 1143
+#define IDB_DS_INSERT_OFF 1144
+#define IDB_DS_DELETE_OFF 1145
