@@ -19,19 +19,6 @@
 namespace {
 constexpr COLORREF kWhite = 0xFFFFFF, kBlue = 0xFF0000, kGreen = 0x00A000;
 
-// A visible dialog of that process; null when none shows within ms.
-HWND WaitForProcessDialog(DWORD pid, int ms = 10000) {
-  for (int waited = 0; waited < ms; waited += 50) {
-    for (HWND h = FindWindowA("#32770", nullptr); h; h = FindWindowExA(nullptr, h, "#32770", nullptr)) {
-      DWORD owner = 0;
-      GetWindowThreadProcessId(h, &owner);
-      if (owner == pid && IsWindowVisible(h)) return h;
-    }
-    Sleep(50);
-  }
-  return nullptr;
-}
-
 // The program draws in 0.1 mm: a point of its picture in screen pixels.
 int Pixels(int tenthsOfMm) {
   HDC screen = GetDC(nullptr);
@@ -85,7 +72,7 @@ struct Seen {
 // Presses 打印 and answers the print dialog with the button; answers the label's text then.
 bool PrintAnswering(DWORD pid, HWND print, HWND status, int button, const char* expected, std::string& label) {
   kotest::ClickPointer(print, {40, 14});
-  HWND dialog = WaitForProcessDialog(pid);
+  HWND dialog = kotest::WaitForProcessWindowOf(pid, "#32770", nullptr, 10000);
   if (!dialog) return false;
   Sleep(200);
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
