@@ -12,14 +12,18 @@
 #include "afxwin.h"
 #include "builder_names.h"
 #include "core_data_types.h"
+#include "description_errors.h"
 #include "draw_panel_unit.h"
 #include "drawing_support.h"
+#include "kobuild_records.h"
 #include "loaded_units.h"
 #include "program_code.h"
+#include "raw_files.h"
 #include "runtime_app.h"
 #include "scenario.h"
 #include "screenshot.h"
 #include "style_brush.h"
+#include "temp_dir.h"
 #include "unit_archive_bytes.h"
 #include "unit_entries.h"
 #include "unit_pixels.h"
@@ -173,6 +177,46 @@ TEST(DrawPanelProps, OlderVersionsLoadNewerAndBrokenOnesAreRefused) {
   std::vector<uint8_t> damaged = kotest::SaveRecord(wide);
   ASSERT_EQ(LoadUnitProps(&p, damaged.data(), static_cast<int>(damaged.size())), 1);
   EXPECT_EQ(p.m_penWidth, kHighestPenWidth);
+}
+
+// kobuild's drawpanel statement: every key lands in its field over two
+// statements, which add up; one key alone leaves the rest at the defaults;
+// a key beyond what the unit's setter takes is refused.
+TEST(DrawPanelProps, KobuildWritesTheRecordFieldForField) {
+  kotest::TempDir dir;
+  const std::string font = kotest::FontBytes("宋体", -16);
+  const std::vector<uint8_t> picture = {'B', 'M', 'x', 'y'};
+  ASSERT_TRUE(WriteRawFile(dir.Path("f.bin"), std::vector<uint8_t>(font.begin(), font.end())));
+  ASSERT_TRUE(WriteRawFile(dir.Path("p.bmp"), picture));
+  kobuild::Bytes image = kotest::DescribedImage(
+      "window 1 2 0 0 300 200\n"
+      "unit 3 8 \"全部\" 0 0 100 80\n"
+      "drawpanel border 3 back 0x112233 picture file \"p.bmp\" picture-mode 2 auto-redraw 1 scale-mode 5\n"
+      "drawpanel pen-style 4 draw-mode 6 pen-width 7 pen-colour 0x445566 brush-style 30 brush-colour 0x778899"
+      " text-colour 0xAABBCC text-back 0xDDEEFF font file \"f.bin\"\n"
+      "unit 4 8 \"一项\" 0 90 100 80\n"
+      "drawpanel auto-redraw 1\n",
+      dir.Path("panels.kod"));
+  CDrawPanelProps every;
+  every.m_border = 3, every.m_backColour = 0x112233, every.m_pictureMode = 2, every.m_autoRedraw = 1;
+  every.m_scaleMode = 5, every.m_penStyle = 4, every.m_drawMode = 6, every.m_penWidth = 7;
+  every.m_penColour = 0x445566, every.m_brushStyle = 30, every.m_brushColour = 0x778899;
+  every.m_textColour = 0xAABBCC, every.m_textBackColour = 0xDDEEFF;
+  every.m_fontData.Append(font.data(), static_cast<int>(font.size()));
+  every.m_picture.Append(picture.data(), static_cast<int>(picture.size()));
+  EXPECT_TRUE(kotest::HoldsRecord(image, every)) << "every key";
+  CDrawPanelProps one;
+  one.m_autoRedraw = 1;
+  EXPECT_TRUE(kotest::HoldsRecord(image, one)) << "auto-redraw alone";
+
+  const std::string panel = "window 1 2 0 0 300 200\nunit 3 8 \"画板\" 0 0 100 80\n";
+  kotest::ExpectRefused({
+      {panel + "drawpanel scale-mode 6\n", "scale-mode is 0-5"},
+      {panel + "drawpanel brush-style 56\n", "brush-style is 0-55"},
+      {panel + "drawpanel pen-width -1\n", "pen-width is 0-32767"},
+      {panel + "drawpanel\n", "expected: drawpanel KEY VALUE"},
+      {"window 1 2 0 0 300 200\nunit 3 33 \"打印机\" 0 0 32 32\ndrawpanel border 1\n", "drawpanel describes"},
+  });
 }
 
 // ---- the live unit ----

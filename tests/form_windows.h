@@ -16,11 +16,12 @@ inline HWND WaitForWindow(const char* caption, int ms) {
   return nullptr;
 }
 
-// The visible form with this caption of that process, waiting up to ms for
-// it (the process may still be starting); null when none.
-inline HWND WaitForProcessWindow(DWORD pid, const char* caption, int ms) {
+// A visible top-level window of that class (and caption, unless null) of
+// that process, waiting up to ms for it (the process may still be starting);
+// null when none.
+inline HWND WaitForProcessWindowOf(DWORD pid, const char* windowClass, const char* caption, int ms) {
   for (int waited = 0; waited < ms; waited += 50) {
-    for (HWND h = FindWindowA("QZWindow", caption); h; h = FindWindowExA(nullptr, h, "QZWindow", caption)) {
+    for (HWND h = FindWindowA(windowClass, caption); h; h = FindWindowExA(nullptr, h, windowClass, caption)) {
       DWORD owner = 0;
       GetWindowThreadProcessId(h, &owner);
       if (owner == pid && IsWindowVisible(h)) return h;
@@ -28,6 +29,10 @@ inline HWND WaitForProcessWindow(DWORD pid, const char* caption, int ms) {
     Sleep(50);
   }
   return nullptr;
+}
+// The visible form with this caption of that process.
+inline HWND WaitForProcessWindow(DWORD pid, const char* caption, int ms) {
+  return WaitForProcessWindowOf(pid, "QZWindow", caption, ms);
 }
 
 inline std::string TextOf(HWND h) {

@@ -8,11 +8,14 @@
 #include <thread>
 #include <vector>
 
+#include "description_errors.h"
 #include "print_peer.h"
 #include "printer_hooks.h"
 #include "printer_program.h"
+#include "raw_files.h"
 #include "resource_ids.h"
 #include "scenario.h"
+#include "temp_dir.h"
 #include "unit_pixels.h"
 
 using namespace kotest::printer;
@@ -110,6 +113,40 @@ TEST(PrinterProps, ArchiveIsPinnedByteForByteAndRefusesANewerVersion) {
   EXPECT_EQ(Create(bytes.data(), static_cast<int>(bytes.size()), 0, host.window, 1, nullptr, 0, 0, 8, 8, 1, 2,
                    nullptr, 0),
             nullptr);
+}
+
+// kobuild's printer statement: every key lands in its field over two
+// statements, which add up; the page numbers and copies take the -1 the unit
+// reads as "none"; values the unit's setters would clamp are refused.
+TEST(PrinterProps, KobuildWritesTheRecordFieldForField) {
+  kotest::TempDir dir;
+  const std::string font = kotest::FontBytes("宋体", -16);
+  ASSERT_TRUE(WriteRawFile(dir.Path("f.bin"), std::vector<uint8_t>(font.begin(), font.end())));
+  kobuild::Bytes image = kotest::DescribedImage(
+      "window 1 2 0 0 300 200\n"
+      "unit 3 33 \"打印机\" 0 0 32 32\n"
+      "printer scale-mode 3 job-name \"月报\" copies -1 collate 1 min-page 2 max-page 9 from-page 3 to-page 4"
+      " print-range 1 margin-left 10 margin-top 20 margin-right 30 margin-bottom -40\n"
+      "printer pen-style 2 draw-mode 5 pen-width 3 pen-colour 0x445566 brush-style 6 brush-colour 0x778899"
+      " text-colour 0xAABBCC text-back 0xDDEEFF font file \"f.bin\"\n",
+      dir.Path("printers.kod"));
+  CPrinterProps every;
+  every.m_scaleMode = 3, every.m_jobName = "月报", every.m_copies = -1, every.m_collate = 1;
+  every.m_minPage = 2, every.m_maxPage = 9, every.m_fromPage = 3, every.m_toPage = 4, every.m_printRange = 1;
+  every.m_marginLeft = 10, every.m_marginTop = 20, every.m_marginRight = 30, every.m_marginBottom = -40;
+  every.m_penStyle = 2, every.m_drawMode = 5, every.m_penWidth = 3, every.m_penColour = 0x445566;
+  every.m_brushStyle = 6, every.m_brushColour = 0x778899, every.m_textColour = 0xAABBCC;
+  every.m_textBackColour = 0xDDEEFF;
+  every.m_fontData.Append(font.data(), static_cast<int>(font.size()));
+  EXPECT_TRUE(kotest::HoldsRecord(image, every));
+
+  const std::string printer = "window 1 2 0 0 300 200\nunit 3 33 \"打印机\" 0 0 32 32\n";
+  kotest::ExpectRefused({
+      {printer + "printer copies -2\n", "copies is -1-65535"},
+      {printer + "printer from-page 0\n", "from-page is 1-32767"},
+      {printer + "printer print-range 2\n", "print-range is -1-1"},
+      {printer + "printer job-name 7\n", "expected a quoted text"},
+  });
 }
 
 TEST(PrinterUnit, SettersClampAndTheJobReadingsAreIdleWithoutAJob) {

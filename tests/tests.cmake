@@ -308,6 +308,10 @@ kovert_test(printer_commands_test SCENARIOS SOURCES printer_commands_test.cpp LI
 set_tests_properties(printer_commands_test PROPERTIES RESOURCE_LOCK "printer;desktop")
 kovert_test(printer_absent_test SCENARIOS SOURCES printer_absent_test.cpp LIBS kruntime kobuild)
 set_tests_properties(printer_absent_test PROPERTIES RESOURCE_LOCK "printer;desktop")
+# The drawing example through korun.exe, printing on the same printer.
+kovert_test(drawing_example_test SOURCES drawing_example_test.cpp LIBS kruntime)
+add_dependencies(drawing_example_test examples)
+set_tests_properties(drawing_example_test PROPERTIES RESOURCE_LOCK "printer;desktop")
 
 # The ODBC module against SQLite files and a private PostgreSQL cluster that
 # the fixture starts; the fixture also writes the ODBCSYSINI folder (drivers

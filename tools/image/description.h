@@ -100,6 +100,16 @@
 //                         row-spacing N, text-colour N, back N, font file "..", multiple 0/1,
 //                         current-item N, items "a|b|c", item-data file "..", data-source "..",
 //                         data-column "..", binding-option 0/1)
+//   drawpanel KEY VALUE ...   (the last unit, a drawing panel, type 8: border 0-5, back N, picture file "..",
+//                         picture-mode 0-2, auto-redraw 0/1, scale-mode 0-5 (pixels, 0.1 mm, 0.01 mm,
+//                         0.01 inch, 0.001 inch, twips), pen-style 0-6, draw-mode 0-15, pen-width N,
+//                         pen-colour N, brush-style 0-55, brush-colour N, text-colour N, text-back N,
+//                         font file "..")
+//   printer KEY VALUE ...   (the last unit, a printer, type 33: scale-mode 0-5, the drawing panel's pen, brush,
+//                         text and font keys (pen-style .. font), job-name "..", copies N (-1: the print
+//                         dialog's), collate 0/1, min-page N, max-page N, from-page N, to-page N,
+//                         print-range -1-1, margin-left, margin-top, margin-right, margin-bottom N (in the
+//                         scale mode))
 //   (the placeholder, type 51, has no properties: its unit line is all it needs)
 //   inside SERIAL [page N]   (the last unit lies inside the earlier unit SERIAL of its window, a container
 //                    such as a picture box; its LEFT and TOP are then within that unit; in a tab it goes on

@@ -59,10 +59,15 @@ KeyRow Number(std::string_view name, F P::*field) {
   static_assert(std::is_same_v<F, int32_t> || std::is_same_v<F, double>);
   return {name, KeyKind::number, std::nullopt, keys_detail::Setter(field)};
 }
+// A number from lowest to highest.
+template <class P>
+KeyRow Within(std::string_view name, int32_t P::*field, int32_t lowest, int32_t highest) {
+  return {name, KeyKind::number, std::pair{lowest, highest}, keys_detail::Setter(field)};
+}
 // A number from 0 to highest.
 template <class P>
 KeyRow Choice(std::string_view name, int32_t P::*field, int32_t highest) {
-  return {name, KeyKind::number, std::pair{0, highest}, keys_detail::Setter(field)};
+  return Within(name, field, 0, highest);
 }
 template <class P>
 KeyRow Colour(std::string_view name, uint32_t P::*field) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "date_unit_properties.h"
+#include "drawing_unit_properties.h"
 #include "edit_box_properties.h"
 #include "file_unit_properties.h"
 #include "list_unit_properties.h"
@@ -49,6 +50,15 @@ std::vector<KeyRow> TwoStateKeys() {
           Colour<P>("back", &P::backColour),        File<P>("font", &P::font),
           Choice<P>("checked", &P::checked, 1)};
 }
+// The drawing tools' keys of the drawing panel and the printer (a shared base, as above).
+template <class P>
+std::vector<KeyRow> DrawingToolKeys() {
+  return {Choice<P>("pen-style", &P::penStyle, 6),       Choice<P>("draw-mode", &P::drawMode, 15),
+          Choice<P>("pen-width", &P::penWidth, 32767),   Colour<P>("pen-colour", &P::penColour),
+          Choice<P>("brush-style", &P::brushStyle, 55),  Colour<P>("brush-colour", &P::brushColour),
+          Colour<P>("text-colour", &P::textColour),      Colour<P>("text-back", &P::textBackColour),
+          File<P>("font", &P::font)};
+}
 std::vector<KeyRow> Keys(std::vector<KeyRow> first, std::vector<KeyRow> then) {
   first.insert(first.end(), then.begin(), then.end());
   return first;
@@ -77,6 +87,8 @@ std::vector<UnitStatement> MakeStatements() {
   using Combo = ComboBoxProperties;
   using List = ListBoxProperties;
   using Serial = SerialPortProperties;
+  using Panel = DrawPanelProperties;
+  using Printer = PrinterUnitProperties;
   std::vector<UnitStatement> all = {
       Record<Button>("button", 11, Again::adds,
                      {Text("caption", &Button::caption), Number("default", &Button::isDefault)}, ButtonPropertyBytes),
@@ -245,6 +257,29 @@ std::vector<UnitStatement> MakeStatements() {
                       Choice("parity", &Serial::parity, 4), Choice("flow", &Serial::flowControl, 5),
                       Choice("rts", &Serial::rtsOption, 2), Choice("dtr", &Serial::dtrOption, 2)},
                      SerialPortPropertyBytes),
+      Record<Panel>("drawpanel", 8, Again::adds,
+                    Keys({Choice<Panel>("border", &Panel::border, 5), Colour<Panel>("back", &Panel::backColour),
+                          File<Panel>("picture", &Panel::picture), Choice<Panel>("picture-mode", &Panel::pictureMode, 2),
+                          Choice<Panel>("auto-redraw", &Panel::autoRedraw, 1),
+                          Choice<Panel>("scale-mode", &Panel::scaleMode, 5)},
+                         DrawingToolKeys<Panel>()),
+                    DrawPanelPropertyBytes),
+      Record<Printer>("printer", 33, Again::adds,
+                      Keys({Choice<Printer>("scale-mode", &Printer::scaleMode, 5),
+                            Text<Printer>("job-name", &Printer::jobName),
+                            Within<Printer>("copies", &Printer::copies, -1, 65535),
+                            Choice<Printer>("collate", &Printer::collate, 1),
+                            Within<Printer>("min-page", &Printer::minPage, -1, 32767),
+                            Within<Printer>("max-page", &Printer::maxPage, -1, 32767),
+                            Within<Printer>("from-page", &Printer::fromPage, 1, 32767),
+                            Within<Printer>("to-page", &Printer::toPage, -1, 32767),
+                            Within<Printer>("print-range", &Printer::printRange, -1, 1),
+                            Number<Printer>("margin-left", &Printer::marginLeft),
+                            Number<Printer>("margin-top", &Printer::marginTop),
+                            Number<Printer>("margin-right", &Printer::marginRight),
+                            Number<Printer>("margin-bottom", &Printer::marginBottom)},
+                           DrawingToolKeys<Printer>()),
+                      PrinterUnitPropertyBytes),
   };
   for (const WordRecordStatement& words : WordRecordStatements()) all.push_back(Words(words));
   return all;
