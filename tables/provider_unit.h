@@ -5,7 +5,7 @@
 // record, window class and messages and owns the provider object itself.
 // CProviderUnitOf<Props> ties the base to a unit's record.
 //
-// Not done: the database and external providers.
+// Not done: the database provider.
 #pragma once
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // Messages that write into a buffer their sender names (a data source's
-// column title, later the external provider's connection and table list)
+// column title, the external provider's connection and table list)
 // are served only to a send from the receiving window's own thread. A send
 // from another thread or process is refused by the handler
 // (IsOwnThreadSend); a posted copy, which can come from anywhere (a program

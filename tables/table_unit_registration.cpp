@@ -5,6 +5,7 @@
 #include "data_src_unit.h"
 #include "n_provider_unit.h"
 #include "odbc_db_unit.h"
+#include "odbc_provider_unit.h"
 
 namespace {
 struct TableUnitRow {
@@ -16,6 +17,7 @@ constexpr TableUnitRow kTableUnitRows[] = {
     {CORE_DATA_SOURCE, DataSrcGetInterface},
     {CORE_GENERIC_PROVIDER, NProviderGetInterface},
     {CORE_ODBC_DB, ODBCDBGetInterface},
+    {CORE_ODBC_PROVIDER, ODBCProviderGetInterface},
 };
 
 struct TableUnitRegistration {

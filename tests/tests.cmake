@@ -342,6 +342,11 @@ set_tests_properties(odbc_commands_test PROPERTIES FIXTURES_REQUIRED odbc_source
 kovert_test(odbc_provider_test SOURCES odbc_provider_test.cpp LIBS kruntime)
 add_dependencies(odbc_provider_test odbcdb_run odbcpart_run)
 set_tests_properties(odbc_provider_test PROPERTIES FIXTURES_REQUIRED odbc_sources)
+# The external provider unit on the same sources, with the module's dialog
+# on the shared desktop.
+kovert_test(odbc_provider_unit_test SCENARIOS SOURCES odbc_provider_unit_test.cpp LIBS kruntime kobuild)
+add_dependencies(odbc_provider_unit_test odbcdb_run)
+set_tests_properties(odbc_provider_unit_test PROPERTIES FIXTURES_REQUIRED odbc_sources RESOURCE_LOCK desktop)
 # The data source asked for a column title from a second process.
 add_executable(title_sender fixtures/title_sender.cpp)
 kovert_test(data_source_units_test SCENARIOS SOURCES data_source_units_test.cpp LIBS kruntime kobuild)
