@@ -45,13 +45,9 @@ extern "C" void __cdecl CmdCopy(ValueSlot*, int argc, ValueSlot* args) {
 
   CPanelDCs targetDCs(target);
   std::optional<CPanelDCs> sourceDCs;
-  CDC* fromDC = nullptr;
-  if (source == target) {
-    fromDC = targetDCs.Bitmap() ? targetDCs.Bitmap() : targetDCs.Window();
-  } else {
-    sourceDCs.emplace(source);
-    fromDC = sourceDCs->Bitmap() ? sourceDCs->Bitmap() : sourceDCs->Window();
-  }
+  CPanelDCs& fromDCs = source == target ? targetDCs : sourceDCs.emplace(source);
+  CDC* fromDC = fromDCs.Bitmap();
+  if (!fromDC) fromDC = fromDCs.Window();
   fromDC->SetMapMode(MM_TEXT);
   for (CDC* dc : {targetDCs.Window(), targetDCs.Bitmap()}) {
     if (!dc) continue;

@@ -33,15 +33,24 @@ uint8_t* RecordNamed(const CUnitRecordList& units, const char* name) {
 
 // Calls f(model) for each data source of the window in record order until
 // it answers true.
+// The model of a data-source unit's record, the provider of a provider
+// unit's; null for a unit of another kind or without its object.
+CTableModel* ModelOf(uint8_t* record) {
+  if (!(TypeState(record) & DTF_DATA_SOURCE) || !g_hooks.modelOfUnit) return nullptr;
+  CWnd* unit = ObjectOf(record);
+  return unit ? g_hooks.modelOfUnit(unit) : nullptr;
+}
+CDataProvider* ProviderOf(uint8_t* record) {
+  if (!(TypeState(record) & DTF_DATA_PROVIDER) || !g_hooks.providerOfUnit) return nullptr;
+  CWnd* unit = ObjectOf(record);
+  return unit ? g_hooks.providerOfUnit(unit) : nullptr;
+}
+
 template <class F>
 CTableModel* EachDataSource(const CUnitRecordList& units, F&& f) {
-  if (!g_hooks.modelOfUnit) return nullptr;
   for (int i = 0; i < units.GetCount(); ++i) {
     if (units.IsMenuItemAt(i)) continue;
-    uint8_t* record = units.GetAt(i);
-    if (!(TypeState(record) & DTF_DATA_SOURCE)) continue;
-    CWnd* unit = ObjectOf(record);
-    CTableModel* model = unit ? g_hooks.modelOfUnit(unit) : nullptr;
+    CTableModel* model = ModelOf(units.GetAt(i));
     if (model && f(model)) return model;
   }
   return nullptr;
@@ -54,9 +63,7 @@ CTableModel* FindDataSource(uint32_t windowId, const char* name, HWND* window) {
   if (window) *window = nullptr;
   const CUnitRecordList* units = UnitsOf(windowId);
   uint8_t* record = units ? RecordNamed(*units, name) : nullptr;
-  if (!record || !(TypeState(record) & DTF_DATA_SOURCE) || !g_hooks.modelOfUnit) return nullptr;
-  CWnd* unit = ObjectOf(record);
-  CTableModel* model = unit ? g_hooks.modelOfUnit(unit) : nullptr;
+  CTableModel* model = record ? ModelOf(record) : nullptr;
   if (model && window) *window = LiveWindowOfRecord(record);
   return model;
 }
@@ -64,9 +71,7 @@ CTableModel* FindDataSource(uint32_t windowId, const char* name, HWND* window) {
 CDataProvider* FindDataProvider(uint32_t windowId, const char* name) {
   const CUnitRecordList* units = UnitsOf(windowId);
   uint8_t* record = units ? RecordNamed(*units, name) : nullptr;
-  if (!record || !(TypeState(record) & DTF_DATA_PROVIDER) || !g_hooks.providerOfUnit) return nullptr;
-  CWnd* unit = ObjectOf(record);
-  return unit ? g_hooks.providerOfUnit(unit) : nullptr;
+  return record ? ProviderOf(record) : nullptr;
 }
 
 CTableModel* FindDataSourceOfProvider(uint32_t windowId, CDataProvider* provider) {

@@ -47,3 +47,13 @@ unsigned NextTextChar(const char*& cursor) {
   cursor += 1;
   return p[0];
 }
+
+size_t WholeCharsWithin(const char* text, size_t room) {
+  const char* end = text;
+  for (const char* next = text; *next;) {
+    NextTextChar(next);
+    if (static_cast<size_t>(next - text) > room) break;
+    end = next;
+  }
+  return static_cast<size_t>(end - text);
+}

@@ -52,14 +52,8 @@ bool SetPaperNumber(DEVMODEA* mode, int32_t number, int32_t width, int32_t heigh
 }
 
 void SetDeviceModeFormName(DEVMODEA* mode, const char* name) {
-  const char* end = name;
-  for (const char* next = name; *next;) {
-    NextTextChar(next);
-    if (next - name > CCHFORMNAME - 1) break;
-    end = next;
-  }
   std::memset(mode->dmFormName, 0, sizeof mode->dmFormName);
-  std::memcpy(mode->dmFormName, name, end - name);
+  std::memcpy(mode->dmFormName, name, WholeCharsWithin(name, CCHFORMNAME - 1));
   mode->dmFields |= DM_FORMNAME;
 }
 

@@ -10,6 +10,7 @@ class CBrush;
 
 constexpr int kHighestPenStyle = 6;
 constexpr int kHighestDrawMode = 15;  // a drawing mode's raster operation is the mode plus 1
+constexpr int kHighestPenWidth = 32767;
 // The system pen style of pen-style choice 0-6 (clamped): 0 the
 // alternate-pixel pen, then solid, dash, dot, dash-dot, dash-dot-dot and
 // inside-frame.

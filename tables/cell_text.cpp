@@ -3,6 +3,7 @@
 // other character, 0 when there are none) and written back in their own
 // form, a zero number being the empty text; truth values become "真" or
 // "假"; dates are rewritten or emptied.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -30,7 +31,6 @@ int64_t ReadInteger(const char* text) {
   return negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
 }
 
-int64_t Clamp(int64_t value, int64_t low, int64_t high) { return value < low ? low : value > high ? high : value; }
 
 CString IntegerText(int64_t value) {
   char digits[24];
@@ -48,9 +48,9 @@ CString IntegerText(int64_t value) {
 CString NumberText(const char* text, uint32_t inputType) {
   char buffer[kNumberTextSize];
   switch (inputType) {
-    case CELL_INPUT_BYTE: return IntegerText(Clamp(ReadInteger(text), 0, 255));
-    case CELL_INPUT_SHORT: return IntegerText(Clamp(ReadInteger(text), INT16_MIN, INT16_MAX));
-    case CELL_INPUT_INT: return IntegerText(Clamp(ReadInteger(text), INT32_MIN, INT32_MAX));
+    case CELL_INPUT_BYTE: return IntegerText(std::clamp<int64_t>(ReadInteger(text), 0, 255));
+    case CELL_INPUT_SHORT: return IntegerText(std::clamp<int64_t>(ReadInteger(text), INT16_MIN, INT16_MAX));
+    case CELL_INPUT_INT: return IntegerText(std::clamp<int64_t>(ReadInteger(text), INT32_MIN, INT32_MAX));
     case CELL_INPUT_INT64: return IntegerText(ReadInteger(text));
     case CELL_INPUT_FLOAT: FloatToText(static_cast<float>(std::strtod(text, nullptr)), buffer); return buffer;
     default: DoubleToText(std::strtod(text, nullptr), buffer); return buffer;

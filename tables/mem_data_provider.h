@@ -50,8 +50,7 @@ public:
   int RemoveCols(int first, int count) override;
 
 private:
-  CTableCell& At(int row, int col) const { return *m_cells[row * GetColCountConst() + col]; }
-  int GetColCountConst() const { return m_colWidths.GetSize(); }
+  CTableCell& At(int row, int col) const { return *m_cells[row * m_colWidths.GetSize() + col]; }
   // count new cells from the default cell, all or none: the arrays change
   // only once every cell they need exists.
   bool NewCells(int64_t count, std::vector<CTableCell*>& cells) const;

@@ -37,7 +37,7 @@ int CODBCDataProvider::Open(const char* connection, const char* table) {
 bool CODBCDataProvider::OpenRecordSet(const char* table) {
   std::string query = StartsWithSelect(table) ? std::string(table) : "select * from " + std::string(table);
   m_recordSet = Call<Handle>("OpenTableToModi", 0u, m_connection, query.c_str());
-  if (!m_recordSet || !Has("BDGetColCount")) return false;
+  if (!m_recordSet) return false;
   int columns = Call<int>("BDGetColCount", 0, m_connection, m_recordSet);
   if (columns <= 0 || !m_colWidths.SetSize(columns)) return false;
   const int charWidth = MeasureDefaultCellText().cx;

@@ -34,20 +34,20 @@ LRESULT CODBCDBUnit::OnPaint(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-int CODBCDBUnit::OpenDatabase(const char* text, const char* second) {
-  Handle made = Call<Handle>("OpenDatabase", 0u, text, second);
+// A new connection replaces the old one; a failed open keeps it.
+int CODBCDBUnit::Adopt(Handle made) {
   if (!made) return 0;
   CloseDatabase();
   m_connection = made;
   return 1;
 }
 
+int CODBCDBUnit::OpenDatabase(const char* text, const char* second) {
+  return Adopt(Call<Handle>("OpenDatabase", 0u, text, second));
+}
+
 int CODBCDBUnit::NewOpenDatabase(const char* text, const char* second, int flag) {
-  Handle made = odbcmodule::Connect(text, second, flag);
-  if (!made) return 0;
-  CloseDatabase();
-  m_connection = made;
-  return 1;
+  return Adopt(odbcmodule::Connect(text, second, flag));
 }
 
 void CODBCDBUnit::CloseDatabase() {

@@ -51,6 +51,9 @@ public:
 
   odbcmodule::Handle m_connection = 0;
 
+private:
+  int Adopt(odbcmodule::Handle made);
+
   DECLARE_MESSAGE_MAP()
 };
 

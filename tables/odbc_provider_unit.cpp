@@ -21,17 +21,6 @@ constexpr Row kODBCProviderProperties[] = {
 static_assert(std::size(kODBCProviderProperties) == kODBCProviderPropertyCount);
 static_assert(MatchesCoreRows(kODBCProviderProperties, CORE_ODBC_PROVIDER));
 
-// The length of the text's longest start that fits in room bytes without
-// splitting a double-byte character.
-size_t WholeCharsWithin(const char* text, size_t room) {
-  size_t end = 0;
-  for (size_t i = 0; text[i];) {
-    const size_t next = i + (IsLeadByte(static_cast<uint8_t>(text[i])) && text[i + 1] ? 2 : 1);
-    if (next > room) break;
-    end = i = next;
-  }
-  return end;
-}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CODBCProviderUnit, CProviderUnit)

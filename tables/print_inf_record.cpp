@@ -1,11 +1,12 @@
 #include "print_inf_record.h"
 
+#include <algorithm>
+
 #include "print_settings.h"
 #include "printer_page.h"
 #include "runtime_values.h"
 
 namespace {
-int32_t Clamped(int32_t value, int32_t low, int32_t high) { return value < low ? low : value > high ? high : value; }
 int32_t NotNegative(int32_t value) { return value < 0 ? 0 : value; }
 int32_t AsBool(int32_t value) { return value != 0 ? 1 : 0; }
 }  // namespace
@@ -39,15 +40,15 @@ void PrintRecordToSettings(const PrintInfRecord& record, CPrintSettings& setting
   settings.marginTop = NotNegative(record.marginTop);
   settings.marginRight = NotNegative(record.marginRight);
   settings.marginBottom = NotNegative(record.marginBottom);
-  settings.pageNumberPos = Clamped(record.pageNumberPos, 0, 6);
+  settings.pageNumberPos = std::clamp<int32_t>(record.pageNumberPos, 0, 6);
   settings.copies = NotNegative(record.copies);
   settings.firstPageNumber = NotNegative(record.firstPageNumber);
   settings.printToFile = AsBool(record.printToFile);
   settings.fileName = record.fileName ? record.fileName : "";
   settings.repeatLastRow = AsBool(record.repeatLastRow);
   settings.autoGridLines = AsBool(record.autoGridLines);
-  settings.oddEven = Clamped(record.oddEven, 0, 2);
-  settings.rangeMode = Clamped(record.rangeMode, 0, 2);
+  settings.oddEven = std::clamp<int32_t>(record.oddEven, 0, 2);
+  settings.rangeMode = std::clamp<int32_t>(record.rangeMode, 0, 2);
   settings.rangeStart = record.rangeStart <= 0 ? 1 : record.rangeStart;
   settings.rangeEnd = NotNegative(record.rangeEnd);
   settings.rowsPerPage = NotNegative(record.rowsPerPage);

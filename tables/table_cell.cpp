@@ -23,12 +23,8 @@ CTableCell::~CTableCell() { FreeData(); }
 CTableCell* CTableCell::NewFromDefault(const CTableCell& defaultCell) {
   auto* cell = new (std::nothrow) CTableCell;
   if (!cell) return nullptr;
-  cell->flags = defaultCell.flags & ~(CELL_KIND_MASK | CELL_MERGE_MASK);
-  cell->textColour = defaultCell.textColour;
-  cell->background = defaultCell.background;
-  std::memcpy(cell->fontName, defaultCell.fontName, kFontNameSize);
-  cell->fontSize = defaultCell.fontSize;
-  cell->inset = defaultCell.inset;
+  cell->CopyFrom(defaultCell, 0);  // attributes only
+  cell->flags &= ~(CELL_KIND_MASK | CELL_MERGE_MASK);
   return cell;
 }
 

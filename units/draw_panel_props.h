@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "byte_buffer.h"
+#include "style_brush.h"
 #include "unit_contract.h"
 #include "unit_props.h"
 
@@ -34,7 +35,6 @@ constexpr int kDrawPanelPropsVersion = 1;
 constexpr int kHighestPanelBorder = 5;
 constexpr int kHighestPanelPictureMode = 2;  // natural, tiled, fitted
 constexpr int kHighestScaleMode = 5;         // pixels, 0.1 mm, 0.01 mm, 0.01 inch, 0.001 inch, twips
-constexpr int kHighestPenWidth = 32767;
 
 class CDrawPanelProps : public CUnitProps {
 public:

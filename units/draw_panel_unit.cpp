@@ -209,17 +209,20 @@ void CDrawPanelUnit::RebuildBitmap(bool keep) {
   m_bitmap.Attach(fresh.Detach());
 }
 
-CDC* CDrawPanelUnit::BitmapDC() {
+CDC* CDrawPanelUnit::EnsureBitmapDC() {
   if (!HasBitmap()) return nullptr;
   if (!m_bitmapDC) m_bitmapDC = std::make_unique<CBitmapDC>(nullptr, &m_bitmap);
-  UnprepareBitmapDC();
   return m_bitmapDC->m_hDC ? m_bitmapDC.get() : nullptr;
 }
 
+CDC* CDrawPanelUnit::BitmapDC() {
+  CDC* dc = EnsureBitmapDC();
+  if (dc) UnprepareBitmapDC();
+  return dc;
+}
+
 CDC* CDrawPanelUnit::PreparedBitmapDC(bool text) {
-  if (!HasBitmap()) return nullptr;
-  if (!m_bitmapDC) m_bitmapDC = std::make_unique<CBitmapDC>(nullptr, &m_bitmap);
-  if (!m_bitmapDC->m_hDC) return nullptr;
+  if (!EnsureBitmapDC()) return nullptr;
   const DrawingState wanted = WantedState(text);
   if (m_bitmapState != wanted) {
     PrepareDC(m_bitmapDC.get(), text);

@@ -101,6 +101,8 @@ public:
 
 private:
   DrawingState WantedState(bool text) const;
+  // The bitmap's device context, made at its first use; null without one.
+  CDC* EnsureBitmapDC();
   // The bitmap's device context in pixels with stock tools again.
   void UnprepareBitmapDC();
   const Picture* BackgroundPicture();

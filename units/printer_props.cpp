@@ -35,7 +35,7 @@ int CPrinterProps::Serialize(CArchive& ar) {
   return SerializeVersioned(*this, ar, kPrinterPropsVersion, [&](int) {
     for (int32_t* w : {&m_scaleMode, &m_penStyle, &m_drawMode}) ExchangeWord(ar, *w);
     // A pen as wide as a damaged template says would keep every line busy.
-    ExchangeBoundedWord(ar, m_penWidth, 0, kHighestPrinterPenWidth);
+    ExchangeBoundedWord(ar, m_penWidth, 0, kHighestPenWidth);
     ExchangeWord(ar, m_penColour);
     ExchangeWord(ar, m_brushStyle);
     for (COLORREF* c : {&m_brushColour, &m_textColour, &m_textBackColour}) ExchangeWord(ar, *c);

@@ -7,6 +7,7 @@
 
 #include "byte_buffer.h"
 #include "cstring.h"
+#include "style_brush.h"
 #include "unit_contract.h"
 #include "unit_props.h"
 
@@ -44,7 +45,6 @@ enum PrinterProperty : int {
 constexpr int kPrinterPropsVersion = 1;
 constexpr int32_t kHighestCopies = 65535;
 constexpr int32_t kHighestPageNumber = 32767;
-constexpr int32_t kHighestPrinterPenWidth = 32767;
 
 class CPrinterProps : public CUnitProps {
 public:

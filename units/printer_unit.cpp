@@ -79,7 +79,7 @@ constexpr Row kPrinterProperties[] = {
     Prop<Unit, PROP_TYPE_CHOICE, &P::m_scaleMode>().Highest(5).Then(&NewFont),
     Prop<Unit, PROP_TYPE_CHOICE, &P::m_penStyle>().Highest(kHighestPenStyle).Then(&NewPen),
     Prop<Unit, PROP_TYPE_CHOICE, &P::m_drawMode>().Highest(kHighestDrawMode),
-    Prop<Unit, PROP_TYPE_INT, &P::m_penWidth>().Highest(kHighestPrinterPenWidth).Then(&NewPen),
+    Prop<Unit, PROP_TYPE_INT, &P::m_penWidth>().Highest(kHighestPenWidth).Then(&NewPen),
     Prop<Unit, PROP_TYPE_COLOR, &P::m_penColour>().Then(&NewPen),
     Prop<Unit, PROP_TYPE_CHOICE, &P::m_brushStyle>().Highest(kHighestBrushStyle).Then(&NewBrush),
     Prop<Unit, PROP_TYPE_COLOR, &P::m_brushColour>().Then(&NewBrush),
