@@ -11,6 +11,14 @@
 
 CDbManager::~CDbManager() { CloseAll(); }
 
+// A table a running command holds goes when the command lets it go.
+void CDbManager::Dispose(CDbTable* table) {
+  if (table->InUse())
+    table->MarkClosePending();
+  else
+    delete table;
+}
+
 CDbTable* CDbManager::GetAt(int position) const {
   if (position < 0 || position >= GetCount()) return nullptr;
   return reinterpret_cast<CDbTable*>(m_tables.DwordRef(position));
@@ -73,7 +81,7 @@ void CDbManager::CloseAt(int position) {
   if (position == -1) position = m_current;
   CDbTable* table = GetAt(position);
   if (table == nullptr) return;
-  delete table;
+  Dispose(table);
   m_tables.RemoveDwords(position, 1);
   if (position == m_current)
     m_current = -1;
@@ -82,7 +90,7 @@ void CDbManager::CloseAt(int position) {
 }
 
 void CDbManager::CloseAll() {
-  for (int i = GetCount() - 1; i >= 0; --i) delete GetAt(i);
+  for (int i = GetCount() - 1; i >= 0; --i) Dispose(GetAt(i));
   m_tables.Free();
   m_current = -1;
 }

@@ -34,6 +34,7 @@ public:
   int GetCurrentPosition() const { return m_current; }
 
 private:
+  static void Dispose(CDbTable* table);
   int m_current = -1;
   CDwordBuffer m_tables;
 };

@@ -148,9 +148,19 @@ public:
   int m_currentRecord = 0;
   const uint8_t* m_scanRecord = nullptr;  // record bytes a bulk command examines
 
+  // A command running program code on the table (a condition, a value) marks
+  // it in use (CDbTableUse): a close meanwhile is put off until the last
+  // mark goes, and the commands that rebuild or re-key the files refuse it.
+  bool InUse() const { return m_useCount > 0; }
+  void MarkClosePending() { m_closePending = true; }
+
   struct OpenState;  // the work of one open, before it commits (db_open_state.h)
 
 private:
+  friend class CDbTableUse;
+  int m_useCount = 0;
+  bool m_closePending = false;
+
   int OpenIndexFiles(OpenState& state, const CStringArray& list, UINT mode);
   int BuildKey(const DbIndexDesc& desc, const uint8_t* record, uint8_t* key) const;
   int InsertIndexKeys(int record, const uint8_t* recordBytes, CDbIndexChange& change);
@@ -182,6 +192,21 @@ private:
   bool m_indexesLocked = false;  // by the running bulk bracket
   DbIndexDesc m_indexDescs[kDbMaxIndexes] = {};
   CStringArray m_indexNames;
+};
+
+// The in-use mark of one command; the table is deleted with the last mark
+// when a close came meanwhile.
+class CDbTableUse {
+public:
+  explicit CDbTableUse(CDbTable& table) : m_table(table) { ++m_table.m_useCount; }
+  ~CDbTableUse() {
+    if (--m_table.m_useCount == 0 && m_table.m_closePending) delete &m_table;
+  }
+  CDbTableUse(const CDbTableUse&) = delete;
+  CDbTableUse& operator=(const CDbTableUse&) = delete;
+
+private:
+  CDbTable& m_table;
 };
 
 // Whole records in the batches of bulk passes.

@@ -116,6 +116,7 @@ kovert_test(package_test SCENARIOS SOURCES package_test.cpp LIBS kruntime kobuil
 add_dependencies(package_test kotestlib)
 add_dependencies(shutdown_test korun kovert)
 kovert_test(form_keyboard_test SCENARIOS SOURCES form_keyboard_test.cpp LIBS kruntime kobuild)
+kovert_test(db_command_base_test SOURCES db_command_base_test.cpp LIBS kruntime kobuild)
 kovert_test(db_two_process_test SCENARIOS SOURCES db_two_process_test.cpp LIBS kruntime)
 # The program, environment and array commands; the probe is the program
 # they start and whose command line they split.

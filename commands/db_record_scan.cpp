@@ -1,0 +1,90 @@
+#include "db_record_scan.h"
+
+#include <vector>
+
+#include "command_args.h"
+#include "db_errors.h"
+#include "db_locks.h"
+#include "db_table.h"
+#include "exceptions.h"
+#include "helper_services.h"
+
+namespace dbcmd {
+namespace {
+// Puts the table's scan record and current record back on every way out.
+class ScanState {
+public:
+  explicit ScanState(CDbTable& table)
+      : m_table(table), m_record(table.m_currentRecord), m_scan(table.m_scanRecord) {}
+  ~ScanState() {
+    m_table.m_scanRecord = m_scan;
+    m_table.m_currentRecord = m_record;
+  }
+  ScanState(const ScanState&) = delete;
+  ScanState& operator=(const ScanState&) = delete;
+
+private:
+  CDbTable& m_table;
+  int m_record;
+  const uint8_t* m_scan;
+};
+
+int Scan(CDbTable& table, const ValueSlot* condition, RecordVisitor visitor, int* batchRecords) {
+  CCipherFile& file = *table.GetMainFile();
+  const int length = table.GetRecordLength();
+  const int batch = DbBatchRecords(length);
+  if (batchRecords) *batchRecords = batch;
+  int32_t count = 0;
+  file.Seek(kDbCountOffset, CFile::begin);
+  if (file.Read(&count, 4) < 4) return DBERR_RECORD_COUNT;
+  if (count <= 0) return 0;
+  std::vector<uint8_t> buffer(static_cast<size_t>(batch) * length);
+  table.m_currentRecord = 0;
+  file.Seek(table.GetFirstRecordOffset(), CFile::begin);
+  for (int32_t done = 0; done < count;) {
+    const int m = count - done < batch ? count - done : batch;
+    const UINT bytes = static_cast<UINT>(m) * length;
+    if (file.Read(buffer.data(), bytes) < bytes) return DBERR_RECORD_READ;
+    for (int k = 0; k < m; ++k, ++done) {
+      const uint8_t* record = buffer.data() + static_cast<size_t>(k) * length;
+      table.m_scanRecord = record;
+      table.m_currentRecord = done;
+      if (condition && !EvaluateConditionArg(condition)) continue;
+      if (int rc = visitor.visit(visitor.context, done, record)) return rc == kScanStop ? 0 : rc;
+    }
+    // Program code in a condition may have moved the file position.
+    file.Seek(table.GetFirstRecordOffset() + done * length, CFile::begin);
+  }
+  return 0;
+}
+}  // namespace
+
+int ScanRecordsInBulk(CDbTable& table, const ValueSlot* condition, RecordVisitor visitor, int* batchRecords) {
+  if (batchRecords) *batchRecords = DbBatchRecords(table.GetRecordLength());
+  CDbTableUse use(table);
+  ScanState state(table);
+  try {
+    return Scan(table, condition, visitor, batchRecords);
+  } catch (CFileException* e) {
+    int rc = MapFileExceptionToDbError(e);
+    e->Delete();
+    return rc;
+  } catch (CException* e) {
+    e->Delete();
+    return DBERR_UNKNOWN;
+  }
+}
+
+int ScanRecords(CDbTable& table, const ValueSlot* condition, RecordVisitor visitor, int* batchRecords) {
+  CDbTableUse use(table);
+  if (int rc = table.BeginBulk()) return rc;
+  int rc = ScanRecordsInBulk(table, condition, visitor, batchRecords);
+  table.EndBulk();
+  return rc;
+}
+
+const ValueSlot* ConditionArg(int argc, const ValueSlot* args, int i) {
+  return cmdargs::ArgGiven(argc, args, i) ? &args[i] : nullptr;
+}
+
+}  // namespace dbcmd
