@@ -18,7 +18,8 @@
 // Usage: db_bench.exe [records [seeks [runs [engine|sqlite]]]]; the sides run
 // interleaved in each run, each phase's best run is printed, and the last
 // lines are the ratios time engine / time SQLite (below 1: the engine is
-// faster).
+// faster). Without arguments the command-layer run (db_command_bench.cpp)
+// follows; `db_bench.exe commands [records [ops [runs]]]` runs it alone.
 #include <windows.h>
 
 #include <algorithm>
@@ -33,39 +34,19 @@
 #include "byte_buffer.h"
 #include "db_table.h"
 #include "index_file.h"
+#include "db_bench_common.h"
+#include "db_command_bench.h"
 #include "sqlite3.h"
 #include "temp_dir.h"
 
 namespace {
 using bench::Now;
-
-// Keys 0 .. n-1 in a scattered order: a multiplicative permutation (48271 is
-// prime, so coprime with any n it does not divide).
-int32_t KeyOf(int i, int n) { return static_cast<int32_t>((int64_t(i) * 48271) % n); }
-
-std::string NameOf(int32_t key) { return "n" + std::to_string(key); }
-
-std::vector<int32_t> SeekKeys(int n, int seeks) {
-  std::vector<int32_t> keys(seeks);
-  uint32_t seed = 2463534242u;
-  for (int& k : keys) {
-    seed ^= seed << 13;
-    seed ^= seed >> 17;
-    seed ^= seed << 5;
-    k = static_cast<int32_t>(seed % uint32_t(n));
-  }
-  return keys;
-}
+using namespace dbbench;
 
 struct Times {
   double append = 0;
   double seek = 0;
 };
-
-void Fail(const char* what, int code) {
-  std::printf("FAILED: %s (%d)\n", what, code);
-  std::exit(1);
-}
 
 struct Result {
   const char* name;
@@ -125,15 +106,6 @@ Times RunEngine(const std::string& dir, int shareMode, int n, const std::vector<
   return times;
 }
 
-void Check(sqlite3* db, int rc, const char* what) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::printf("FAILED: %s: %s\n", what, sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
-
-void Exec(sqlite3* db, const char* sql) { Check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), sql); }
-
 // pragmas: the settings; batch: inserts a transaction (1: autocommit).
 Times RunSqlite(const std::string& dir, const char* pragmas, int batch, int n, const std::vector<int32_t>& keys) {
   const std::string path = dir + "\\bench.sqlite";
@@ -181,10 +153,17 @@ void Keep(Result& r, const Times& t, int run) {
   std::fflush(stdout);
 }
 
-double Ratio(double ours, double reference) { return reference > 0 ? ours / reference : 0.0; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "commands") == 0) {
+    const int n = argc > 2 ? std::atoi(argv[2]) : 100000;
+    const int ops = argc > 3 ? std::atoi(argv[3]) : 20000;
+    const int runs = argc > 4 ? std::atoi(argv[4]) : 1;
+    if (n < 1000 || ops < 1 || runs < 1) return 2;
+    RunCommandBench(n, ops, runs);
+    return 0;
+  }
   const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
   const int seeks = argc > 2 ? std::atoi(argv[2]) : 100000;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 1;
@@ -219,6 +198,7 @@ int main(int argc, char** argv) {
       std::printf("  %-18s append %8.1f us  seek %8.1f us\n", r->name, 1e6 * r->best.append / n,
                   1e6 * r->best.seek / seeks);
   if (!only.empty()) return 0;
+  if (argc == 1) RunCommandBench(100000, 20000, 1);
   std::printf("ratio append_exclusive_vs_wal: %.3f\n", Ratio(exclusive.best.append, wal.best.append));
   std::printf("ratio seek_exclusive_vs_wal: %.3f\n", Ratio(exclusive.best.seek, wal.best.seek));
   std::printf("ratio append_shared_vs_autocommit: %.3f\n", Ratio(shared.best.append, autocommit.best.append));

@@ -12,7 +12,7 @@
 
 #include "builder_names.h"
 #include "command_slots.h"
-#include "program_code.h"
+#include "image_builder.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
 #include "x86_emitter.h"
@@ -43,7 +43,11 @@ enum class Cmp : uint8_t { eq = 0x94, ne = 0x95, lt = 0x9C, ge = 0x9D, le = 0x9E
 // before Load(); Lazy() and Sub() answer arguments naming them.
 class Routines {
 public:
-  Routines() : b_(NewProgram(0)) { b_.code().ret(); }
+  Routines() {
+    b_.addLibrary(kobuild::kCoreLibrarySpec);
+    b_.setHelperSection(56);
+    b_.code().ret();
+  }
 
   kobuild::X86Emitter& code() { return b_.code(); }
   uint32_t ConstText(const std::string& text) { return b_.addConstText(text); }
