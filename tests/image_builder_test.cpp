@@ -698,6 +698,36 @@ TEST(Description, UnitArgumentsCarryIdsAndType) {
   EXPECT_EQ(ParseDescription("call-core 233 unit:23:40:31\n", "unit.kod").build().bytes, b.build().bytes);
 }
 
+// A field list is an array of records {name address, type, size} in the
+// constant section, its addresses relocated; a sub-statement argument names
+// its routine.
+TEST(Description, FieldListsAndSubStatementArguments) {
+  ImageBuilder b;
+  Section& c = b.constant();
+  uint32_t id = c.addText("编号");
+  uint32_t first = c.addAddress(RelocBase::constant, id);
+  c.addWord(3);
+  c.addWord(0);
+  uint32_t name = c.addText("名称");
+  uint32_t second = c.addAddress(RelocBase::constant, name);
+  c.addWord(10);
+  c.addWord(20);
+  uint32_t array = c.addWord(1);
+  c.addWord(2);
+  c.addAddress(RelocBase::constant, first);
+  c.addAddress(RelocBase::constant, second);
+  Label routine = b.code().newLabel();
+  b.code().callCoreCommand(339, {Slot::Address(RelocBase::constant, array, LibraryTypeCode(1, 34) | TYPE_ARRAY_FLAG),
+                                 Slot::Lazy(routine, 0)});
+  b.code().bind(routine);
+  b.code().ret();
+  const char* description =
+      "fields goods \"编号\" 3 0 \"名称\" 10 20\n"
+      "call-core 339 fields:@goods lazy:routine\n"
+      "routine: ret\n";
+  EXPECT_EQ(ParseDescription(description, "fields.kod").build().bytes, b.build().bytes);
+}
+
 // The check box's and the radio box's keys fill their records' shared
 // fields: the statements write the bytes the record writers make.
 TEST(Description, CheckAndRadioBoxStatementsFillTheirRecords) {

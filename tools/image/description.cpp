@@ -506,6 +506,13 @@ private:
       if (parts.size() != 3) fail("unit: needs WINDOW:UNIT:TYPE, not " + value.text);
       return Slot::Raw(WindowId(parts[0]), UnitId(parts[1]), LibraryTypeCode(1, parts[2]));
     }
+    if (kind == "fields") {
+      // The address of a field-information array (a "fields" statement).
+      auto a = address(value.text);
+      if (!a) fail("fields: needs an address such as @NAME, not " + value.text);
+      return Slot::Address(a->base, a->value, LibraryTypeCode(1, kFieldInfType) | TYPE_ARRAY_FLAG);
+    }
+    if (kind == "lazy") return Slot::Lazy(label(name(value)), 0);  // a sub-statement: the routine at LABEL
     if (kind == "text") {
       auto a = address(value.text);
       if (!a) fail("text: needs an address such as @NAME, not " + value.text);
@@ -572,6 +579,25 @@ private:
         for (size_t i = 2; i < t.size(); ++i) bytes.push_back(byteValue(t[i]));
         texts_[n] = b_.addConstBytes(bytes);
       }
+    }
+    else if (op == "fields") {
+      // fields NAME "name" TYPE SIZE ...: one-dimensional array of field
+      // records {name address, type, text size} in the constant section.
+      if (t.size() < 5 || (t.size() - 2) % 3 != 0) fail("fields NAME \"name\" TYPE SIZE ...");
+      std::string n = name(t[1]);
+      if (texts_.count(n)) fail("@" + n + " is defined twice");
+      Section& c = b_.constant();
+      std::vector<uint32_t> records;
+      for (size_t i = 2; i < t.size(); i += 3) {
+        uint32_t nameAt = c.addText(text(t[i]));
+        records.push_back(c.addAddress(RelocBase::constant, nameAt));
+        c.addWord(number(t[i + 1]));
+        c.addWord(number(t[i + 2]));
+      }
+      uint32_t array = c.addWord(1);
+      c.addWord(static_cast<uint32_t>(records.size()));
+      for (uint32_t r : records) c.addAddress(RelocBase::constant, r);
+      texts_[n] = array;
     }
     else if (op == "entry") {
       count(t, 2, 2, "entry LABEL");

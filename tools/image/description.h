@@ -8,6 +8,7 @@
 //   dll NAME "file.dll" "Function"   (#NAME is then the command's number)
 //   library "spec"
 //   text NAME "text" | bytes NAME HH HH ...   (@NAME is then its address)
+//   fields NAME "name" TYPE SIZE ...   (an array of field information for the database commands)
 //   entry LABEL
 //   LABEL:
 //   push OPERAND | push REG | pop REG
@@ -122,6 +123,8 @@
 // MEM: @NAME[+N], zero[+N] or const[+N].
 // ARG (one ValueSlot): int:N int64:N short:N byte:N bool:N float:X double:X text:@NAME omitted
 //   unit:WINDOW:UNIT:TYPE (a unit argument: the window's and the unit's serials, the unit's core type)
+//   fields:@NAME (a field-information array) lazy:LABEL (a sub-statement: the routine at LABEL answers
+//   its value in EDX:EAX and its TypeCode in ECX)
 #pragma once
 #include <string>
 #include <string_view>

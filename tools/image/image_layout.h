@@ -132,6 +132,8 @@ constexpr uint32_t kMenuTypeCode = 0x00010003;
 
 // Library TypeCode: library number << 16 | type number, both from 1.
 constexpr uint32_t LibraryTypeCode(uint32_t library, uint32_t type) { return library << 16 | type; }
+// The core library's field-information type (the records of a new database's fields).
+constexpr uint32_t kFieldInfType = 34;
 
 // Ids: serial in bits 0-23, kind in 24-27, flags in 28-31.
 constexpr uint32_t ID_SERIAL_MASK = 0x00FFFFFF;
