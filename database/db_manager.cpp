@@ -27,9 +27,7 @@ CDbTable* CDbManager::GetAt(int position) const {
 int CDbManager::Open(const char* path, const char* password, int readOnly, int shareMode, const char* alias,
                      const CStringArray* indexFiles) {
   if (path == nullptr || path[0] == 0) return DBERR_FILE_NOT_FOUND;
-  CString full(path);
-  AddDefaultExtension(full, "VDB");
-  full = FullPathOf(full);
+  const CString full = DbFullPath(path);
   if (IsOpen(full)) return DBERR_ALREADY_OPEN;
   auto* table = new CDbTable;
   int rc = table->Open(full, password, readOnly, shareMode, alias, indexFiles);
@@ -100,6 +98,12 @@ int CDbManager::FlushAll() {
   for (int i = 0; i < GetCount(); ++i)
     if (int rc = GetAt(i)->Flush(); rc && !result) result = rc;
   return result;
+}
+
+CString DbFullPath(const char* path) {
+  CString full(path);
+  AddDefaultExtension(full, "VDB");
+  return FullPathOf(full);
 }
 
 CDbManager& AppDatabases() {

@@ -45,6 +45,10 @@ public:
   virtual ~CDataObject() = default;
 };
 
+// A database file's path as the manager keeps it: the extension VDB added
+// to a name without one, the path made absolute.
+CString DbFullPath(const char* path);
+
 // The process's open databases, kept by the application object (made on
 // first use; closed when the application object goes).
 CDbManager& AppDatabases();

@@ -7,8 +7,9 @@
 // The work is split by job: db_create.cpp (CreateDatabase), db_open.cpp
 // (open, close, flush), db_table_locks.cpp (counted locks, bulk brackets),
 // db_records.cpp (count, navigation, prefix, appends), db_fields.cpp (field
-// lookup, reading and writing), db_pack.cpp (pack and zap), db_table_index.cpp
-// (index files of the table), db_password.cpp (changing the password).
+// lookup, reading and writing), db_field_rename.cpp (renaming a field),
+// db_pack.cpp (pack and zap), db_table_index.cpp (index files of the table),
+// db_password.cpp (changing the password).
 //
 // While the lock-free depth is above 0 the table holds its files: the main
 // file's writes wait in memory (db_main_file.h) and the index files' pages
@@ -111,6 +112,14 @@ public:
   int ReadFieldAt(int field, CByteBuffer& out);
   int WriteField(int field, const void* data, int length);
 
+  // Renaming a field (db_field_rename.cpp) of a table no other process
+  // reaches (lock-free depth above 0, else DBERR_NOT_EXCLUSIVE): the same
+  // name byte for byte writes nothing; an empty name or one of 17 bytes or
+  // more is DBERR_BAD_FIELD_NAME, another field's name in any letter case
+  // DBERR_DUPLICATE_FIELD. The open indexes keyed on the field take the new
+  // name into their headers, so the database opens with them again.
+  int RenameField(int field, const char* name);
+
   // Removing records (db_pack.cpp).
   int Pack(int first, int count);
   int Zap();
@@ -133,6 +142,7 @@ public:
   int GetFieldCount() const { return m_fieldCount; }
   int GetRecordLength() const { return m_header.recordLength; }
   int GetFirstRecordOffset() const { return m_firstRecordOffset; }
+  double GetCreationTime() const { return m_header.creationTime; }  // as read at open
   int GetIndexCount() const { return m_indexCount; }
   int GetCurrentIndex() const { return m_currentIndex; }
   const DbIndexDesc* GetIndexDesc(int slot) const;

@@ -203,6 +203,17 @@ int CDbIndexFile::EndAccess(bool commit) {
   return result;
 }
 
+int CDbIndexFile::SetKeyFieldName(int k, const char* name) {
+  if (m_brackets <= 0 || !m_pages->headerLoaded) return DBERR_KEY_ACCESS;
+  DbIndexHeader& h = m_pages->header;
+  const size_t length = name ? std::strlen(name) : 0;
+  if (k < 0 || k >= h.keyFieldCount || k >= kIndexMaxKeyFields || length >= kIndexFieldNameSize)
+    return DBERR_NOT_INDEX;
+  std::memset(h.keyFieldNames[k], 0, kIndexFieldNameSize);
+  std::memcpy(h.keyFieldNames[k], name, length);
+  return 0;
+}
+
 int CDbIndexFile::Finish(int code) {
   if (code) m_pages->failed = true;
   return code;

@@ -92,6 +92,9 @@ public:
 
   // The working header (valid after BeginAccess).
   const DbIndexHeader& GetHeader() const { return m_pages->header; }
+  // Inside an access bracket: the name stored for key field k (at most 16
+  // bytes); it reaches the file with the header, as any header change does.
+  int SetKeyFieldName(int k, const char* name);
 
 private:
   int ReadPage(int page, uint8_t* buffer);

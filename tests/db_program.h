@@ -12,6 +12,7 @@
 
 #include "builder_names.h"
 #include "command_slots.h"
+#include "core_data_types.h"
 #include "image_builder.h"
 #include "runtime_app.h"
 #include "runtime_values.h"
@@ -89,6 +90,14 @@ public:
     code().ret();
     return l;
   }
+  // A bool command's answer as a condition (its result slot carries no type).
+  kobuild::Label BoolAnswer(int command, std::vector<kobuild::Slot> args) {
+    kobuild::Label l = Begin();
+    code().callCoreCommand(command, std::span<const kobuild::Slot>(args.data(), args.size()));
+    code().movImm(kobuild::Reg::ecx, TYPE_BOOL);
+    code().ret();
+    return l;
+  }
   // A fixed value of any type.
   kobuild::Label Constant(uint32_t low, uint32_t high, TypeCode type) {
     kobuild::Label l = Begin();
@@ -152,5 +161,26 @@ inline ValueSlot TextArray(const std::vector<std::string>& texts) {
   block[1] = static_cast<int32_t>(texts.size());
   for (size_t i = 0; i < texts.size(); ++i) reinterpret_cast<char**>(block + 2)[i] = AllocText(texts[i].c_str());
   return Of(TYPE_TEXT | TYPE_ARRAY_FLAG, block);
+}
+
+// The field-information array of ko_Create: pointers to {name, type, size}
+// records on the runtime heap.
+struct NewField {
+  std::string name;
+  int32_t type;
+  int32_t size = 0;
+};
+inline ValueSlot FieldInfArray(const std::vector<NewField>& fields) {
+  auto* block = static_cast<int32_t*>(AllocRaw(static_cast<int>(8 + 4 * fields.size())));
+  block[0] = 1;
+  block[1] = static_cast<int32_t>(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    auto* record = static_cast<int32_t*>(AllocRaw(12));
+    reinterpret_cast<char**>(record)[0] = AllocText(fields[i].name.c_str());
+    record[1] = fields[i].type;
+    record[2] = fields[i].size;
+    reinterpret_cast<int32_t**>(block + 2)[i] = record;
+  }
+  return Of(TYPE_ARRAY_FLAG | CORE_FIELD_INFO, block);
 }
 }  // namespace kotest::db

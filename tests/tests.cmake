@@ -118,6 +118,12 @@ add_dependencies(shutdown_test korun kovert)
 kovert_test(form_keyboard_test SCENARIOS SOURCES form_keyboard_test.cpp LIBS kruntime kobuild)
 kovert_test(db_command_base_test SOURCES db_command_base_test.cpp LIBS kruntime kobuild)
 kovert_test(db_two_process_test SCENARIOS SOURCES db_two_process_test.cpp LIBS kruntime)
+kovert_test(db_describe_commands_test SCENARIOS SOURCES db_describe_commands_test.cpp LIBS kruntime kobuild)
+kovert_test(db_index_commands_test SOURCES db_index_commands_test.cpp LIBS kruntime kobuild)
+kovert_test(db_lock_commands_test SCENARIOS SOURCES db_lock_commands_test.cpp LIBS kruntime kobuild)
+kovert_test(db_navigation_commands_test SOURCES db_navigation_commands_test.cpp LIBS kruntime kobuild)
+kovert_test(db_maintenance_commands_test SCENARIOS SOURCES db_maintenance_commands_test.cpp LIBS kruntime kobuild)
+kovert_test(db_password_prompt_test SOURCES db_password_prompt_test.cpp LIBS kruntime kobuild)
 # The program, environment and array commands; the probe is the program
 # they start and whose command line they split.
 add_executable(process_probe fixtures/process_probe.cpp)
