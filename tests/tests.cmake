@@ -118,6 +118,10 @@ add_dependencies(shutdown_test korun kovert)
 kovert_test(form_keyboard_test SCENARIOS SOURCES form_keyboard_test.cpp LIBS kruntime kobuild)
 kovert_test(db_command_base_test SOURCES db_command_base_test.cpp LIBS kruntime kobuild)
 kovert_test(db_two_process_test SCENARIOS SOURCES db_two_process_test.cpp LIBS kruntime)
+kovert_test(db_record_write_commands_test SOURCES db_record_write_commands_test.cpp db_delete_commands_test.cpp
+            db_field_write_commands_test.cpp db_seek_commands_test.cpp LIBS kruntime kobuild)
+kovert_test(db_write_fatal_test SCENARIOS SOURCES db_write_fatal_test.cpp LIBS kruntime kobuild)
+kovert_test(db_append_two_process_test SCENARIOS SOURCES db_append_two_process_test.cpp LIBS kruntime kobuild)
 # The program, environment and array commands; the probe is the program
 # they start and whose command line they split.
 add_executable(process_probe fixtures/process_probe.cpp)
