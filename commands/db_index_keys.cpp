@@ -27,15 +27,23 @@ DbIndexAccess::DbIndexAccess(const CDbTable& table) : m_table(table) {
   for (int i = 0; i < table.GetIndexCount(); ++i) m_indexes[i].Attach(table.GetIndexFile(i), table.GetIndexDesc(i));
 }
 
-DbIndexAccess::~DbIndexAccess() {
-  for (int i = 0; i < kDbMaxIndexes; ++i)
-    if (m_begun[i]) m_indexes[i].EndAccess();
+DbIndexAccess::~DbIndexAccess() { End(); }
+
+int DbIndexAccess::End() {
+  int result = 0;
+  for (int i = 0; i < kDbMaxIndexes; ++i) {
+    if (!m_begun[i]) continue;
+    m_begun[i] = false;
+    if (int rc = m_indexes[i].EndAccess()) result = rc;
+  }
+  return result;
 }
 
 int DbIndexAccess::Begin(const IndexSet* set) {
   int result = 0;
   for (int i = 0; i < m_table.GetIndexCount(); ++i) {
     if ((set && !set->slot[i]) || m_begun[i]) continue;
+    if (m_table.GetIndexFile(i)->pages.IsHeld()) continue;
     if (int rc = m_indexes[i].BeginAccess())
       result = rc;
     else

@@ -21,10 +21,14 @@ struct IndexSet {
 // The indexes whose key fields include the field.
 void NoteIndexesOfField(const CDbTable& table, int field, IndexSet& set);
 
+// An index whose pages the table holds (a bulk bracket, an exclusive open)
+// is locked and cached already: there each operation stays a step of its
+// own, so that one that fails gives back only its own change and not those
+// of the records before it.
 class DbIndexAccess {
 public:
   explicit DbIndexAccess(const CDbTable& table);
-  ~DbIndexAccess();  // ends every access begun
+  ~DbIndexAccess();  // ends every access still begun
   DbIndexAccess(const DbIndexAccess&) = delete;
   DbIndexAccess& operator=(const DbIndexAccess&) = delete;
 
@@ -32,6 +36,9 @@ public:
   // answers the last failing code. An index whose access could not begin
   // still works, bracketing each operation itself.
   int Begin(const IndexSet* set = nullptr);
+  // Ends every access begun, writing what it changed; the last failing
+  // code (a write that did not reach the file), or 0.
+  int End();
   CDbIndexFile& At(int slot) { return m_indexes[slot]; }
 
 private:

@@ -11,24 +11,6 @@
 
 namespace dbcmd {
 namespace {
-// Puts the table's scan record and current record back on every way out.
-class ScanState {
-public:
-  explicit ScanState(CDbTable& table)
-      : m_table(table), m_record(table.m_currentRecord), m_scan(table.m_scanRecord) {}
-  ~ScanState() {
-    m_table.m_scanRecord = m_scan;
-    m_table.m_currentRecord = m_record;
-  }
-  ScanState(const ScanState&) = delete;
-  ScanState& operator=(const ScanState&) = delete;
-
-private:
-  CDbTable& m_table;
-  int m_record;
-  const uint8_t* m_scan;
-};
-
 int Scan(CDbTable& table, const ValueSlot* condition, RecordVisitor visitor, int* batchRecords) {
   CCipherFile& file = *table.GetMainFile();
   const int length = table.GetRecordLength();
@@ -62,7 +44,7 @@ int Scan(CDbTable& table, const ValueSlot* condition, RecordVisitor visitor, int
 int ScanRecordsInBulk(CDbTable& table, const ValueSlot* condition, RecordVisitor visitor, int* batchRecords) {
   if (batchRecords) *batchRecords = DbBatchRecords(table.GetRecordLength());
   CDbTableUse use(table);
-  ScanState state(table);
+  ScanRecordScope state(table);
   try {
     return Scan(table, condition, visitor, batchRecords);
   } catch (CFileException* e) {
@@ -79,8 +61,8 @@ int ScanRecords(CDbTable& table, const ValueSlot* condition, RecordVisitor visit
   CDbTableUse use(table);
   if (int rc = table.BeginBulk()) return rc;
   int rc = ScanRecordsInBulk(table, condition, visitor, batchRecords);
-  table.EndBulk();
-  return rc;
+  const int end = table.EndBulk();
+  return rc ? rc : end;
 }
 
 const ValueSlot* ConditionArg(int argc, const ValueSlot* args, int i) {

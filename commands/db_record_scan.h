@@ -7,11 +7,29 @@
 #pragma once
 #include <cstdint>
 
+#include "db_table.h"
 #include "value_slot.h"
 
-class CDbTable;
-
 namespace dbcmd {
+
+// Puts the table's scan record and current record back on every way out;
+// for commands that examine records one at a time themselves.
+class ScanRecordScope {
+public:
+  explicit ScanRecordScope(CDbTable& table)
+      : m_table(table), m_record(table.m_currentRecord), m_scan(table.m_scanRecord) {}
+  ~ScanRecordScope() {
+    m_table.m_scanRecord = m_scan;
+    m_table.m_currentRecord = m_record;
+  }
+  ScanRecordScope(const ScanRecordScope&) = delete;
+  ScanRecordScope& operator=(const ScanRecordScope&) = delete;
+
+private:
+  CDbTable& m_table;
+  int m_record;
+  const uint8_t* m_scan;
+};
 
 // A visitor answers 0 to go on, kScanStop to end the scan without error,
 // or a DBERR_ code that ends it with that code.
@@ -29,7 +47,8 @@ struct RecordVisitor {
 int ScanRecordsInBulk(CDbTable& table, const ValueSlot* condition, RecordVisitor visitor,
                       int* batchRecords = nullptr);
 
-// The same inside a bulk bracket of its own.
+// The same inside a bulk bracket of its own; the end of the bracket writes
+// what the scan's visitor changed, and its failure is the answer then.
 int ScanRecords(CDbTable& table, const ValueSlot* condition, RecordVisitor visitor, int* batchRecords = nullptr);
 
 // A lambda as visitor: int(int record, const uint8_t* bytes).

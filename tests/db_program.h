@@ -72,6 +72,8 @@ public:
     kobuild::Label l = Begin();
     code().callCoreCommand(388, {});
     code().bytes({0x83, 0xF0, 0x01});  // xor eax, 1
+    code().movImm(kobuild::Reg::ecx, TYPE_BOOL);
+    code().ret();
     return l;
   }
   // ko_Rd(field) with delta added to its low word: the field's own type.
@@ -83,19 +85,29 @@ public:
     code().ret();
     return l;
   }
-  // A command's answer as the routine's value (its own type).
-  kobuild::Label Answer(int command, std::vector<kobuild::Slot> args) {
+  // A command's answer as the routine's value, of the type the command
+  // gives it; a command whose result type the compiled caller knows (a
+  // bool, a number) leaves it 0, and `type` then names it.
+  kobuild::Label Answer(int command, std::vector<kobuild::Slot> args, TypeCode type = 0) {
     kobuild::Label l = Begin();
     code().callCoreCommand(command, std::span<const kobuild::Slot>(args.data(), args.size()));
+    if (type) code().movImm(kobuild::Reg::ecx, type);
     code().ret();
     return l;
   }
   // A bool command's answer as a condition (its result slot carries no type).
   kobuild::Label BoolAnswer(int command, std::vector<kobuild::Slot> args) {
+    return Answer(command, std::move(args), TYPE_BOOL);
+  }
+  // The value of whenTrue when condition answers true, else of whenFalse:
+  // both are routines emitted before.
+  kobuild::Label Either(kobuild::Label condition, kobuild::Label whenTrue, kobuild::Label whenFalse) {
     kobuild::Label l = Begin();
-    code().callCoreCommand(command, std::span<const kobuild::Slot>(args.data(), args.size()));
-    code().movImm(kobuild::Reg::ecx, TYPE_BOOL);
-    code().ret();
+    code().call(condition);
+    code().bytes({0x85, 0xC0});  // test eax, eax
+    code().bytes({0x75, 0x05});  // jnz over the next jmp
+    code().jmp(whenFalse);       // each answers our caller itself
+    code().jmp(whenTrue);
     return l;
   }
   // A fixed value of any type.

@@ -124,6 +124,10 @@ kovert_test(db_lock_commands_test SCENARIOS SOURCES db_lock_commands_test.cpp LI
 kovert_test(db_navigation_commands_test SOURCES db_navigation_commands_test.cpp LIBS kruntime kobuild)
 kovert_test(db_maintenance_commands_test SCENARIOS SOURCES db_maintenance_commands_test.cpp LIBS kruntime kobuild)
 kovert_test(db_password_prompt_test SOURCES db_password_prompt_test.cpp LIBS kruntime kobuild)
+kovert_test(db_record_write_commands_test SOURCES db_record_write_commands_test.cpp db_delete_commands_test.cpp
+            db_field_write_commands_test.cpp db_seek_commands_test.cpp LIBS kruntime kobuild)
+kovert_test(db_write_fatal_test SCENARIOS SOURCES db_write_fatal_test.cpp LIBS kruntime kobuild)
+kovert_test(db_append_two_process_test SCENARIOS SOURCES db_append_two_process_test.cpp LIBS kruntime kobuild)
 # The program, environment and array commands; the probe is the program
 # they start and whose command line they split.
 add_executable(process_probe fixtures/process_probe.cpp)
