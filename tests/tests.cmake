@@ -117,6 +117,11 @@ add_dependencies(package_test kotestlib)
 add_dependencies(shutdown_test korun kovert)
 kovert_test(form_keyboard_test SCENARIOS SOURCES form_keyboard_test.cpp LIBS kruntime kobuild)
 kovert_test(db_command_base_test SOURCES db_command_base_test.cpp LIBS kruntime kobuild)
+kovert_test(db_aggregate_commands_test SCENARIOS SOURCES db_aggregate_commands_test.cpp LIBS kruntime kobuild)
+kovert_test(db_copy_commands_test SOURCES db_copy_commands_test.cpp LIBS kruntime kobuild)
+kovert_test(db_sort_commands_test SCENARIOS SOURCES db_sort_commands_test.cpp LIBS kruntime kobuild)
+kovert_test(db_total_command_test SOURCES db_total_command_test.cpp LIBS kruntime kobuild)
+kovert_test(db_append_from_test SOURCES db_append_from_test.cpp LIBS kruntime kobuild)
 kovert_test(db_two_process_test SCENARIOS SOURCES db_two_process_test.cpp LIBS kruntime)
 # The program, environment and array commands; the probe is the program
 # they start and whose command line they split.
