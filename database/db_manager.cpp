@@ -66,6 +66,12 @@ int CDbManager::Select(const char* name) {
   return 0;
 }
 
+void CDbManager::SelectTable(const CDbTable* table) {
+  m_current = -1;
+  for (int i = 0; i < GetCount(); ++i)
+    if (GetAt(i) == table) m_current = i;
+}
+
 void CDbManager::Close(const char* name) {
   if (name == nullptr || name[0] == 0) {
     CloseAt(-1);

@@ -23,6 +23,10 @@ public:
   int IndexOf(const char* name) const;
   CDbTable* Find(const char* name) const;
   int Select(const char* name);
+  // Makes the table current again at its place in the list; none when it
+  // is not listed any more (a command that switched the current database
+  // for its length puts it back so).
+  void SelectTable(const CDbTable* table);
   void Close(const char* name);
   void CloseAt(int position);
   void CloseAll();

@@ -85,9 +85,26 @@ public:
     code().ret();
     return l;
   }
-  // A command's answer as the routine's value, of the type the command
-  // gives it; a command whose result type the compiled caller knows (a
-  // bool, a number) leaves it 0, and `type` then names it.
+  // ko_Rd(field) as it is: the field's own type.
+  kobuild::Label FieldValue(const std::string& field) {
+    kobuild::Label l = Begin();
+    ReadField(field);
+    code().ret();
+    return l;
+  }
+  // A command called for what it does, then a fixed value.
+  kobuild::Label CallThen(int command, std::vector<kobuild::Slot> args, uint32_t low, TypeCode type) {
+    kobuild::Label l = Begin();
+    code().callCoreCommand(command, std::span<const kobuild::Slot>(args.data(), args.size()));
+    code().movImm(kobuild::Reg::eax, low);
+    code().movImm(kobuild::Reg::edx, 0);
+    code().movImm(kobuild::Reg::ecx, type);
+    code().ret();
+    return l;
+  }
+  // A command's answer as the routine's value: of the type the command set,
+  // or, given a type, of that type (as compiled code knows a command's
+  // result type; most commands do not set it).
   kobuild::Label Answer(int command, std::vector<kobuild::Slot> args, TypeCode type = 0) {
     kobuild::Label l = Begin();
     code().callCoreCommand(command, std::span<const kobuild::Slot>(args.data(), args.size()));
