@@ -88,6 +88,7 @@ PhaseTimes RunCommands(Program& p, const std::string& dir, int share, int n, con
   use(true);
   start = Now();
   for (int32_t key : keys) {
+    Call(kGoTop, {});  // a seek finds the first match from the current record on
     Must(Call(kSeek, {Int(key)}), "ko_Seek");
     ValueSlot name = Call(kRd, {Text("name")});
     if (AsText(name) != NameOf(key)) Fail("wrong record", key);

@@ -18,10 +18,16 @@ void ReadFieldValue(ValueSlot* result, int argc, ValueSlot* args, dbcmd::DbOf mo
   if (!dbcmd::ResolveDbFieldArg(argc, args, mode, &table, &desc, &field))
     RaiseRuntimeError(table ? "指定字段不存在" : "未指定当前数据库或者指定数据库未打开");
   const TypeCode type = dbcmd::FieldTypeToTypeCode(desc->type);
+  result->type = type;
+  // A number inside a record scan comes straight from the record being
+  // examined: the conditions of the bulk commands read fields per record.
+  if (table->m_scanRecord && IsNumberType(type)) {
+    StoreRawValue(result, table->m_scanRecord + desc->offset, FieldBytes(*desc));
+    return;
+  }
   CByteBuffer bytes;
   const int rc = table->ReadFieldAt(field, bytes);
   dbcmd::SetLastError(rc);
-  result->type = type;
   if (rc) {
     std::vector<uint8_t> empty = dbcmd::EmptyValueBytes(type);
     StoreRawValue(result, empty.data(), static_cast<int>(empty.size()));

@@ -11,7 +11,7 @@
 
 namespace dbcmd {
 namespace {
-int Scan(CDbTable& table, const ValueSlot* condition, RecordVisitor visitor, int* batchRecords) {
+int Scan(CDbTable& table, const ValueSlot* condition, RecordVisitor visitor, int* batchRecords, int start) {
   CCipherFile& file = *table.GetMainFile();
   const int length = table.GetRecordLength();
   const int batch = DbBatchRecords(length);
@@ -19,11 +19,11 @@ int Scan(CDbTable& table, const ValueSlot* condition, RecordVisitor visitor, int
   int32_t count = 0;
   file.Seek(kDbCountOffset, CFile::begin);
   if (file.Read(&count, 4) < 4) return DBERR_RECORD_COUNT;
-  if (count <= 0) return 0;
+  if (count <= 0 || start >= count) return 0;
   std::vector<uint8_t> buffer(static_cast<size_t>(batch) * length);
-  table.m_currentRecord = 0;
-  file.Seek(table.GetFirstRecordOffset(), CFile::begin);
-  for (int32_t done = 0; done < count;) {
+  table.m_currentRecord = start;
+  file.Seek(table.GetFirstRecordOffset() + start * length, CFile::begin);
+  for (int32_t done = start; done < count;) {
     const int m = count - done < batch ? count - done : batch;
     const UINT bytes = static_cast<UINT>(m) * length;
     if (file.Read(buffer.data(), bytes) < bytes) return DBERR_RECORD_READ;
@@ -41,12 +41,13 @@ int Scan(CDbTable& table, const ValueSlot* condition, RecordVisitor visitor, int
 }
 }  // namespace
 
-int ScanRecordsInBulk(CDbTable& table, const ValueSlot* condition, RecordVisitor visitor, int* batchRecords) {
+int ScanRecordsInBulk(CDbTable& table, const ValueSlot* condition, RecordVisitor visitor, int* batchRecords,
+                      int start) {
   if (batchRecords) *batchRecords = DbBatchRecords(table.GetRecordLength());
   CDbTableUse use(table);
   ScanRecordScope state(table);
   try {
-    return Scan(table, condition, visitor, batchRecords);
+    return Scan(table, condition, visitor, batchRecords, start < 0 ? 0 : start);
   } catch (CFileException* e) {
     int rc = MapFileExceptionToDbError(e);
     e->Delete();

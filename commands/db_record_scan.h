@@ -43,9 +43,9 @@ struct RecordVisitor {
 // The scan of a table already in bulk mode. `condition` may be null (every
 // record); otherwise a bool or a sub-statement evaluated per record. The
 // batch holds `batchRecords` records (out; for callers that size a buffer
-// of their own). Answers 0 or a code.
+// of their own). The walk begins at record `start`. Answers 0 or a code.
 int ScanRecordsInBulk(CDbTable& table, const ValueSlot* condition, RecordVisitor visitor,
-                      int* batchRecords = nullptr);
+                      int* batchRecords = nullptr, int start = 0);
 
 // The same inside a bulk bracket of its own; the end of the bracket writes
 // what the scan's visitor changed, and its failure is the answer then.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command_args.h"
+#include "db_bulk_bracket.h"
 #include "db_command_support.h"
 #include "db_field_values.h"
 #include "db_locks.h"
@@ -66,38 +67,21 @@ int SeekKey(CDbTable& t, int argc, const ValueSlot* args, bool* found) {
   return rc;
 }
 
-// Walks from the current record, each record locked while it is read and
-// its condition evaluated; the one found stays locked until the clean-up.
-// *found is the record, -1 when none meets the condition.
+// Walks from the current record in batches, under the table's bulk bracket
+// (the whole file locked once, as the other condition walks do, rather than
+// a lock call per record). *found is the record, -1 when none meets the
+// condition.
 int LocateRecord(CDbTable& t, const ValueSlot& condition, int* found) {
   *found = -1;
-  DbLockGuard countLock(t);
-  if (int rc = countLock.Offset(kDbCountOffset)) return rc;
-  DbLockGuard recordLock(t);
-  ScanRecordScope scope(t);
-  return RunDbAccess(DBERR_UNKNOWN, [&]() -> int {
-    int32_t count = 0;
-    if (int read = ReadCountWordsAt(t, &count, 1)) return read;
-    const int start = t.m_currentRecord < 0 ? 0 : t.m_currentRecord;
-    if (count <= 0 || start >= count) return 0;
-    CCipherFile& file = *t.GetMainFile();
-    const UINT length = static_cast<UINT>(t.GetRecordLength());
-    std::vector<uint8_t> buffer(length);
-    t.m_scanRecord = buffer.data();
-    for (int r = start; r < count; ++r) {
-      t.m_currentRecord = r;
-      if (int lock = recordLock.Record(r)) return lock;
-      // The condition's program code may have moved the file position.
-      file.Seek(static_cast<LONG>(t.FieldOffset(r, -1)), CFile::begin);
-      if (file.Read(buffer.data(), length) != length) return DBERR_RECORD_READ;
-      if (EvaluateConditionArg(&condition)) {
-        *found = r;
-        return 0;
-      }
-      recordLock.Release();
-    }
-    return 0;
-  });
+  DbBulkBracket bulk(t);
+  if (int rc = bulk.Begin()) return rc;
+  auto stop = [&](int record, const uint8_t*) {
+    *found = record;
+    return kScanStop;
+  };
+  const int rc = ScanRecordsInBulk(t, &condition, Visitor(stop), nullptr, t.m_currentRecord);
+  const int end = bulk.End();
+  return rc ? rc : end;
 }
 
 enum class BookmarkMode { test = 1, go = 2 };

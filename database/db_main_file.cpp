@@ -8,7 +8,12 @@
 
 namespace {
 constexpr size_t kMaxWaitingBytes = 64 * 1024;
-constexpr size_t kMaxExtents = 32;
+constexpr size_t kMaxExtents = 256;
+// Drain merges runs at most this far apart into one span of at most this size.
+constexpr size_t kGapToRead = 4096;
+constexpr DWORD kSpanToMerge = 256 * 1024;
+// Runs that begin inside the header's first words are never merged.
+constexpr DWORD kHeaderZone = 32;
 }  // namespace
 
 CDbMainFile::~CDbMainFile() {
@@ -49,14 +54,35 @@ int CDbMainFile::WriteBack() {
 }
 
 // Highest position first: the header words go out after what they describe.
+// Runs that lie close together (fields of records written one after another,
+// each leaving its prefix out) go out as one write of their whole span, the
+// bytes between them read from the file first: two calls instead of one per
+// run. The header's words always go alone.
 void CDbMainFile::Drain() {
   std::sort(m_extents.begin(), m_extents.end(), [](const Extent& a, const Extent& b) { return a.at < b.at; });
   while (!m_extents.empty()) {
-    const Extent& e = m_extents.back();
-    CFile::Seek(static_cast<LONG>(e.at), begin);
-    CFile::Write(e.bytes.data(), static_cast<UINT>(e.bytes.size()));
-    m_waiting -= e.bytes.size();
-    m_extents.pop_back();
+    size_t first = m_extents.size() - 1;
+    const DWORD stop = m_extents.back().at + static_cast<DWORD>(m_extents.back().bytes.size());
+    while (first > 0 && m_extents[first - 1].at >= kHeaderZone &&
+           m_extents[first].at - (m_extents[first - 1].at + m_extents[first - 1].bytes.size()) <= kGapToRead &&
+           stop - m_extents[first - 1].at <= kSpanToMerge)
+      --first;
+    if (first + 1 == m_extents.size()) {
+      const Extent& e = m_extents.back();
+      CFile::Seek(static_cast<LONG>(e.at), begin);
+      CFile::Write(e.bytes.data(), static_cast<UINT>(e.bytes.size()));
+    } else {
+      const DWORD start = m_extents[first].at;
+      std::vector<uint8_t> span(stop - start, 0);  // past the file's end: zeros, as a write there leaves
+      CFile::Seek(static_cast<LONG>(start), begin);
+      CFile::Read(span.data(), static_cast<UINT>(span.size()));
+      for (size_t i = first; i < m_extents.size(); ++i)
+        std::memcpy(span.data() + (m_extents[i].at - start), m_extents[i].bytes.data(), m_extents[i].bytes.size());
+      CFile::Seek(static_cast<LONG>(start), begin);
+      CFile::Write(span.data(), static_cast<UINT>(span.size()));
+    }
+    for (size_t i = first; i < m_extents.size(); ++i) m_waiting -= m_extents[i].bytes.size();
+    m_extents.resize(first);
   }
   m_waiting = 0;
 }

@@ -12,6 +12,7 @@
 #include "raw_files.h"
 #include "db_errors.h"
 #include "db_locks.h"
+#include "db_main_file.h"
 #include "md5.h"
 #include "temp_dir.h"
 
@@ -309,6 +310,41 @@ TEST(CipherFile, AssignAndCopyKey) {
 }
 
 // --- Error codes ----------------------------------------------------------
+
+// Held writes reach the file as the same writes made at once would leave
+// it: runs a few bytes apart (record fields written without their prefix)
+// go out as one span with the bytes between them read back, a run past the
+// end leaves zeros before it, and the header's words go alone.
+TEST(MainFile, HeldWritesLeaveTheFileAsDirectWrites) {
+  for (const char* password : {"", "secret"}) {
+    kotest::TempDir dir;
+    const Bytes base = Pattern(20000);
+    struct Run {
+      DWORD at;
+      int size;
+    };
+    std::vector<Run> runs = {{16, 8}, {40, 4}};
+    for (DWORD at = 304; at < 19000; at += 36) runs.push_back({at, 32});  // 4-byte gaps
+    runs.push_back({19990, 30});                                            // past the end
+    runs.push_back({24000, 10});                                            // a hole before it
+    auto write = [&](const std::string& path, bool held) {
+      ASSERT_TRUE(WriteRawFile(path, base));
+      CDbMainFile file(password, 4);
+      ASSERT_TRUE(file.Open(path.c_str(), CFile::modeReadWrite));
+      if (held) file.Hold();
+      for (size_t i = 0; i < runs.size(); ++i) {
+        Bytes bytes(static_cast<size_t>(runs[i].size), static_cast<uint8_t>(0xA0 + i % 50));
+        file.Seek(static_cast<LONG>(runs[i].at), CFile::begin);
+        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+      }
+      if (held) EXPECT_EQ(file.Release(), 0);
+      file.Close();
+    };
+    write(dir.Path("direct.bin"), false);
+    write(dir.Path("held.bin"), true);
+    EXPECT_EQ(ReadRaw(dir.Path("held.bin")), ReadRaw(dir.Path("direct.bin"))) << "password \"" << password << "\"";
+  }
+}
 
 TEST(DbErrors, TextsAndUnknownCodes) {
   EXPECT_STREQ(GetDbErrorText(0), "");
