@@ -44,6 +44,20 @@ struct PhaseTimes {
 int32_t QtyOf(int i) { return i % 100; }
 double PriceOf(int32_t key) { return key * 0.5; }
 
+// What the phases must answer: the qty of row i is i % 100 (the writes put
+// back what the appends wrote); the replace raises 49 to 50.
+double ExpectedSum(int n) {
+  double sum = 0;
+  for (int i = 0; i < n; ++i)
+    if (QtyOf(i) < 50) sum += PriceOf(KeyOf(i, n));
+  return sum;
+}
+int ExpectedCountAfterReplace(int n) {
+  int count = 0;
+  for (int i = 0; i < n; ++i) count += QtyOf(i) < 49;
+  return count;
+}
+
 // The compiled conditions and values.
 struct Program {
   Routines r;
@@ -96,12 +110,15 @@ PhaseTimes RunCommands(Program& p, const std::string& dir, int share, int n, con
   }
   times.t[1] = Now() - start;
 
+  // Writes held by an exclusive open reach the file at the close: timed.
   start = Now();
   for (size_t i = 0; i < keys.size(); ++i) {
     Must(Call(kGoto, {Int(keys[i] + 1)}), "ko_Goto");
     Must(Call(kWrt, {Text("qty"), Int(QtyOf(keys[i]))}), "ko_Wrt");
   }
+  Call(kCloseAll, {});
   times.t[2] = Now() - start;
+  use(true);
 
   ValueSlot condition = p.r.Lazy(p.qtyBelow50), price = p.r.Lazy(p.price), plus1 = p.r.Lazy(p.qtyPlus1);
   start = Now();
@@ -112,7 +129,7 @@ PhaseTimes RunCommands(Program& p, const std::string& dir, int share, int n, con
   start = Now();
   const double sum = AsDouble(Call(kSum, {price, condition}));
   times.t[4] = Now() - start;
-  if (!(sum > 0)) Fail("sum", ErrCode());
+  if (sum != ExpectedSum(n)) Fail("sum", ErrCode());
 
   start = Now();
   for (int k = 0; k < kLocates; ++k) {
@@ -124,7 +141,10 @@ PhaseTimes RunCommands(Program& p, const std::string& dir, int share, int n, con
 
   start = Now();
   Must(Call(kReplace, {condition, Text("qty"), plus1}), "ko_Replace");
+  Call(kCloseAll, {});
   times.t[6] = Now() - start;
+  use(false);
+  if (AsInt(Call(kCount, {condition})) != ExpectedCountAfterReplace(n)) Fail("count after the replace", 0);
   Call(kCloseAll, {});
   return times;
 }
@@ -148,13 +168,14 @@ PhaseTimes RunSqlite(const std::string& dir, const char* pragmas, int batch, int
     if (batch > 1 && (i % batch == batch - 1 || i == total - 1)) Exec(db, "COMMIT");
   };
   PhaseTimes times;
+  std::vector<std::string> names(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) names[i] = NameOf(KeyOf(i, n));
   sqlite3_stmt* insert = prepare("INSERT INTO t(id, name, qty, serial, price) VALUES(?, ?, ?, ?, ?)");
   double start = Now();
   for (int i = 0; i < n; ++i) {
     const int32_t key = KeyOf(i, n);
-    const std::string name = NameOf(key);
     sqlite3_bind_int(insert, 1, key);
-    sqlite3_bind_text(insert, 2, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, names[i].c_str(), static_cast<int>(names[i].size()), SQLITE_STATIC);
     sqlite3_bind_int(insert, 3, QtyOf(i));
     sqlite3_bind_int(insert, 4, i);
     sqlite3_bind_double(insert, 5, PriceOf(key));
@@ -193,6 +214,7 @@ PhaseTimes RunSqlite(const std::string& dir, const char* pragmas, int batch, int
   start = Now();
   Check(db, sqlite3_step(sum), "sum");
   times.t[4] = Now() - start;
+  if (sqlite3_column_double(sum, 0) != ExpectedSum(n)) Fail("sqlite sum", 0);
 
   sqlite3_stmt* locate = prepare("SELECT rowid FROM t WHERE serial = ? LIMIT 1");
   start = Now();
@@ -207,6 +229,10 @@ PhaseTimes RunSqlite(const std::string& dir, const char* pragmas, int batch, int
   start = Now();
   step(replace, 0, 1);
   times.t[6] = Now() - start;
+  sqlite3_stmt* counted49 = prepare("SELECT COUNT(*) FROM t WHERE qty < 50");
+  Check(db, sqlite3_step(counted49), "count after the replace");
+  if (sqlite3_column_int(counted49, 0) != ExpectedCountAfterReplace(n)) Fail("sqlite count after the replace", 0);
+  sqlite3_finalize(counted49);
   for (sqlite3_stmt* s : {insert, select, update, count, sum, locate, replace}) sqlite3_finalize(s);
   sqlite3_close(db);
   return times;

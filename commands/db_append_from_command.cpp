@@ -138,7 +138,7 @@ int AppendFrom(CDbTable& source, CDbTable& target, const ValueSlot* condition, c
     dbcmd::KeepError(indexCode, appender.IndexCode());
     if (int count = appender.WriteCount(); rc == 0) rc = count;
   }
-  sourceBulk.End();
+  if (int end = sourceBulk.End(); rc == 0) rc = end;
   if (int end = targetBulk.End(); rc == 0) rc = end;
   return rc ? rc : indexCode;
 }

@@ -5,6 +5,7 @@
 
 #include "command_args.h"
 #include "db_command_run.h"
+#include "db_bulk_bracket.h"
 #include "db_command_support.h"
 #include "db_locks.h"
 #include "db_record_scan.h"
@@ -16,7 +17,8 @@ using namespace dbcmd;
 enum class FlagMode { remove = 1, recall = 2 };
 
 int SetFlagsWhere(CDbTable& t, const ValueSlot* condition, FlagMode mode) {
-  if (int rc = t.BeginBulk()) return rc;
+  DbBulkBracket bulk(t);
+  if (int rc = bulk.Begin()) return rc;
   auto flag = [&](int record, const uint8_t* bytes) {
     int32_t prefix;
     std::memcpy(&prefix, bytes, 4);
@@ -28,7 +30,7 @@ int SetFlagsWhere(CDbTable& t, const ValueSlot* condition, FlagMode mode) {
     return 0;
   };
   const int rc = ScanRecordsInBulk(t, condition, Visitor(flag));
-  const int end = t.EndBulk();  // writes the prefixes that wait in memory
+  const int end = bulk.End();  // writes the prefixes that wait in memory
   return rc ? rc : end;
 }
 

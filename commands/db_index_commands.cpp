@@ -25,7 +25,10 @@ int IndexSlotArg(const CDbTable& table, int argc, ValueSlot* args) {
 extern "C" void __cdecl CmdCreateIndex(ValueSlot* result, int argc, ValueSlot* args) {
   using namespace cmdargs;
   dbcmd::SetLastError(0);
-  if (CDbTable* table = dbcmd::CurrentDb()) {
+  if (CDbTable* table = dbcmd::CurrentDb(); table && table->InUse()) {
+    // A command walking the table has its index set fixed.
+    dbcmd::SetLastError(DBERR_SHARING_VIOLATION);
+  } else if (table) {
     CStringArray keyFields;
     dbcmd::ForEachTextArg(argc, args, 4, [&](const char* name) { keyFields.Add(name); });
     int pageUnits = ArgInt(argc, args, 3, 1);
@@ -56,7 +59,8 @@ extern "C" void __cdecl CmdNdx(ValueSlot* result, int, ValueSlot*) {
 
 extern "C" void __cdecl CmdReindex(ValueSlot* result, int, ValueSlot*) {
   dbcmd::SetLastError(0);
-  if (CDbTable* table = dbcmd::CurrentDb()) dbcmd::SetLastError(table->Reindex());
+  if (CDbTable* table = dbcmd::CurrentDb())
+    dbcmd::SetLastError(table->InUse() ? DBERR_SHARING_VIOLATION : table->Reindex());
   dbcmd::SetResultFromError(result);
 }
 

@@ -3,6 +3,7 @@
 
 #include "collections.h"
 #include "command_args.h"
+#include "core_data_types.h"
 #include "db_command_support.h"
 #include "db_manager.h"
 #include "db_table.h"
@@ -36,10 +37,11 @@ int OpenDatabase(int argc, ValueSlot* args) {
 extern "C" void __cdecl CmdCreate(ValueSlot* result, int argc, ValueSlot* args) {
   dbcmd::SetLastError(0);
   int count = 0;
+  FieldInfRecord* const* records = nullptr;
+  // Only an array of field records is read as one; anything else lists no field.
   const ValueSlot& fields = cmdargs::ArgSlot(argc, args, 1);
-  auto* const* records =
-      static_cast<FieldInfRecord* const*>(GetArrayElements(cmdargs::SlotValue<const void*>(fields), &count));
-  if (!(fields.type & TYPE_ARRAY_FLAG)) count = 0;
+  if (fields.type == (TYPE_ARRAY_FLAG | CORE_FIELD_INFO))
+    records = static_cast<FieldInfRecord* const*>(GetArrayElements(cmdargs::SlotValue<const void*>(fields), &count));
   std::vector<DbFieldDef> defs;
   for (int i = 0; i < count; ++i) {
     const FieldInfRecord* r = records[i];

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "command_args.h"
+#include "db_bulk_bracket.h"
 #include "db_errors.h"
 #include "db_locks.h"
 #include "db_table.h"
@@ -48,21 +49,17 @@ int ScanRecordsInBulk(CDbTable& table, const ValueSlot* condition, RecordVisitor
   ScanRecordScope state(table);
   try {
     return Scan(table, condition, visitor, batchRecords, start < 0 ? 0 : start);
-  } catch (CFileException* e) {
-    int rc = MapFileExceptionToDbError(e);
-    e->Delete();
-    return rc;
-  } catch (CException* e) {
-    e->Delete();
-    return DBERR_UNKNOWN;
+  } catch (...) {
+    return EndAccess(DBERR_UNKNOWN);  // a file exception mapped, memory running out DBERR_NO_MEMORY
   }
 }
 
 int ScanRecords(CDbTable& table, const ValueSlot* condition, RecordVisitor visitor, int* batchRecords) {
   CDbTableUse use(table);
-  if (int rc = table.BeginBulk()) return rc;
+  DbBulkBracket bulk(table);
+  if (int rc = bulk.Begin()) return rc;
   int rc = ScanRecordsInBulk(table, condition, visitor, batchRecords);
-  const int end = table.EndBulk();
+  const int end = bulk.End();
   return rc ? rc : end;
 }
 

@@ -9,6 +9,7 @@
 #include "byte_buffer.h"
 #include "command_args.h"
 #include "db_command_run.h"
+#include "db_bulk_bracket.h"
 #include "db_command_support.h"
 #include "db_field_values.h"
 #include "db_index_keys.h"
@@ -81,12 +82,13 @@ private:
 };
 
 int ReplaceWithCondition(CDbTable& t, const ValueSlot* condition, Replacer& replacer) {
-  if (int rc = t.BeginBulk()) return rc;
+  DbBulkBracket bulk(t);
+  if (int rc = bulk.Begin()) return rc;
   replacer.BeginIndexes();
   auto rewrite = [&](int record, const uint8_t* bytes) { return replacer.Rewrite(record, bytes); };
   const int rc = ScanRecordsInBulk(t, condition, Visitor(rewrite));
   const int kept = replacer.EndIndexes();
-  const int end = t.EndBulk();
+  const int end = bulk.End();
   return rc ? rc : kept ? kept : end;
 }
 

@@ -67,7 +67,9 @@ int SortInto(CDbTable& source, int argc, ValueSlot* args, int keyLength, MakeKey
                                         &batch))
     return rc;
   entries.Sort(compare);
-  return CopySorted(source, entries, target, batch);
+  const int rc = CopySorted(source, entries, target, batch);
+  const int end = bulk.End();  // what program code wrote to the source meanwhile
+  return rc ? rc : end;
 }
 }  // namespace
 

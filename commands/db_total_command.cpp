@@ -232,7 +232,9 @@ int Total(CDbTable& source, int argc, ValueSlot* args) {
   const dbcmd::KeyOrder order(keys);
   entries.Sort(order);
   RunTotals runs(source, target, mode, batch);
-  return TotalRuns(source, entries, order, runs);
+  const int rc = TotalRuns(source, entries, order, runs);
+  const int end = bulk.End();  // what program code wrote to the source meanwhile
+  return rc ? rc : end;
 }
 }  // namespace
 

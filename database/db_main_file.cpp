@@ -30,6 +30,7 @@ void CDbMainFile::Hold() {
   m_position = CFile::GetPosition();
   m_length = CFile::GetLength();
   m_held = true;
+  m_headValid = false;
 }
 
 int CDbMainFile::Release() {
@@ -88,8 +89,8 @@ void CDbMainFile::Drain() {
 }
 
 template <class Call>
-auto CDbMainFile::Direct(Call&& call) {
-  Drain();
+auto CDbMainFile::Direct(Call&& call, bool drain) {
+  if (drain) Drain();
   CFile::Seek(static_cast<LONG>(m_position), begin);
   m_direct = true;
   struct Back {
@@ -123,8 +124,24 @@ DWORD CDbMainFile::GetLength() const { return m_held && !m_direct ? m_length : C
 
 void CDbMainFile::SetLength(DWORD newLength) {
   if (!m_held || m_direct) return CCipherFile::SetLength(newLength);
+  m_headValid = false;
   Direct([&] { CCipherFile::SetLength(newLength); });
   m_length = newLength;
+}
+
+// The header's first words (the record count among them) are read before
+// every move and append: while the file is held they are kept in memory.
+bool CDbMainFile::HeadKnown() {
+  if (m_headValid) return true;
+  if (m_length < kHeadBytes) return false;
+  const DWORD position = m_position;
+  m_position = 0;
+  bool touched = false;
+  for (const Extent& e : m_extents) touched = touched || e.at < kHeadBytes;
+  const UINT got = Direct([&] { return CCipherFile::Read(m_head, kHeadBytes); }, touched);
+  m_position = position;
+  m_headValid = got == kHeadBytes;
+  return m_headValid;
 }
 
 UINT CDbMainFile::Read(void* buffer, UINT count) {
@@ -132,6 +149,11 @@ UINT CDbMainFile::Read(void* buffer, UINT count) {
   if (count == 0) return 0;
   if (m_position >= m_length) return 0;
   const UINT n = std::min<DWORD>(count, m_length - m_position);
+  if (m_position + n <= kHeadBytes && HeadKnown()) {
+    std::memcpy(buffer, m_head + m_position, n);
+    m_position += n;
+    return n;
+  }
   for (const Extent& e : m_extents) {
     if (m_position < e.at || m_position + n > e.at + e.bytes.size()) continue;
     std::memcpy(buffer, e.bytes.data() + (m_position - e.at), n);
@@ -139,11 +161,29 @@ UINT CDbMainFile::Read(void* buffer, UINT count) {
     m_position += n;
     return n;
   }
-  return Direct([&] { return CCipherFile::Read(buffer, count); });
+  // Bytes no waiting write touches come from the file as they are: nobody
+  // else writes it while it is held.
+  bool touched = false;
+  for (const Extent& e : m_extents) touched = touched || (e.at < m_position + n && m_position < e.at + e.bytes.size());
+  return Direct([&] { return CCipherFile::Read(buffer, count); }, touched);
 }
 
 void CDbMainFile::Write(const void* buffer, UINT count) {
   if (!m_held || m_direct) return CCipherFile::Write(buffer, count);
+  const DWORD at = m_position;
+  try {
+    WriteHeld(buffer, count);
+  } catch (...) {
+    m_headValid = false;
+    throw;
+  }
+  if (m_headValid && at < kHeadBytes) {
+    const DWORD n = std::min<DWORD>(count, kHeadBytes - at);
+    std::memcpy(m_head + at, buffer, n);
+  }
+}
+
+void CDbMainFile::WriteHeld(const void* buffer, UINT count) {
   if (count == 0) return;
   // Over the limit, what waits goes first: a failure then refuses this write
   // before any of it waits.

@@ -44,9 +44,12 @@ private:
     std::vector<uint8_t> bytes;  // as they go to the file
   };
   void Drain();  // throws like CFile::Write
-  // Runs a call of the plain file at the held position, the waiting writes written first.
+  void WriteHeld(const void* buffer, UINT count);
+  bool HeadKnown();  // m_head filled
+  // Runs a call of the plain file at the held position, the waiting writes
+  // written first unless the call cannot meet them.
   template <class Call>
-  auto Direct(Call&& call);
+  auto Direct(Call&& call, bool drain = true);
 
   bool m_held = false;
   bool m_direct = false;  // inside Direct: the plain file's own behaviour
@@ -54,4 +57,7 @@ private:
   DWORD m_length = 0;
   size_t m_waiting = 0;
   std::vector<Extent> m_extents;
+  static constexpr DWORD kHeadBytes = 32;
+  uint8_t m_head[kHeadBytes] = {};  // plain, as the file holds it with the waiting writes
+  bool m_headValid = false;
 };

@@ -142,7 +142,8 @@ TEST_F(DbAppendFrom, IndexesEndAsARebuildMakesThem) {
   const auto byName = Walk(t, 0), byId = Walk(t, 1);
   EXPECT_EQ(byName.size(), 402u);
   EXPECT_EQ(byId.size(), 402u);
-  ASSERT_EQ(0, t.Reindex());
+  ASSERT_EQ(0, t.RebuildIndex(0, 0));
+  ASSERT_EQ(0, t.RebuildIndex(1, 0));
   EXPECT_EQ(Walk(t, 0), byName);
   EXPECT_EQ(Walk(t, 1), byId);
 }

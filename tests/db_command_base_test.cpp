@@ -55,6 +55,45 @@ TEST_F(DbCommandBase, FieldsAreNamedByTextInAnyCaseOrByTruncatedNumber) {
   EXPECT_EQ(AsText(Call(kGetErrMsg, {})), "");
 }
 
+TEST_F(DbCommandBase, ReadsOutsideTheRecordsAnswerTheEmptyValue) {
+  CDbTable& t = *AppDatabases().GetCurrent();
+  t.m_currentRecord = 3;
+  ValueSlot past = Call(kRd, {Text("price")});
+  EXPECT_EQ(ErrCode(), DBERR_BAD_SEEK);
+  EXPECT_EQ(AsDouble(past), 0.0);
+  ASSERT_EQ(0, t.Zap());
+  t.m_currentRecord = -1;
+  EXPECT_EQ(AsText(Call(kRd, {Text("name")})), "");
+  EXPECT_EQ(ErrCode(), DBERR_NO_CURRENT_RECORD);
+}
+
+// Batches of whole records (1036 bytes: 158 to a batch) over 400 records:
+// the walk goes on across batch ends, also when program code moves the file
+// position between them.
+TEST_F(DbCommandBase, ScansCrossBatchEnds) {
+  AppDatabases().CloseAll();
+  const DbFieldDef fields[] = {{"id", DBF_INT, 0}, {"note", DBF_TEXT, 1024}, {"qty", DBF_INT, 0}};
+  const std::string path = dir_.Path("wide.vdb");
+  ASSERT_EQ(0, CreateDatabase(path.c_str(), 3, fields));
+  ASSERT_TRUE(Ok(Call(kUse, {Text(path.c_str())})));
+  for (int32_t i = 0; i < 400; ++i) ASSERT_TRUE(Ok(Call(kAppend, {Int(i), Text("note"), Int(i % 7)})));
+  Routines r;
+  kobuild::Label small = r.FieldCompare("qty", Cmp::lt, 3);
+  kobuild::Label plus = r.FieldPlus("id", 1000);
+  kobuild::Label countAll = r.Answer(kRecCount, {}, TYPE_INT);  // reads the header: moves the file position
+  r.Load();
+  int expected = 0;
+  for (int i = 0; i < 400; ++i) expected += i % 7 < 3;
+  EXPECT_EQ(AsInt(Call(kCount, {r.Lazy(small)})), expected);
+  EXPECT_EQ(AsDouble(Call(kSum, {r.Lazy(countAll)})), 400.0 * 400);
+  ASSERT_TRUE(Ok(Call(kReplace, {r.Lazy(small), Text("id"), r.Lazy(plus)})));
+  CDbTable& t = *AppDatabases().GetCurrent();
+  for (int i = 0; i < 400; ++i) {
+    t.m_currentRecord = i;
+    EXPECT_EQ(AsInt(Call(kRd, {Text("id")})), i % 7 < 3 ? i + 1000 : i) << i;
+  }
+}
+
 TEST_F(DbCommandBase, LastErrorIsPerThread) {
   AppDatabases().CloseAll();
   Call(kRecNO, {});

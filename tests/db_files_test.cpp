@@ -337,6 +337,15 @@ TEST(MainFile, HeldWritesLeaveTheFileAsDirectWrites) {
         file.Seek(static_cast<LONG>(runs[i].at), CFile::begin);
         file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
       }
+      // The header's words read back as written, held or not, before and
+      // after the waiting writes go out.
+      for (int pass = 0; pass < 2; ++pass) {
+        Bytes words(8);
+        file.Seek(16, CFile::begin);
+        ASSERT_EQ(file.Read(words.data(), 8), 8u);
+        EXPECT_EQ(words, Bytes(8, 0xA0)) << held << pass;
+        if (held) file.WriteBack();
+      }
       if (held) EXPECT_EQ(file.Release(), 0);
       file.Close();
     };

@@ -111,7 +111,7 @@ TEST_F(DbRecordWrites, ModifyRewritesGivenFieldsOfTheCurrentRecord) {
   AppendIds({1, 2});
   ASSERT_TRUE(Ok(Call(kAppend, {Int(3), Text("longname"), Double(3), Bool(true), Text("memo")})));
   ASSERT_TRUE(Ok(Call(kDelete, {})));
-  const std::vector<uint8_t> old = RawRecord(2);
+  const std::vector<uint8_t> old = RawRecord(2), other = RawRecord(1);
   ASSERT_TRUE(Ok(Call(kModify, {Omitted(), Text("ab"), Omitted(), Bool(false)})));
   EXPECT_EQ(AsInt(Call(kRecNO, {})), 3) << "the current record stays";
   const std::vector<uint8_t> now = RawRecord(2);
@@ -123,7 +123,7 @@ TEST_F(DbRecordWrites, ModifyRewritesGivenFieldsOfTheCurrentRecord) {
   EXPECT_EQ(IdAt(2), 3);
   EXPECT_EQ(AsInt(Call(kRd, {Text("flag")})), 0);
   EXPECT_EQ(TextOf(kMemo), "memo");
-  EXPECT_EQ(RawRecord(1), RawRecord(1)) << "other records untouched";
+  EXPECT_EQ(RawRecord(1), other) << "other records untouched";
   EXPECT_EQ(IdAt(1), 2);
 
   Table().m_currentRecord = -1;

@@ -54,3 +54,15 @@ FATAL_SCENARIO(DbWriteFatal, AppendBinWithoutAFieldEndsTheProgram, true, ExpectF
   UseDatabaseWithOneRecord();
   Call(kAppendBin, {Omitted(), Text("x")});
 }
+
+void ExpectNoFieldBox(const kotest::FatalRun& run) { kotest::ExpectFatalBox(run, "指定字段不存在"); }
+
+FATAL_SCENARIO(DbWriteFatal, ReadingFieldZeroEndsTheProgram, true, ExpectNoFieldBox) {
+  UseDatabaseWithOneRecord();
+  Call(kRd, {Int(0)});
+}
+
+FATAL_SCENARIO(DbWriteFatal, ReadingFromADatabaseNotOpenEndsTheProgram, true, ExpectNoDatabaseBox) {
+  UseDatabaseWithOneRecord();
+  Call(kReadField, {Text("id"), Text("没有打开")});
+}
