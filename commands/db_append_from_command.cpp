@@ -11,6 +11,7 @@
 #include "command_args.h"
 #include "command_functions.h"
 #include "conversions.h"
+#include "db_aux_store.h"
 #include "db_bulk_bracket.h"
 #include "db_command_support.h"
 #include "db_compare.h"
@@ -60,6 +61,19 @@ int FillField(const FieldPair& pair, const uint8_t* record, const CDbTable& sour
     std::memcpy(to, from, static_cast<size_t>(size));
   }
   return 0;
+}
+
+// Gives back the chains the first `filled` pairs copied into the image for a
+// record that is not appended, so that no block of the target's auxiliary
+// file stays without an owner.
+void FreeCopiedChains(const std::vector<FieldPair>& pairs, size_t filled, const CDbTable& target, uint8_t* image) {
+  for (size_t k = 0; k < filled; ++k) {
+    if (!IsAuxFieldType(pairs[k].to->type)) continue;
+    int32_t first;
+    std::memcpy(&first, image + pairs[k].to->offset, 4);
+    if (first > 0) CDbAuxStore(target.GetAuxFile()).Free(first);
+    std::memset(image + pairs[k].to->offset, 0, 4);
+  }
 }
 
 // Appends to the target's end; its count and next bookmark are read at the
@@ -128,8 +142,11 @@ int AppendFrom(CDbTable& source, CDbTable& target, const ValueSlot* condition, c
   {
     TargetAppender appender(target);
     auto visit = [&](int, const uint8_t* record) {
-      for (const FieldPair& pair : pairs)
-        if (int rc = FillField(pair, record, source, target, appender.Image())) return rc;
+      for (size_t k = 0; k < pairs.size(); ++k)
+        if (int rc = FillField(pairs[k], record, source, target, appender.Image())) {
+          FreeCopiedChains(pairs, k, target, appender.Image());  // the record is not appended
+          return rc;
+        }
       int32_t prefix;
       std::memcpy(&prefix, record, 4);
       return appender.Append(prefix < 0);

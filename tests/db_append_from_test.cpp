@@ -162,3 +162,25 @@ TEST_F(DbAppendFrom, ACloseFromTheConditionWaitsForTheCommand) {
   EXPECT_EQ(AppDatabases().Find("s"), nullptr);
   EXPECT_EQ(AppDatabases().GetCurrent(), target_);
 }
+
+// A record whose second memo cannot be read is not appended, and the chain
+// its first memo got in the target goes back to the target's free blocks.
+TEST_F(DbBulkTest, AFailedRecordLeavesNoChainWithoutOwner) {
+  const std::vector<DbFieldDef> memos = {{"a", DBF_MEMO, 0}, {"b", DBF_MEMO, 0}};
+  Make("ms.vdb", memos, {{std::string(600, 'a'), std::string("b")}});
+  Make("mt.vdb", memos, {});
+  // The source's second memo names a block past its auxiliary file.
+  std::vector<uint8_t> bytes = dbtest::ReadAll(Path("ms.vdb"));
+  const size_t record = 116 + 72 * 2;
+  dbtest::Put32(bytes, record + 8, 9999);
+  dbtest::WriteAll(Path("ms.vdb"), bytes);
+  Use("ms.vdb");
+  Use("mt.vdb");
+  EXPECT_FALSE(Ok(Call(kAppendFrom, {Text("ms")})));
+  EXPECT_NE(ErrCode(), 0);
+  AppDatabases().CloseAll();
+  EXPECT_EQ(ReadDb(Path("mt.vdb")).rows.size(), 0u);
+  const std::vector<uint8_t> aux = dbtest::ReadAll(Path("mt.VDT"));
+  ASSERT_GE(aux.size(), 32u);
+  EXPECT_EQ(dbtest::Get32(aux, 16) - dbtest::Get32(aux, 20), 1) << "no block but the header in use";
+}

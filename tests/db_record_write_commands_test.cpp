@@ -361,4 +361,32 @@ TEST_F(DbRecordWrites, AFailingIndexUpdateKeepsTheEarlierOnes) {
   EXPECT_TRUE(Ok(Call(kSeek, {Int(-999)})));
   EXPECT_EQ(AsInt(Call(kRecNO, {})), 1) << "the first record's entry was moved";
 }
+
+// An append whose key the first index refuses still enters it into the
+// second, and answers the first one's code; the record is written.
+TEST_F(DbRecordWrites, AnAppendGoesOnPastARefusingIndex) {
+  CStringArray byId, byName;
+  byId.Add("id");
+  byName.Add("name");
+  ASSERT_EQ(0, Table().CreateIndex("byid", byId, 0, 0, 1));
+  ASSERT_EQ(0, Table().CreateIndex("byname", byName, 0, 0, 1));
+  for (int32_t id = 1; id <= 150; ++id) ASSERT_TRUE(Ok(Call(kAppend, {Int(id), Text("n")})));
+  AppDatabases().CloseAll();
+  std::vector<uint8_t> index = dbtest::ReadAll(dir_.Path("byid.VNX"));
+  const int32_t root = dbtest::Get32(index, 36);
+  const size_t page = 512;
+  ASSERT_EQ(index[root * page], INDEX_PAGE_BRANCH);
+  const int keys = index[root * page + 2];
+  index[dbtest::Get32(index, root * page + 4 + keys * 8) * page] = 7;  // the last leaf
+  dbtest::WriteAll(dir_.Path("byid.VNX"), index);
+  ASSERT_TRUE(Ok(Call(kUse, {Text(path_.c_str()), Omitted(), Omitted(), Omitted(), Omitted(), Omitted(),
+                             Text("byid"), Text("byname")})));
+  EXPECT_FALSE(Ok(Call(kAppend, {Int(1000), Text("late")})));
+  EXPECT_EQ(ErrCode(), DBERR_NOT_INDEX);
+  EXPECT_EQ(Table().GetRecordCount(), 151);
+  ASSERT_TRUE(Ok(Call(kSetIndexTo, {Text("byname")})));
+  Call(kGoTop, {});
+  EXPECT_TRUE(Ok(Call(kSeek, {Text("late")}))) << "the second index has the new key";
+  EXPECT_EQ(AsInt(Call(kRecNO, {})), 151);
+}
 }  // namespace
