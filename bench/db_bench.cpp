@@ -108,11 +108,8 @@ Times RunEngine(const std::string& dir, int shareMode, int n, const std::vector<
 
 // pragmas: the settings; batch: inserts a transaction (1: autocommit).
 Times RunSqlite(const std::string& dir, const char* pragmas, int batch, int n, const std::vector<int32_t>& keys) {
-  const std::string path = dir + "\\bench.sqlite";
-  sqlite3* db = nullptr;
-  Check(db, sqlite3_open(path.c_str(), &db), "open");
-  if (pragmas[0]) Exec(db, pragmas);
-  Exec(db, "CREATE TABLE t(id INTEGER, name TEXT); CREATE INDEX t_id ON t(id);");
+  sqlite3* db =
+      OpenSqlite(dir + "\\bench.sqlite", pragmas, "CREATE TABLE t(id INTEGER, name TEXT); CREATE INDEX t_id ON t(id);");
   Times times;
   sqlite3_stmt* insert = nullptr;
   Check(db, sqlite3_prepare_v2(db, "INSERT INTO t(id, name) VALUES(?, ?)", -1, &insert, nullptr), "prepare insert");
@@ -130,18 +127,7 @@ Times RunSqlite(const std::string& dir, const char* pragmas, int batch, int n, c
   times.append = Now() - start;
   sqlite3_finalize(insert);
 
-  sqlite3_stmt* select = nullptr;
-  Check(db, sqlite3_prepare_v2(db, "SELECT name FROM t WHERE id = ?", -1, &select, nullptr), "prepare select");
-  start = Now();
-  for (int32_t key : keys) {
-    sqlite3_bind_int(select, 1, key);
-    if (sqlite3_step(select) != SQLITE_ROW) Fail("sqlite key not found", key);
-    const char* name = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-    if (!name || NameOf(key) != name) Fail("sqlite wrong row", key);
-    sqlite3_reset(select);
-  }
-  times.seek = Now() - start;
-  sqlite3_finalize(select);
+  times.seek = TimeSqliteSeeks(db, keys, Now);
   sqlite3_close(db);
   return times;
 }

@@ -44,6 +44,33 @@ inline void Check(sqlite3* db, int rc, const char* what) {
 
 inline void Exec(sqlite3* db, const char* sql) { Check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), sql); }
 
+// A new SQLite database with the settings and the schema.
+inline sqlite3* OpenSqlite(const std::string& path, const char* pragmas, const char* schema) {
+  sqlite3* db = nullptr;
+  Check(db, sqlite3_open(path.c_str(), &db), "open");
+  if (pragmas[0]) Exec(db, pragmas);
+  Exec(db, schema);
+  return db;
+}
+
+// Seconds to look every key up through the index on id and check the name
+// found, one prepared statement.
+inline double TimeSqliteSeeks(sqlite3* db, const std::vector<int32_t>& keys, double (*now)()) {
+  sqlite3_stmt* select = nullptr;
+  Check(db, sqlite3_prepare_v2(db, "SELECT name FROM t WHERE id = ?", -1, &select, nullptr), "prepare select");
+  const double start = now();
+  for (int32_t key : keys) {
+    sqlite3_bind_int(select, 1, key);
+    if (sqlite3_step(select) != SQLITE_ROW) Fail("sqlite key not found", key);
+    const char* name = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+    if (!name || NameOf(key) != name) Fail("sqlite wrong row", key);
+    sqlite3_reset(select);
+  }
+  const double seconds = now() - start;
+  sqlite3_finalize(select);
+  return seconds;
+}
+
 inline double Ratio(double ours, double reference) { return reference > 0 ? ours / reference : 0.0; }
 
 }  // namespace dbbench

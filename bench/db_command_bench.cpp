@@ -150,11 +150,9 @@ PhaseTimes RunCommands(Program& p, const std::string& dir, int share, int n, con
 }
 
 PhaseTimes RunSqlite(const std::string& dir, const char* pragmas, int batch, int n, const std::vector<int32_t>& keys) {
-  const std::string path = dir + "\\cmd.sqlite";
-  sqlite3* db = nullptr;
-  Check(db, sqlite3_open(path.c_str(), &db), "open");
-  if (pragmas[0]) Exec(db, pragmas);
-  Exec(db, "CREATE TABLE t(id INTEGER, name TEXT, qty INTEGER, serial INTEGER, price REAL); CREATE INDEX t_id ON t(id);");
+  sqlite3* db = OpenSqlite(dir + "\\cmd.sqlite", pragmas,
+                           "CREATE TABLE t(id INTEGER, name TEXT, qty INTEGER, serial INTEGER, price REAL);"
+                           "CREATE INDEX t_id ON t(id);");
   auto prepare = [&](const char* sql) {
     sqlite3_stmt* s = nullptr;
     Check(db, sqlite3_prepare_v2(db, sql, -1, &s, nullptr), sql);
@@ -183,16 +181,7 @@ PhaseTimes RunSqlite(const std::string& dir, const char* pragmas, int batch, int
   }
   times.t[0] = Now() - start;
 
-  sqlite3_stmt* select = prepare("SELECT name FROM t WHERE id = ?");
-  start = Now();
-  for (int32_t key : keys) {
-    sqlite3_bind_int(select, 1, key);
-    if (sqlite3_step(select) != SQLITE_ROW) Fail("sqlite key not found", key);
-    const char* name = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-    if (!name || NameOf(key) != name) Fail("sqlite wrong row", key);
-    sqlite3_reset(select);
-  }
-  times.t[1] = Now() - start;
+  times.t[1] = TimeSqliteSeeks(db, keys, Now);
 
   sqlite3_stmt* update = prepare("UPDATE t SET qty = ? WHERE rowid = ?");
   start = Now();
@@ -233,7 +222,7 @@ PhaseTimes RunSqlite(const std::string& dir, const char* pragmas, int batch, int
   Check(db, sqlite3_step(counted49), "count after the replace");
   if (sqlite3_column_int(counted49, 0) != ExpectedCountAfterReplace(n)) Fail("sqlite count after the replace", 0);
   sqlite3_finalize(counted49);
-  for (sqlite3_stmt* s : {insert, select, update, count, sum, locate, replace}) sqlite3_finalize(s);
+  for (sqlite3_stmt* s : {insert, update, count, sum, locate, replace}) sqlite3_finalize(s);
   sqlite3_close(db);
   return times;
 }

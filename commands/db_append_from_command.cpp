@@ -20,6 +20,7 @@
 #include "db_index_keys.h"
 #include "db_locks.h"
 #include "db_manager.h"
+#include "db_record_io.h"
 #include "db_record_scan.h"
 #include "db_table.h"
 
@@ -86,15 +87,19 @@ public:
   }
 
   uint8_t* Image() { return m_image.data(); }
-  int IndexCode() const { return m_indexCode; }
+  // The last index code, the end of the index accesses included (an index
+  // write that did not reach its file).
+  int EndIndexes() {
+    dbcmd::KeepError(m_indexCode, m_indexes.End());
+    return m_indexCode;
+  }
 
   // Throws as CFile does.
   int Append(bool deleted) {
     CCipherFile& file = *m_target.GetMainFile();
     if (!m_started) {
       int32_t words[2];
-      file.Seek(kDbCountOffset, CFile::begin);
-      if (file.Read(words, 8) != 8) return DBERR_RECORD_COUNT;
+      if (int rc = dbcmd::ReadCountWordsAt(m_target, words, 2)) return rc;
       m_count = std::max(words[0], 0);
       m_next = std::max(words[1], 1);
       m_started = true;
@@ -152,7 +157,7 @@ int AppendFrom(CDbTable& source, CDbTable& target, const ValueSlot* condition, c
       return appender.Append(prefix < 0);
     };
     rc = dbcmd::ScanRecordsInBulk(source, condition, dbcmd::Visitor(visit));
-    dbcmd::KeepError(indexCode, appender.IndexCode());
+    indexCode = appender.EndIndexes();
     if (int count = appender.WriteCount(); rc == 0) rc = count;
   }
   if (int end = sourceBulk.End(); rc == 0) rc = end;
@@ -176,23 +181,17 @@ private:
 }  // namespace
 
 extern "C" void __cdecl CmdAppendFrom(ValueSlot* result, int argc, ValueSlot* args) {
-  dbcmd::SetLastError(0);
-  CDbTable* target = dbcmd::CurrentDb();
-  if (target == nullptr) return dbcmd::SetResultFromError(result);
-  CDbManager& dbs = AppDatabases();
-  CDbTable* source = dbs.Find(cmdargs::ArgText(argc, args, 0));
-  if (source == nullptr || !source->IsOpen()) {
-    dbcmd::SetLastError(DBERR_DB_NOT_OPEN);
-  } else if (source == target) {
-    dbcmd::SetLastError(DBERR_SHARING_VIOLATION);
-  } else {
-    CDbTableUse useTarget(*target);
+  dbcmd::RunOnCurrentDb(result, [&](CDbTable& target) -> int {
+    CDbManager& dbs = AppDatabases();
+    CDbTable* source = dbs.Find(cmdargs::ArgText(argc, args, 0));
+    if (source == nullptr || !source->IsOpen()) return DBERR_DB_NOT_OPEN;
+    if (source == &target) return DBERR_SHARING_VIOLATION;
+    CDbTableUse useTarget(target);
     CDbTableUse useSource(*source);
-    CurrentDbRestore restore(dbs, *target);
+    CurrentDbRestore restore(dbs, target);
     dbs.SelectTable(source);
     dbcmd::CopyFieldList list;
     dbcmd::CollectCopyFields(*source, argc, args, 2, list);
-    dbcmd::SetLastError(AppendFrom(*source, *target, dbcmd::ConditionArg(argc, args, 1), PairFields(*target, list)));
-  }
-  dbcmd::SetResultFromError(result);
+    return AppendFrom(*source, target, dbcmd::ConditionArg(argc, args, 1), PairFields(target, list));
+  });
 }

@@ -1,13 +1,14 @@
 // What the database commands share: the calling thread's last database
 // error, finding the current database and a field argument, the value type
-// of a field, and the lists of texts some commands take.
+// of a field, the shape of a command that reports success, and the lists of
+// texts some commands take.
 #pragma once
 #include <cstdint>
 
+#include "db_errors.h"
 #include "db_format.h"
+#include "db_table.h"
 #include "value_slot.h"
-
-class CDbTable;
 
 namespace dbcmd {
 
@@ -36,6 +37,28 @@ TypeCode FieldTypeToTypeCode(int fieldType);
 // The result of a command that reports success: true when the thread's
 // last error is 0.
 void SetResultFromError(ValueSlot* result);
+
+// The code of a command that rebuilds, re-keys or re-enciphers a table's
+// files: refused while a running command walks the table.
+inline int RefuseInUse(const CDbTable& table) { return table.InUse() ? DBERR_SHARING_VIOLATION : 0; }
+
+// work() answers the command's code.
+template <class Work>
+void RunDbCommand(ValueSlot* result, Work&& work) {
+  SetLastError(0);
+  SetLastError(work());
+  SetResultFromError(result);
+}
+
+// work(table) runs on the current database; without one the code is
+// DBERR_NO_CURRENT_DB and nothing is done.
+template <class Work>
+void RunOnCurrentDb(ValueSlot* result, Work&& work) {
+  RunDbCommand(result, [&]() -> int {
+    CDbTable* table = CurrentDb();
+    return table ? work(*table) : LastError();
+  });
+}
 
 // Calls each(text) for every text of arguments first.. in order: an array
 // gives its elements (a null element as ""), a text itself, anything else

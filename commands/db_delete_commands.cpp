@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "command_args.h"
-#include "db_command_run.h"
 #include "db_bulk_bracket.h"
 #include "db_command_support.h"
 #include "db_locks.h"
@@ -52,7 +51,10 @@ void RunFlagCommand(ValueSlot* result, int argc, ValueSlot* args, FlagMode mode)
 // is not rebuilt under it.
 template <class Operation>
 void RunRemoval(ValueSlot* result, Operation&& operation) {
-  RunOnCurrentDb(result, [&](CDbTable& t) { return t.InUse() ? DBERR_SHARING_VIOLATION : operation(t); });
+  RunOnCurrentDb(result, [&](CDbTable& t) {
+    const int refused = RefuseInUse(t);
+    return refused ? refused : operation(t);
+  });
 }
 }  // namespace
 

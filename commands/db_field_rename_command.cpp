@@ -7,15 +7,13 @@
 #include "db_table.h"
 
 extern "C" void __cdecl CmdModiFieldName(ValueSlot* result, int argc, ValueSlot* args) {
-  dbcmd::SetLastError(0);
-  CDbTable* table = nullptr;
-  const DbFieldDesc* desc = nullptr;
-  int field = -1;
-  if (!dbcmd::ResolveDbFieldArg(argc, args, dbcmd::DbOf::current, &table, &desc, &field))
-    dbcmd::SetLastError(table ? DBERR_NO_SUCH_FIELD : DBERR_NO_CURRENT_DB);
-  else if (table->InUse())
-    dbcmd::SetLastError(DBERR_SHARING_VIOLATION);
-  else
-    dbcmd::SetLastError(table->RenameField(field, cmdargs::ArgText(argc, args, 1)));
-  dbcmd::SetResultFromError(result);
+  dbcmd::RunDbCommand(result, [&]() -> int {
+    CDbTable* table = nullptr;
+    const DbFieldDesc* desc = nullptr;
+    int field = -1;
+    if (!dbcmd::ResolveDbFieldArg(argc, args, dbcmd::DbOf::current, &table, &desc, &field))
+      return table ? DBERR_NO_SUCH_FIELD : DBERR_NO_CURRENT_DB;
+    const int refused = dbcmd::RefuseInUse(*table);
+    return refused ? refused : table->RenameField(field, cmdargs::ArgText(argc, args, 1));
+  });
 }

@@ -7,7 +7,6 @@
 
 #include "command_args.h"
 #include "db_aux_store.h"
-#include "db_command_run.h"
 #include "db_command_support.h"
 #include "db_field_access.h"
 #include "db_field_values.h"

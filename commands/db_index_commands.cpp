@@ -1,5 +1,6 @@
 // Creating, choosing, rebuilding and describing the index files of the
 // current database. Index numbers are 1-based here, in opening order.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,28 +23,23 @@ int IndexSlotArg(const CDbTable& table, int argc, ValueSlot* args) {
 }
 }  // namespace
 
+// A command walking the table has its index set fixed: no index is made then.
 extern "C" void __cdecl CmdCreateIndex(ValueSlot* result, int argc, ValueSlot* args) {
   using namespace cmdargs;
-  dbcmd::SetLastError(0);
-  if (CDbTable* table = dbcmd::CurrentDb(); table && table->InUse()) {
-    // A command walking the table has its index set fixed.
-    dbcmd::SetLastError(DBERR_SHARING_VIOLATION);
-  } else if (table) {
+  dbcmd::RunOnCurrentDb(result, [&](CDbTable& t) {
+    if (int refused = dbcmd::RefuseInUse(t)) return refused;
     CStringArray keyFields;
     dbcmd::ForEachTextArg(argc, args, 4, [&](const char* name) { keyFields.Add(name); });
-    int pageUnits = ArgInt(argc, args, 3, 1);
-    pageUnits = pageUnits < 1 ? 1 : pageUnits > kMaxPageUnits ? kMaxPageUnits : pageUnits;
-    dbcmd::SetLastError(table->CreateIndex(ArgText(argc, args, 0), keyFields, KeyModeOf(ArgInt(argc, args, 1)),
-                                           ArgInt(argc, args, 2) & 3, pageUnits));
-  }
-  dbcmd::SetResultFromError(result);
+    const int pageUnits = std::clamp(ArgInt(argc, args, 3, 1), 1, kMaxPageUnits);
+    return t.CreateIndex(ArgText(argc, args, 0), keyFields, KeyModeOf(ArgInt(argc, args, 1)), ArgInt(argc, args, 2) & 3,
+                         pageUnits);
+  });
 }
 
 extern "C" void __cdecl CmdSetIndexTo(ValueSlot* result, int argc, ValueSlot* args) {
-  dbcmd::SetLastError(0);
-  if (CDbTable* table = dbcmd::CurrentDb())
-    if (!table->SetIndex(cmdargs::ArgText(argc, args, 0))) dbcmd::SetLastError(DBERR_INDEX_NOT_FOUND);
-  dbcmd::SetResultFromError(result);
+  dbcmd::RunOnCurrentDb(result, [&](CDbTable& t) {
+    return t.SetIndex(cmdargs::ArgText(argc, args, 0)) ? 0 : static_cast<int>(DBERR_INDEX_NOT_FOUND);
+  });
 }
 
 extern "C" void __cdecl CmdNdx(ValueSlot* result, int, ValueSlot*) {
@@ -58,10 +54,10 @@ extern "C" void __cdecl CmdNdx(ValueSlot* result, int, ValueSlot*) {
 }
 
 extern "C" void __cdecl CmdReindex(ValueSlot* result, int, ValueSlot*) {
-  dbcmd::SetLastError(0);
-  if (CDbTable* table = dbcmd::CurrentDb())
-    dbcmd::SetLastError(table->InUse() ? DBERR_SHARING_VIOLATION : table->Reindex());
-  dbcmd::SetResultFromError(result);
+  dbcmd::RunOnCurrentDb(result, [](CDbTable& t) {
+    const int refused = dbcmd::RefuseInUse(t);
+    return refused ? refused : t.Reindex();
+  });
 }
 
 extern "C" void __cdecl CmdGetIndexCount(ValueSlot* result, int, ValueSlot*) {

@@ -9,22 +9,19 @@
 
 namespace {
 void LockOffsetCommand(ValueSlot* result, int offset, int lock) {
-  dbcmd::SetLastError(0);
-  if (CDbTable* table = dbcmd::CurrentDb()) dbcmd::SetLastError(table->LockOffset(offset, lock));
-  dbcmd::SetResultFromError(result);
+  dbcmd::RunOnCurrentDb(result, [&](CDbTable& t) { return t.LockOffset(offset, lock); });
 }
 
 // Every argument is tried; the code of the last one that failed stays.
 void LockRecordsCommand(ValueSlot* result, int argc, ValueSlot* args, int lock) {
-  dbcmd::SetLastError(0);
-  if (CDbTable* table = dbcmd::CurrentDb()) {
+  dbcmd::RunOnCurrentDb(result, [&](CDbTable& t) {
+    int kept = 0;
     for (int i = 0; i < argc; ++i) {
       const int number = cmdargs::ArgInt(argc, args, i);
-      const int rc = number < 1 ? (lock ? DBERR_LOCK_FAILED : DBERR_UNLOCK_FAILED) : table->LockRecord(number - 1, lock);
-      if (rc) dbcmd::SetLastError(rc);
+      dbcmd::KeepError(kept, number < 1 ? (lock ? DBERR_LOCK_FAILED : DBERR_UNLOCK_FAILED) : t.LockRecord(number - 1, lock));
     }
-  }
-  dbcmd::SetResultFromError(result);
+    return kept;
+  });
 }
 }  // namespace
 
@@ -56,7 +53,5 @@ extern "C" void __cdecl CmdUnlockRec(ValueSlot* result, int argc, ValueSlot* arg
 }
 
 extern "C" void __cdecl CmdUnlockAll(ValueSlot* result, int, ValueSlot*) {
-  dbcmd::SetLastError(0);
-  if (CDbTable* table = dbcmd::CurrentDb()) dbcmd::SetLastError(table->UnlockAll());
-  dbcmd::SetResultFromError(result);
+  dbcmd::RunOnCurrentDb(result, [](CDbTable& t) { return t.UnlockAll(); });
 }

@@ -17,9 +17,7 @@ void FlagCommand(ValueSlot* result, int (CDbTable::*read)(int*)) {
 }  // namespace
 
 extern "C" void __cdecl CmdAppendBlank(ValueSlot* result, int, ValueSlot*) {
-  dbcmd::SetLastError(0);
-  if (CDbTable* table = dbcmd::CurrentDb()) dbcmd::SetLastError(table->AppendBlank());
-  dbcmd::SetResultFromError(result);
+  dbcmd::RunOnCurrentDb(result, [](CDbTable& t) { return t.AppendBlank(); });
 }
 
 // The file is not read: the first record's place, records or none.
@@ -29,23 +27,17 @@ extern "C" void __cdecl CmdGoTop(ValueSlot*, int, ValueSlot*) {
 }
 
 extern "C" void __cdecl CmdGoBottom(ValueSlot* result, int, ValueSlot*) {
-  dbcmd::SetLastError(0);
-  if (CDbTable* table = dbcmd::CurrentDb()) dbcmd::SetLastError(table->GoBottom());
-  dbcmd::SetResultFromError(result);
+  dbcmd::RunOnCurrentDb(result, [](CDbTable& t) { return t.GoBottom(); });
 }
 
 extern "C" void __cdecl CmdSkip(ValueSlot* result, int argc, ValueSlot* args) {
-  dbcmd::SetLastError(0);
-  if (CDbTable* table = dbcmd::CurrentDb()) dbcmd::SetLastError(table->Skip(cmdargs::ArgInt(argc, args, 0, 1)));
-  dbcmd::SetResultFromError(result);
+  dbcmd::RunOnCurrentDb(result, [&](CDbTable& t) { return t.Skip(cmdargs::ArgInt(argc, args, 0, 1)); });
 }
 
 // Numbers below 1 go to the first record (the table clamps them).
 extern "C" void __cdecl CmdGoto(ValueSlot* result, int argc, ValueSlot* args) {
-  dbcmd::SetLastError(0);
   const int number = cmdargs::ArgInt(argc, args, 0);
-  if (CDbTable* table = dbcmd::CurrentDb()) dbcmd::SetLastError(table->Goto(number < 1 ? -1 : number - 1));
-  dbcmd::SetResultFromError(result);
+  dbcmd::RunOnCurrentDb(result, [&](CDbTable& t) { return t.Goto(number < 1 ? -1 : number - 1); });
 }
 
 extern "C" void __cdecl CmdBof(ValueSlot* result, int, ValueSlot*) { FlagCommand(result, &CDbTable::IsBof); }

@@ -14,12 +14,6 @@
 #include "path_edit.h"
 
 namespace {
-bool RefusedInUse(const CDbTable& table) {
-  if (!table.InUse()) return false;
-  dbcmd::SetLastError(DBERR_SHARING_VIOLATION);
-  return true;
-}
-
 // A file whose plain magic says it has a password; false when it cannot be
 // opened or read.
 bool FileIsEnciphered(const char* name) {
@@ -48,27 +42,21 @@ extern "C" void __cdecl CmdIsEncrypted(ValueSlot* result, int argc, ValueSlot* a
 
 // "?" asks for the password when opening, so it cannot be one.
 extern "C" void __cdecl CmdSetPassword(ValueSlot* result, int argc, ValueSlot* args) {
-  dbcmd::SetLastError(0);
   const char* password = cmdargs::ArgText(argc, args, 0);
-  if (CDbTable* table = dbcmd::CurrentDb()) {
-    if (std::strcmp(password, "?") == 0)
-      dbcmd::SetLastError(DBERR_BAD_PASSWORD_TEXT);
-    else if (!RefusedInUse(*table))
-      dbcmd::SetLastError(table->ChangePassword(password));
-  }
-  dbcmd::SetResultFromError(result);
+  dbcmd::RunOnCurrentDb(result, [&](CDbTable& t) {
+    if (std::strcmp(password, "?") == 0) return static_cast<int>(DBERR_BAD_PASSWORD_TEXT);
+    const int refused = dbcmd::RefuseInUse(t);
+    return refused ? refused : t.ChangePassword(password);
+  });
 }
 
 extern "C" void __cdecl CmdCopyPassword(ValueSlot* result, int argc, ValueSlot* args) {
-  dbcmd::SetLastError(0);
-  if (CDbTable* table = dbcmd::CurrentDb()) {
+  dbcmd::RunOnCurrentDb(result, [&](CDbTable& t) {
     const CDbTable* source = AppDatabases().Find(cmdargs::ArgText(argc, args, 0));
-    if (source == nullptr || !source->IsOpen())
-      dbcmd::SetLastError(DBERR_DB_NOT_OPEN);
-    else if (!RefusedInUse(*table))
-      dbcmd::SetLastError(table->CopyPasswordFrom(*source));
-  }
-  dbcmd::SetResultFromError(result);
+    if (source == nullptr || !source->IsOpen()) return static_cast<int>(DBERR_DB_NOT_OPEN);
+    const int refused = dbcmd::RefuseInUse(t);
+    return refused ? refused : t.CopyPasswordFrom(*source);
+  });
 }
 
 // The variable keeps its text unless the user confirms. The last error is

@@ -6,6 +6,7 @@
 #include "db_bulk_bracket.h"
 #include "db_errors.h"
 #include "db_locks.h"
+#include "db_record_io.h"
 #include "db_table.h"
 #include "exceptions.h"
 #include "helper_services.h"
@@ -18,8 +19,7 @@ int Scan(CDbTable& table, const ValueSlot* condition, RecordVisitor visitor, int
   const int batch = DbBatchRecords(length);
   if (batchRecords) *batchRecords = batch;
   int32_t count = 0;
-  file.Seek(kDbCountOffset, CFile::begin);
-  if (file.Read(&count, 4) < 4) return DBERR_RECORD_COUNT;
+  if (int rc = ReadCountWordsAt(table, &count, 1)) return rc;
   if (count <= 0 || start >= count) return 0;
   std::vector<uint8_t> buffer(static_cast<size_t>(batch) * length);
   table.m_currentRecord = start;

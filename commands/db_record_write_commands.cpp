@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "command_args.h"
-#include "db_command_run.h"
 #include "db_command_support.h"
 #include "db_field_values.h"
 #include "db_index_keys.h"

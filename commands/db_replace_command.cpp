@@ -8,7 +8,6 @@
 
 #include "byte_buffer.h"
 #include "command_args.h"
-#include "db_command_run.h"
 #include "db_bulk_bracket.h"
 #include "db_command_support.h"
 #include "db_field_values.h"

@@ -51,47 +51,27 @@ int CopySorted(CDbTable& source, const dbcmd::SortEntries& entries, dbcmd::CopyT
   return rc ? rc : end;
 }
 
-// The common course of both commands once the keys are known: the new file,
-// the entries of one scan under the condition (argument 4), the sort, the
-// copy. Fields of the new file from the fifth argument on.
+// Both commands once the keys are known: the sorted records copied.
 template <class MakeKey, class Compare>
 int SortInto(CDbTable& source, int argc, ValueSlot* args, int keyLength, MakeKey&& makeKey, const Compare& compare) {
-  dbcmd::CopyTarget target;
-  if (int rc = dbcmd::CreateCopyTarget(&source, cmdargs::ArgText(argc, args, 0), argc, args, 4, target)) return rc;
-  CDbTableUse use(source);
-  dbcmd::DbBulkBracket bulk(source);
-  if (int rc = bulk.Begin()) return rc;
-  dbcmd::SortEntries entries(keyLength);
-  int batch = 1;
-  if (int rc = dbcmd::GatherSortEntries(source, dbcmd::ConditionArg(argc, args, 3), entries, keyLength, makeKey,
-                                        &batch))
-    return rc;
-  entries.Sort(compare);
-  const int rc = CopySorted(source, entries, target, batch);
-  const int end = bulk.End();  // what program code wrote to the source meanwhile
-  return rc ? rc : end;
+  return dbcmd::SortedPass(source, argc, args, keyLength, makeKey, compare,
+                           [&](const dbcmd::SortEntries& entries, dbcmd::CopyTarget& target, int batch) {
+                             return CopySorted(source, entries, target, batch);
+                           });
 }
 }  // namespace
 
 extern "C" void __cdecl CmdSort(ValueSlot* result, int argc, ValueSlot* args) {
-  dbcmd::SetLastError(0);
-  CDbTable* source = dbcmd::CurrentDb();
-  if (source == nullptr) return dbcmd::SetResultFromError(result);
-  dbcmd::SortKeys keys;
-  int rc = dbcmd::CollectSortKeys(*source, cmdargs::ArgSlot(argc, args, 1), keys);
-  if (rc == 0) {
+  dbcmd::RunOnCurrentDb(result, [&](CDbTable& source) {
+    dbcmd::SortKeys keys;
+    if (int rc = dbcmd::CollectSortKeys(source, cmdargs::ArgSlot(argc, args, 1), keys)) return rc;
     const dbcmd::KeyOrder order(keys, AscendingFlags(cmdargs::ArgSlot(argc, args, 2)));
     auto makeKey = [&](const uint8_t* record, uint8_t* key) { dbcmd::CopySortKey(keys, record, key); };
-    rc = SortInto(*source, argc, args, keys.length, makeKey, order);
-  }
-  dbcmd::SetLastError(rc);
-  dbcmd::SetResultFromError(result);
+    return SortInto(source, argc, args, keys.length, makeKey, order);
+  });
 }
 
 extern "C" void __cdecl CmdCalcSort(ValueSlot* result, int argc, ValueSlot* args) {
-  dbcmd::SetLastError(0);
-  CDbTable* source = dbcmd::CurrentDb();
-  if (source == nullptr) return dbcmd::SetResultFromError(result);
   const ValueSlot& value = cmdargs::ArgSlot(argc, args, 1);
   const bool ascending = cmdargs::ArgBool(argc, args, 2, true);
   auto makeKey = [&](const uint8_t*, uint8_t* key) {
@@ -104,6 +84,5 @@ extern "C" void __cdecl CmdCalcSort(ValueSlot* result, int argc, ValueSlot* args
     std::memcpy(&y, b, 8);
     return dbcmd::CompareSortNumbers(x, y, ascending);
   };
-  dbcmd::SetLastError(SortInto(*source, argc, args, 8, makeKey, order));
-  dbcmd::SetResultFromError(result);
+  dbcmd::RunOnCurrentDb(result, [&](CDbTable& source) { return SortInto(source, argc, args, 8, makeKey, order); });
 }

@@ -8,8 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "command_args.h"
+#include "db_bulk_bracket.h"
+#include "db_copy_target.h"
 #include "db_format.h"
 #include "db_record_scan.h"
+#include "db_table.h"
 #include "value_slot.h"
 
 class CDbTable;
@@ -73,19 +77,34 @@ private:
   std::vector<int32_t> m_order;
 };
 
-// One entry per record that meets the condition, its key made by
-// makeKey(record bytes, key out), in a record scan of a table already in bulk
-// mode; the scan's code. The batch size goes to *batchRecords.
-template <class MakeKey>
-int GatherSortEntries(CDbTable& table, const ValueSlot* condition, SortEntries& entries, int keyLength,
-                      MakeKey&& makeKey, int* batchRecords) {
+// The course the sort and total commands share: the new file (argument 1,
+// its fields from the fifth argument on), under the source's bulk bracket
+// one entry per record that meets the condition (argument 4) with its key
+// made by makeKey(record bytes, key out), the entries sorted by compare,
+// then write(entries, new file, batch records) fills the new file. The
+// first code that stopped it, else that of ending the bracket (where what
+// program code wrote to the source reaches the file).
+template <class MakeKey, class Compare, class Write>
+int SortedPass(CDbTable& source, int argc, ValueSlot* args, int keyLength, MakeKey&& makeKey, const Compare& compare,
+               Write&& write) {
+  CopyTarget target;
+  if (int rc = CreateCopyTarget(&source, cmdargs::ArgText(argc, args, 0), argc, args, 4, target)) return rc;
+  CDbTableUse use(source);
+  DbBulkBracket bulk(source);
+  if (int rc = bulk.Begin()) return rc;
+  SortEntries entries(keyLength);
   std::vector<uint8_t> key(static_cast<size_t>(keyLength));
   auto visit = [&](int record, const uint8_t* bytes) {
     makeKey(bytes, key.data());
     entries.Add(record, key.data());
     return 0;
   };
-  return ScanRecordsInBulk(table, condition, Visitor(visit), batchRecords);
+  int batch = 1;
+  if (int rc = ScanRecordsInBulk(source, ConditionArg(argc, args, 3), Visitor(visit), &batch)) return rc;
+  entries.Sort(compare);
+  const int rc = write(entries, target, batch);
+  const int end = bulk.End();
+  return rc ? rc : end;
 }
 
 // Reads record `record` of the table again from its main file (inside the

@@ -218,28 +218,16 @@ int Total(CDbTable& source, int argc, ValueSlot* args) {
   const int mode = std::clamp(cmdargs::ArgInt(argc, args, 2, kSum), int{kAverage}, int{kSmallest});
   dbcmd::SortKeys keys;
   if (int rc = dbcmd::CollectSortKeys(source, cmdargs::ArgSlot(argc, args, 1), keys)) return rc;
-  dbcmd::CopyTarget target;
-  if (int rc = dbcmd::CreateCopyTarget(&source, cmdargs::ArgText(argc, args, 0), argc, args, 4, target)) return rc;
-  CDbTableUse use(source);
-  dbcmd::DbBulkBracket bulk(source);
-  if (int rc = bulk.Begin()) return rc;
-  dbcmd::SortEntries entries(keys.length);
-  int batch = 1;
-  auto makeKey = [&](const uint8_t* record, uint8_t* key) { dbcmd::CopySortKey(keys, record, key); };
-  if (int rc = dbcmd::GatherSortEntries(source, dbcmd::ConditionArg(argc, args, 3), entries, keys.length, makeKey,
-                                        &batch))
-    return rc;
   const dbcmd::KeyOrder order(keys);
-  entries.Sort(order);
-  RunTotals runs(source, target, mode, batch);
-  const int rc = TotalRuns(source, entries, order, runs);
-  const int end = bulk.End();  // what program code wrote to the source meanwhile
-  return rc ? rc : end;
+  auto makeKey = [&](const uint8_t* record, uint8_t* key) { dbcmd::CopySortKey(keys, record, key); };
+  return dbcmd::SortedPass(source, argc, args, keys.length, makeKey, order,
+                           [&](const dbcmd::SortEntries& entries, dbcmd::CopyTarget& target, int batch) {
+                             RunTotals runs(source, target, mode, batch);
+                             return TotalRuns(source, entries, order, runs);
+                           });
 }
 }  // namespace
 
 extern "C" void __cdecl CmdTotal(ValueSlot* result, int argc, ValueSlot* args) {
-  dbcmd::SetLastError(0);
-  if (CDbTable* source = dbcmd::CurrentDb()) dbcmd::SetLastError(Total(*source, argc, args));
-  dbcmd::SetResultFromError(result);
+  dbcmd::RunOnCurrentDb(result, [&](CDbTable& source) { return Total(source, argc, args); });
 }

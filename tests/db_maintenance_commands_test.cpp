@@ -185,9 +185,9 @@ TEST_F(DbMaintenanceCommands, ATableInUseKeepsItsNamesAndPassword) {
   Routines r;
   using kobuild::Slot;
   const kobuild::Label routines[] = {
-      r.BoolAnswer(kModiFieldName, {Slot::Text(r.ConstText("id")), Slot::Text(r.ConstText("ident"))}),
-      r.BoolAnswer(kSetPassword, {Slot::Text(r.ConstText("new"))}),
-      r.BoolAnswer(kCopyPassword, {Slot::Text(r.ConstText("k"))}),
+      r.Answer(kModiFieldName, {Slot::Text(r.ConstText("id")), Slot::Text(r.ConstText("ident"))}, TYPE_BOOL),
+      r.Answer(kSetPassword, {Slot::Text(r.ConstText("new"))}, TYPE_BOOL),
+      r.Answer(kCopyPassword, {Slot::Text(r.ConstText("k"))}, TYPE_BOOL),
   };
   r.Load();
   for (const kobuild::Label& routine : routines) {

@@ -112,10 +112,6 @@ public:
     code().ret();
     return l;
   }
-  // A bool command's answer as a condition (its result slot carries no type).
-  kobuild::Label BoolAnswer(int command, std::vector<kobuild::Slot> args) {
-    return Answer(command, std::move(args), TYPE_BOOL);
-  }
   // The value of whenTrue when condition answers true, else of whenFalse:
   // both are routines emitted before.
   kobuild::Label Either(kobuild::Label condition, kobuild::Label whenTrue, kobuild::Label whenFalse) {
@@ -125,15 +121,6 @@ public:
     code().bytes({0x75, 0x05});  // jnz over the next jmp
     code().jmp(whenFalse);       // each answers our caller itself
     code().jmp(whenTrue);
-    return l;
-  }
-  // A fixed value of any type.
-  kobuild::Label Constant(uint32_t low, uint32_t high, TypeCode type) {
-    kobuild::Label l = Begin();
-    code().movImm(kobuild::Reg::eax, low);
-    code().movImm(kobuild::Reg::edx, high);
-    code().movImm(kobuild::Reg::ecx, type);
-    code().ret();
     return l;
   }
 
