@@ -1,11 +1,19 @@
 #include "data_binding.h"
 
+#include <algorithm>
+
 #include "runtime_app.h"
 #include "unit_record.h"
 #include "window_objects.h"
 
 namespace {
 DataBindingHooks g_hooks{};
+
+struct Broadcast {
+  uint32_t windowId;
+  const char* name;
+};
+thread_local std::vector<Broadcast> broadcasts;
 
 const CUnitRecordList* UnitsOf(uint32_t windowId) {
   WindowRecord* window = nullptr;
@@ -31,8 +39,6 @@ uint8_t* RecordNamed(const CUnitRecordList& units, const char* name) {
   return nullptr;
 }
 
-// Calls f(model) for each data source of the window in record order until
-// it answers true.
 // The model of a data-source unit's record, the provider of a provider
 // unit's; null for a unit of another kind or without its object.
 CTableModel* ModelOf(uint8_t* record) {
@@ -46,6 +52,8 @@ CDataProvider* ProviderOf(uint8_t* record) {
   return unit ? g_hooks.providerOfUnit(unit) : nullptr;
 }
 
+// Calls f(model) for each data source of the window in record order until
+// it answers true.
 template <class F>
 CTableModel* EachDataSource(const CUnitRecordList& units, F&& f) {
   for (int i = 0; i < units.GetCount(); ++i) {
@@ -58,6 +66,7 @@ CTableModel* EachDataSource(const CUnitRecordList& units, F&& f) {
 }  // namespace
 
 void RegisterDataBindingHooks(const DataBindingHooks& hooks) { g_hooks = hooks; }
+const DataBindingHooks& RegisteredDataBindingHooks() { return g_hooks; }
 
 CTableModel* FindDataSource(uint32_t windowId, const char* name, HWND* window) {
   if (window) *window = nullptr;
@@ -98,4 +107,18 @@ void CommitDataSources(uint32_t windowId) {
     g_hooks.commitEdits(model);
     return false;
   });
+}
+
+DataSourceNameBroadcast::DataSourceNameBroadcast(uint32_t windowId, const char* name) {
+  broadcasts.push_back({windowId, name});
+}
+DataSourceNameBroadcast::~DataSourceNameBroadcast() { broadcasts.pop_back(); }
+
+const char* BroadcastDataSourceName(uint32_t windowId, WPARAM wParam) {
+  if (wParam == 0 || ::InSendMessage()) return nullptr;
+  const auto* address = reinterpret_cast<const char*>(wParam);
+  const bool registered = std::any_of(broadcasts.begin(), broadcasts.end(), [&](const Broadcast& b) {
+    return b.windowId == windowId && b.name == address;
+  });
+  return registered ? address : nullptr;
 }

@@ -1,9 +1,12 @@
 // What the core asks the table layer about data binding, handed down at
-// start-up: a data source's model, a provider unit's provider, and how a
-// model gives its provider and stores its editors' pending input.
+// start-up: a data source's model, a provider unit's provider, how a model
+// gives its provider and stores its editors' pending input, the model's side
+// of its links, and the reads and writes of the units bound to it.
+#include "byte_buffer.h"
 #include "data_binding.h"
 #include "data_src_unit.h"
 #include "provider_unit.h"
+#include "table_cell.h"
 #include "table_model.h"
 
 namespace {
@@ -23,6 +26,27 @@ void CommitModelEdits(CTableModel* model) {
   if (model) model->CommitEdits();
 }
 
+bool AddLink(CTableModel* model, CDataLink* link) {
+  model->AddLink(link);
+  return model->FindLink(link) >= 0;
+}
+void RemoveLink(CTableModel* model, CDataLink* link) { model->RemoveLink(link); }
+
+int CurrentRow(const CTableModel* model) { return model->GetCurrentRow(); }
+int FindColumn(const CTableModel* model, const char* column) { return model->FindColumn(column); }
+void CellText(const CTableModel* model, int row, int col, CString& text) { model->GetCellText(row, col, text); }
+void DisplayText(const CTableModel* model, int row, int col, CString& text) {
+  model->GetDisplayText(row, col, text);
+}
+void CellBinary(const CTableModel* model, int row, int col, CByteBuffer& bytes) {
+  CTableCell cell;
+  int length = 0;
+  const uint8_t* data = model->GetCell(cell, row, col, 1) ? cell.GetBinary(&length) : nullptr;
+  if (data && length > 0) bytes.Append(data, length);
+}
+int IsReadOnly(const CTableModel* model) { return model->IsReadOnly(); }
+int SetCellText(CTableModel* model, int row, int col, const char* text) { return model->SetCellText(row, col, text); }
+
 struct DataBindingRegistration {
   DataBindingRegistration() {
     DataBindingHooks hooks{};
@@ -30,6 +54,15 @@ struct DataBindingRegistration {
     hooks.providerOfUnit = &ProviderOfUnit;
     hooks.providerOfModel = &ProviderOfModel;
     hooks.commitEdits = &CommitModelEdits;
+    hooks.addLink = &AddLink;
+    hooks.removeLink = &RemoveLink;
+    hooks.currentRow = &CurrentRow;
+    hooks.findColumn = &FindColumn;
+    hooks.cellText = &CellText;
+    hooks.displayText = &DisplayText;
+    hooks.cellBinary = &CellBinary;
+    hooks.isReadOnly = &IsReadOnly;
+    hooks.setCellText = &SetCellText;
     RegisterDataBindingHooks(hooks);
   }
 } registration;

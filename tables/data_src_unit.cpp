@@ -92,6 +92,7 @@ LRESULT CDataSrcUnit::OnDataBind(WPARAM wParam, LPARAM) {
   BindNamedProvider();
   const CString name = UnitNameOf(m_windowId, m_unitId);
   if (name.IsEmpty()) return 0;
+  const DataSourceNameBroadcast broadcast(m_windowId, name);
   for (HWND unit : LiveUnitWindows(m_windowId))
     ::SendMessageA(unit, UWM_DATA_BIND, reinterpret_cast<WPARAM>(static_cast<const char*>(name)), 0);
   return 0;

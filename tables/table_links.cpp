@@ -5,16 +5,6 @@
 #include "data_provider.h"
 #include "table_model.h"
 
-void CDataLink::Attach(CTableModel* model) {
-  if (model == m_model) return;
-  if (m_model) m_model->RemoveLink(this);
-  m_model = nullptr;
-  if (model) {
-    model->AddLink(this);
-    if (model->FindLink(this) >= 0) m_model = model;  // not when the list could not grow
-  }
-}
-
 CTableModel::~CTableModel() { DetachLinks(); }
 
 int CTableModel::Notify(int kind, int code, intptr_t argument, CDataLink* sender) {

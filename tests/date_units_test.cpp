@@ -438,9 +438,9 @@ TEST(DatePickerUnit, SettersRangeAndTheShownDate) {
   ExpectSetters(DatePickerSetProperty, DatePickerGetProperty, unit, cases);
 
   auto* picked = static_cast<CDatePickerUnit*>(static_cast<CWnd*>(unit));
-  picked->m_dateChanged = false;
+  picked->m_link.m_changed = false;
   EXPECT_EQ(SetDate(DatePickerSetProperty, unit, DATE_PICKER_DATE, Day(2004, 2, 29)), 0);
-  EXPECT_TRUE(picked->m_dateChanged) << "a set date is written back";
+  EXPECT_TRUE(picked->m_link.m_changed) << "a set date is written back";
   SYSTEMTIME shown{};
   SendMessageA(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&shown));
   EXPECT_EQ(shown.wYear * 10000 + shown.wMonth * 100 + shown.wDay, 20040229);

@@ -368,3 +368,6 @@ add_executable(title_sender fixtures/title_sender.cpp)
 kovert_test(data_source_units_test SCENARIOS SOURCES data_source_units_test.cpp LIBS kruntime kobuild)
 add_dependencies(data_source_units_test title_sender)
 set_tests_properties(data_source_units_test PROPERTIES RESOURCE_LOCK desktop)
+# The seven data-aware units bound to a data source on a loaded form.
+kovert_test(data_bound_units_test SCENARIOS SOURCES data_bound_units_test.cpp LIBS kruntime kobuild)
+set_tests_properties(data_bound_units_test PROPERTIES RESOURCE_LOCK desktop)

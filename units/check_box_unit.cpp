@@ -2,6 +2,8 @@
 // property tables, colours, clicks and focus.
 #include "check_box_unit.h"
 
+#include "truth_text.h"
+
 #include "notification_reflection.h"
 #include "reflected_colours.h"
 #include "unit_property_table.h"
@@ -56,8 +58,8 @@ constexpr CheckRow kCheckBoxProperties[] = {
     SharedRow<CCheckBoxUnit>(3), SharedRow<CCheckBoxUnit>(4), SharedRow<CCheckBoxUnit>(5),
     SharedRow<CCheckBoxUnit>(6), SharedRow<CCheckBoxUnit>(7), SharedRow<CCheckBoxUnit>(8),
     SharedRow<CCheckBoxUnit>(9), SharedRow<CCheckBoxUnit>(10),
-    Prop<CCheckBoxUnit, PROP_TYPE_DATA_SOURCE, &CCheckBoxProps::m_dataSource>(),
-    Prop<CCheckBoxUnit, PROP_TYPE_DATA_COLUMN, &CCheckBoxProps::m_dataColumn>(),
+    Prop<CCheckBoxUnit, PROP_TYPE_DATA_SOURCE, &CCheckBoxProps::m_dataSource>().Then(&RebindDataLink<CCheckBoxUnit>),
+    Prop<CCheckBoxUnit, PROP_TYPE_DATA_COLUMN, &CCheckBoxProps::m_dataColumn>().Then(&RebindDataLink<CCheckBoxUnit>),
 };
 static_assert(std::size(kCheckBoxProperties) == kCheckBoxPropertyCount);
 static_assert(MatchesCoreRows(kCheckBoxProperties, CORE_CHECK_BOX));
@@ -126,7 +128,19 @@ BEGIN_MESSAGE_MAP(CCheckBoxUnit, CWnd)
   ON_MESSAGE(WM_REFLECT_CTLCOLOR, OnReflectCtlColor)
   ON_MESSAGE(WM_SETFOCUS, OnSetFocus)
   ON_MESSAGE(WM_KILLFOCUS, OnKillFocus)
+  ON_DATA_BINDING()
+  ON_DATA_BINDING_DESTROY()
 END_MESSAGE_MAP()
+
+void CCheckBoxUnit::Reload() {
+  SendMessage(BM_SETCHECK, IsTrueText(m_link.CellText()) ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CCheckBoxUnit::FollowReadOnly() { EnableWindow(m_link.ModelReadOnly() ? FALSE : TRUE); }
+
+void CCheckBoxUnit::CommitValue() {
+  m_link.WriteCell(FormatBool(SendMessage(BM_GETCHECK) == BST_CHECKED ? 1 : 0));
+}
 
 LRESULT CCheckBoxUnit::OnReflectCommand(WPARAM wParam, LPARAM) {
   if (HIWORD(wParam) == BN_CLICKED) RaiseEvent(EVENT_TWO_STATE_CLICKED);

@@ -7,9 +7,8 @@
 // the system checks an automatic radio button that gets the focus from the
 // keyboard and reports that as a click, which is no click of the user's.
 //
-// Not done yet: attaching the check box to a data source, reloading its
-// state from the bound cell and committing it (the binding properties are
-// stored, archived, converted and answered).
+// The check box bound to a data column is checked when the current row's
+// cell holds a truth word and writes "真" or "假" back.
 #pragma once
 #include <windows.h>
 
@@ -17,6 +16,7 @@
 #include "button_picture.h"
 #include "check_box_props.h"
 #include "unit_contract.h"
+#include "unit_data_link.h"
 #include "unit_wnd.h"
 
 constexpr int EVENT_TWO_STATE_CLICKED = 0;
@@ -39,11 +39,19 @@ public:
   ButtonPicture m_picture;  // shown by the control
 };
 
-class CCheckBoxUnit : public CTwoStateUnit<CCheckBoxProps> {
+class CCheckBoxUnit : public CTwoStateUnit<CCheckBoxProps>, public CDataBoundUnit {
 public:
   bool Create(const UnitCreateArgs& args) { return CreateTwoState(args, BS_MULTILINE | BS_AUTOCHECKBOX); }
+  // Checked for a truth word; the record's checked field stays.
+  void Reload() override;
+  // Enabled exactly while there is no model or it is writable.
+  void FollowReadOnly() override;
+  void CommitValue() override;
 
   LRESULT OnReflectCommand(WPARAM, LPARAM);
+  DATA_BINDING_HANDLERS()
+
+  CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId};
 
   DECLARE_MESSAGE_MAP()
 };

@@ -125,9 +125,9 @@ constexpr Row kComboBoxProperties[] = {
     Prop<U, PROP_TYPE_INT, &P::m_currentItem>().Then(&SelectCurrent).ReadsLive(&ReadCurrentItem),
     Prop<U, PROP_TYPE_BLOB, &P::m_items>().Recreates(),
     Prop<U, PROP_TYPE_BLOB, &P::m_itemData>().Recreates(),
-    Prop<U, PROP_TYPE_DATA_SOURCE, &P::m_dataSource>(),
-    Prop<U, PROP_TYPE_DATA_COLUMN, &P::m_dataColumn>(),
-    Prop<U, PROP_TYPE_BOOL, &P::m_bindingOption>(),
+    Prop<U, PROP_TYPE_DATA_SOURCE, &P::m_dataSource>().Then(&RebindDataLink<U>),
+    Prop<U, PROP_TYPE_DATA_COLUMN, &P::m_dataColumn>().Then(&RebindDataLink<U>),
+    Prop<U, PROP_TYPE_BOOL, &P::m_bindingOption>().Then(&RebindDataLink<U>),
 };
 static_assert(std::size(kComboBoxProperties) == kComboBoxPropertyCount);
 static_assert(MatchesCoreRows(kComboBoxProperties, CORE_COMBO_BOX));
@@ -188,6 +188,29 @@ void CComboBoxUnit::ReplaceSelectedText(const char* text) {
   SetEditSel(caret, caret);
 }
 
+void CComboBoxUnit::Reload() {
+  const CString text = m_link.CellText();
+  m_changing = 1;
+  if (HasEditField()) {
+    ::SetWindowTextA(m_hWnd, text);
+    SetEditSel(0, -1);
+  } else {
+    SetCurSel(FindExactItem(m_hWnd, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT, text));
+  }
+  m_changing = 0;
+}
+
+void CComboBoxUnit::FollowReadOnly() { EnableWindow(m_link.ModelReadOnly() ? FALSE : TRUE); }
+
+void CComboBoxUnit::CommitValue() {
+  if (HasEditField()) {
+    m_link.WriteCell(WindowText(m_hWnd));
+    return;
+  }
+  const int item = GetCurSel();
+  if (item >= 0) m_link.WriteCell(ItemText(m_hWnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, item));
+}
+
 bool CComboBoxUnit::Create(const UnitCreateArgs& args) {
   MakeBackgroundBrush();
   int kind = ClampChoice(m_props.m_kind, kHighestComboKind);
@@ -215,6 +238,8 @@ BEGIN_MESSAGE_MAP(CComboBoxUnit, CWnd)
   ON_MESSAGE(WM_REFLECT_BASE + WM_COMMAND, OnReflectCommand)
   ON_MESSAGE(UWM_COMBO_SELECTED, OnSelected)
   ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
+  ON_DATA_BINDING()
+  ON_DATA_BINDING_DESTROY()
 END_MESSAGE_MAP()
 
 LRESULT CComboBoxUnit::OnReflectCtlColor(WPARAM, LPARAM lParam) {

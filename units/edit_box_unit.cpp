@@ -58,7 +58,7 @@ void SetInputMode(CEditBoxUnit& unit, HWND live) {
   if (!live) return;
   int mode = unit.m_props.m_inputMode;
   unit.SetPasswordChar(mode == EDIT_MODE_PASSWORD ? unit.m_props.m_passwordChar[0] : 0);
-  unit.SetReadOnly(mode == EDIT_MODE_READ_ONLY);
+  unit.UpdateReadOnly();
   unit.Invalidate();
 }
 void StorePasswordChar(CEditBoxUnit& unit, HWND live) {
@@ -145,8 +145,8 @@ constexpr Row kEditBoxProperties[] = {
     Prop<Unit, PROP_TYPE_INT, &Props::m_selectionStart>().Then(&SetSelectionStart).ReadsLive(&ReadSelectionStart),
     Prop<Unit, PROP_TYPE_INT, &Props::m_selectionLength>().Then(&SetSelectionLength).ReadsLive(&ReadSelectionLength),
     Prop<Unit, PROP_TYPE_TEXT, &Props::m_selectionInput>().Then(&ReplaceSelection).ReadsLive(&ReadSelectedText),
-    Prop<Unit, PROP_TYPE_DATA_SOURCE, &Props::m_dataSource>(),
-    Prop<Unit, PROP_TYPE_DATA_COLUMN, &Props::m_dataColumn>(),
+    Prop<Unit, PROP_TYPE_DATA_SOURCE, &Props::m_dataSource>().Then(&RebindDataLink<Unit>),
+    Prop<Unit, PROP_TYPE_DATA_COLUMN, &Props::m_dataColumn>().Then(&RebindDataLink<Unit>),
 };
 static_assert(std::size(kEditBoxProperties) == kEditBoxPropertyCount);
 static_assert(MatchesCoreRows(kEditBoxProperties, CORE_EDIT_BOX));
@@ -250,6 +250,22 @@ void CEditBoxUnit::WriteText(const char* text) {
   m_runtimeWrites = false;
 }
 
+void CEditBoxUnit::UpdateReadOnly() {
+  SetReadOnly(m_props.m_inputMode == EDIT_MODE_READ_ONLY || m_link.ModelReadOnly());
+}
+
+void CEditBoxUnit::Reload() {
+  WriteText(m_link.CellText());
+  SetSel(0, -1);
+  SendMessage(EM_SCROLLCARET);
+}
+
+void CEditBoxUnit::CommitValue() {
+  CString text;
+  GetWindowText(text);
+  m_link.WriteCell(text);
+}
+
 int CEditBoxUnit::NormalizeText() {
   std::string text = EditText(m_hWnd);
   std::string normal = NormalizedEditText(m_props.m_inputMode, text.c_str());
@@ -330,6 +346,7 @@ BEGIN_MESSAGE_MAP(CEditBoxUnit, CEdit)
   ON_MESSAGE(WM_NCHITTEST, OnNcHitTest)
   ON_MESSAGE(WM_NCPAINT, OnNcPaint)
   ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
+  ON_DATA_BINDING()
 END_MESSAGE_MAP()
 
 LRESULT CEditBoxUnit::OnReflectCtlColor(WPARAM, LPARAM lParam) { return AnswerColours(lParam); }
@@ -402,7 +419,9 @@ LRESULT CEditBoxUnit::OnDestroy(WPARAM wParam, LPARAM lParam) {
     m_spin.m_owner = nullptr;
     m_spin.DestroyWindow();
   }
-  return DefWindowProc(WM_DESTROY, wParam, lParam);
+  const LRESULT result = DefWindowProc(WM_DESTROY, wParam, lParam);
+  m_link.Detach();
+  return result;
 }
 
 // A single line keeps the height of one line of its font, centred.
@@ -458,7 +477,8 @@ LRESULT CEditBoxUnit::OnEraseBackground(WPARAM wParam, LPARAM) {
 int __stdcall EditBoxKeyFilter(void* object, uint32_t keyCode) {
   CEditBoxUnit* unit = LiveUnitOf<CEditBoxUnit>(object);
   if (!unit || (keyCode & 0xFFFF) != VK_RETURN) return 0;
-  return !unit->IsSingleLine() && unit->m_props.m_inputMode != EDIT_MODE_READ_ONLY ? 1 : 0;
+  // Read-only by its mode or by a bound read-only model alike.
+  return !unit->IsSingleLine() && (unit->GetStyle() & ES_READONLY) == 0 ? 1 : 0;
 }
 
 void* __stdcall EditBoxGetInterface(int service) {

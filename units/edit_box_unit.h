@@ -2,10 +2,8 @@
 // modes (keystrokes filtered, the text normalised when the box loses the
 // focus), a vertically centred single line, its own colours, an optional
 // spin buddy, and the selection as properties counted in bytes of the text.
-//
-// Not done yet: binding to a data column (the data source and column are
-// stored, archived and converted; attaching, reloading and writing the text
-// back come with the data links).
+// Bound to a data column it shows the current row's cell and writes its
+// text back; a read-only model makes it read-only.
 #pragma once
 #include <windows.h>
 
@@ -17,6 +15,7 @@
 #include "edit_spin_button.h"
 #include "gdi_objects.h"
 #include "unit_contract.h"
+#include "unit_data_link.h"
 #include "unit_wnd.h"
 
 constexpr int EVENT_EDIT_CHANGED = 0;
@@ -25,7 +24,7 @@ constexpr int EVENT_EDIT_SPIN = 1;
 constexpr int kEditSpinIdOffset = 4;
 constexpr int kEditSpinWidth = 18;
 
-class CEditBoxUnit : public CUnitWnd<CEdit, CEditBoxProps> {
+class CEditBoxUnit : public CUnitWnd<CEdit, CEditBoxProps>, public CDataBoundUnit {
 public:
   bool Create(const UnitCreateArgs& args);
 
@@ -50,12 +49,20 @@ public:
   // The text inserted at the end of the present one, without undo.
   void AppendText(const char* text);
   LRESULT AnswerColours(LPARAM lParam);
+  // Read-only in input mode 1 or while the bound model is.
+  void UpdateReadOnly();
+  // The bound cell's text, written as the runtime's own change, all of it
+  // selected.
+  void Reload() override;
+  void FollowReadOnly() override { UpdateReadOnly(); }
+  void CommitValue() override;
 
   CBrush m_background;
   CEditSpinButton m_spin;
   bool m_runtimeWrites = false;  // set while the runtime itself writes the text
   bool m_orderingSpin = false;   // set while the buddy is put above the box
   mutable std::string m_selectedText;  // property 18 as it is answered
+  CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId};
 
   LRESULT OnReflectCtlColor(WPARAM, LPARAM);
   LRESULT OnChar(WPARAM, LPARAM);
@@ -70,6 +77,7 @@ public:
   LRESULT OnNcHitTest(WPARAM, LPARAM);
   LRESULT OnNcPaint(WPARAM, LPARAM);
   LRESULT OnEraseBackground(WPARAM, LPARAM);
+  DATA_BINDING_HANDLERS()
 
   DECLARE_MESSAGE_MAP()
 };

@@ -60,8 +60,8 @@ constexpr Row kLabelProperties[] = {
     Repainting<PROP_TYPE_CHOICE, &CLabelProps::m_hAlign>().Highest(2),
     Repainting<PROP_TYPE_BOOL, &CLabelProps::m_wordWrap>(),
     Repainting<PROP_TYPE_CHOICE, &CLabelProps::m_vAlign>().Highest(2),
-    Prop<CLabelUnit, PROP_TYPE_DATA_SOURCE, &CLabelProps::m_dataSource>(),
-    Prop<CLabelUnit, PROP_TYPE_DATA_COLUMN, &CLabelProps::m_dataColumn>(),
+    Prop<CLabelUnit, PROP_TYPE_DATA_SOURCE, &CLabelProps::m_dataSource>().Then(&RebindDataLink<CLabelUnit>),
+    Prop<CLabelUnit, PROP_TYPE_DATA_COLUMN, &CLabelProps::m_dataColumn>().Then(&RebindDataLink<CLabelUnit>),
 };
 static_assert(std::size(kLabelProperties) == kLabelPropertyCount);
 static_assert(MatchesCoreRows(kLabelProperties, CORE_LABEL));
@@ -172,6 +172,8 @@ void CLabelUnit::Paint(CDC* dc, const RECT& clip) {
 BEGIN_MESSAGE_MAP(CLabelUnit, CWnd)
   ON_MESSAGE(WM_PAINT, OnPaint)
   ON_MESSAGE(UWM_LABEL_MESSAGE, OnLabelMessage)
+  ON_DATA_BINDING()
+  ON_DATA_BINDING_DESTROY()
 END_MESSAGE_MAP()
 
 LRESULT CLabelUnit::OnPaint(WPARAM, LPARAM) {
@@ -180,6 +182,11 @@ LRESULT CLabelUnit::OnPaint(WPARAM, LPARAM) {
   if (dc.GetClipBox(&clip) == NULLREGION || ::IsRectEmpty(&clip)) return 0;
   Paint(&dc, clip);
   return 0;
+}
+
+void CLabelUnit::Reload() {
+  m_props.m_caption = m_link.DisplayText();
+  SetCaption(*this, LiveWindow());
 }
 
 LRESULT CLabelUnit::OnLabelMessage(WPARAM wParam, LPARAM lParam) {

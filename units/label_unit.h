@@ -1,10 +1,8 @@
 // CLabelUnit: the label, a window of its own class that paints its caption
 // over a colour, a picture or a gradient, inside a system border or a
 // gradient frame. Its event 0 is raised by UWM_LABEL_MESSAGE, so another
-// program or the label-message command can call into its handler.
-//
-// Not done yet: attaching to a data source and reloading the caption from
-// it (the binding properties are stored, archived and converted).
+// program or the label-message command can call into its handler. Bound
+// to a data column it shows the current row's cell as its caption.
 #pragma once
 #include <windows.h>
 
@@ -12,11 +10,12 @@
 #include "label_props.h"
 #include "picture_record.h"
 #include "unit_contract.h"
+#include "unit_data_link.h"
 #include "unit_wnd.h"
 
 constexpr int EVENT_LABEL_MESSAGE = 0;
 
-class CLabelUnit : public CUnitWnd<CWnd, CLabelProps> {
+class CLabelUnit : public CUnitWnd<CWnd, CLabelProps>, public CDataBoundUnit {
 public:
   ~CLabelUnit() override;
   bool Create(const UnitCreateArgs& args);
@@ -25,6 +24,8 @@ public:
   const Picture* BackgroundPicture();
   void FreePicture();
   void Paint(CDC* dc, const RECT& clip);
+  // The caption becomes the bound cell as shown (stars for a password).
+  void Reload() override;
 
   LRESULT OnPaint(WPARAM, LPARAM);
   LRESULT OnLabelMessage(WPARAM, LPARAM);
@@ -33,6 +34,9 @@ public:
   // The stored data did not decode: it is kept in the record (a program
   // reading the property gets back what it set) but not decoded again.
   bool m_pictureFailed = false;
+  CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId};
+
+  DATA_BINDING_HANDLERS()
 
   DECLARE_MESSAGE_MAP()
 };

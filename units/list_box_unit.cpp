@@ -46,9 +46,9 @@ constexpr Row kListBoxProperties[] = {
     Prop<U, PROP_TYPE_INT, &P::m_currentItem>().Then(&SelectCurrent).ReadsLive(&ReadCurrentItem),
     Prop<U, PROP_TYPE_BLOB, &P::m_items>().Recreates(),
     Prop<U, PROP_TYPE_BLOB, &P::m_itemData>().Recreates(),
-    Prop<U, PROP_TYPE_DATA_SOURCE, &P::m_dataSource>(),
-    Prop<U, PROP_TYPE_DATA_COLUMN, &P::m_dataColumn>(),
-    Prop<U, PROP_TYPE_BOOL, &P::m_bindingOption>(),
+    Prop<U, PROP_TYPE_DATA_SOURCE, &P::m_dataSource>().Then(&RebindDataLink<U>),
+    Prop<U, PROP_TYPE_DATA_COLUMN, &P::m_dataColumn>().Then(&RebindDataLink<U>),
+    Prop<U, PROP_TYPE_BOOL, &P::m_bindingOption>().Then(&RebindDataLink<U>),
 };
 static_assert(std::size(kListBoxProperties) == kListBoxPropertyCount);
 static_assert(MatchesCoreRows(kListBoxProperties, CORE_LIST_BOX));
@@ -57,6 +57,30 @@ static_assert(MatchesCoreRows(kListBoxProperties, CORE_LIST_BOX));
 void CListBoxUnit::MakeBackgroundBrush() {
   m_background.DeleteObject();
   m_background.CreateSolidBrush(ResolveColour(m_props.m_backColour));
+}
+
+void CListBoxUnit::Reload() {
+  const int item = FindExactItem(m_hWnd, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT, m_link.CellText());
+  m_changing = 1;
+  if (IsMultipleSelection()) {
+    SendMessage(LB_SETSEL, FALSE, -1);
+    if (item >= 0) {
+      SendMessage(LB_SETSEL, TRUE, item);
+      SendMessage(LB_SETCARETINDEX, static_cast<WPARAM>(item));
+    }
+  } else {
+    SetCurSel(item);
+  }
+  m_changing = 0;
+}
+
+void CListBoxUnit::FollowReadOnly() { EnableWindow(m_link.ModelReadOnly() ? FALSE : TRUE); }
+
+void CListBoxUnit::CommitValue() {
+  const int item = GetCurSel();
+  if (item < 0 || item >= GetCount()) return;
+  if (IsMultipleSelection() && SendMessage(LB_GETSEL, static_cast<WPARAM>(item)) <= 0) return;
+  m_link.WriteCell(ItemText(m_hWnd, LB_GETTEXTLEN, LB_GETTEXT, item));
 }
 
 bool CListBoxUnit::Create(const UnitCreateArgs& args) {
@@ -81,6 +105,8 @@ bool CListBoxUnit::Create(const UnitCreateArgs& args) {
 BEGIN_MESSAGE_MAP(CListBoxUnit, CWnd)
   ON_MESSAGE(WM_REFLECT_CTLCOLOR, OnReflectCtlColor)
   ON_MESSAGE(WM_REFLECT_BASE + WM_COMMAND, OnReflectCommand)
+  ON_DATA_BINDING()
+  ON_DATA_BINDING_DESTROY()
 END_MESSAGE_MAP()
 
 LRESULT CListBoxUnit::OnReflectCtlColor(WPARAM, LPARAM lParam) {

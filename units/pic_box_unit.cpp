@@ -33,8 +33,8 @@ constexpr Row kPicBoxProperties[] = {
     Prop<CPicBoxUnit, PROP_TYPE_PICTURE, &CPicBoxProps::m_picture>().Then(&NewPicture),
     Prop<CPicBoxUnit, PROP_TYPE_CHOICE, &CPicBoxProps::m_layout>().Highest(PICTURE_LAYOUT_FIT).Then(&NewLayout),
     Prop<CPicBoxUnit, PROP_TYPE_BOOL, &CPicBoxProps::m_animate>().Then(&SwitchAnimation),
-    Prop<CPicBoxUnit, PROP_TYPE_DATA_SOURCE, &CPicBoxProps::m_dataSource>(),
-    Prop<CPicBoxUnit, PROP_TYPE_DATA_COLUMN, &CPicBoxProps::m_dataColumn>(),
+    Prop<CPicBoxUnit, PROP_TYPE_DATA_SOURCE, &CPicBoxProps::m_dataSource>().Then(&RebindDataLink<CPicBoxUnit>),
+    Prop<CPicBoxUnit, PROP_TYPE_DATA_COLUMN, &CPicBoxProps::m_dataColumn>().Then(&RebindDataLink<CPicBoxUnit>),
 };
 static_assert(std::size(kPicBoxProperties) == kPicBoxPropertyCount);
 static_assert(MatchesCoreRows(kPicBoxProperties, CORE_PIC_BOX));
@@ -49,6 +49,11 @@ void CPicBoxUnit::MakeBackground() {
 void CPicBoxUnit::ReloadPicture() {
   FreePicture();
   SetPictureData(m_props.m_picture.GetData(), m_props.m_picture.GetSize());
+}
+
+void CPicBoxUnit::Reload() {
+  m_link.CellBinary(m_props.m_picture);
+  ReloadPicture();
 }
 
 bool CPicBoxUnit::Create(const UnitCreateArgs& args) {
@@ -74,6 +79,8 @@ void CPicBoxUnit::PostNcDestroy() {
 
 BEGIN_MESSAGE_MAP(CPicBoxUnit, CPictureBoxWnd)
   ON_CONTAINER_RELAYS()
+  ON_DATA_BINDING()
+  ON_DATA_BINDING_DESTROY()
 END_MESSAGE_MAP()
 
 BOOL CPicBoxUnit::OnCommand(WPARAM wParam, LPARAM lParam) { return ContainerOnCommand(this, wParam, lParam); }

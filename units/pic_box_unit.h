@@ -1,9 +1,7 @@
 // CPicBoxUnit: the picture box, a picture window that shows its picture over
 // a background colour in one of the picture window's layouts, animates GIF
-// pictures outside design mode and holds child units.
-//
-// Not done yet: attaching to a data source and reloading the picture from a
-// cell (the binding properties are stored, archived and converted).
+// pictures outside design mode and holds child units. Bound to a data
+// column it shows the picture the current row's cell holds.
 #pragma once
 #include <windows.h>
 
@@ -11,15 +9,19 @@
 #include "pic_box_props.h"
 #include "picture_box_wnd.h"
 #include "unit_contract.h"
+#include "unit_data_link.h"
 #include "unit_wnd.h"
 
-class CPicBoxUnit : public CUnitWnd<CPictureBoxWnd, CPicBoxProps> {
+class CPicBoxUnit : public CUnitWnd<CPictureBoxWnd, CPicBoxProps>, public CDataBoundUnit {
 public:
   bool Create(const UnitCreateArgs& args);
   // The background brush and drawing colour from the record's colour.
   void MakeBackground();
   // Decodes the stored picture data again.
   void ReloadPicture();
+  // The picture data becomes the bound cell's bytes (none for a cell that
+  // holds no data).
+  void Reload() override;
   void PostNcDestroy() override;
 
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -29,6 +31,9 @@ public:
   LRESULT OnDeleteItem(WPARAM, LPARAM);
   LRESULT OnCtlColor(WPARAM, LPARAM);
   LRESULT OnScroll(WPARAM, LPARAM);
+
+  CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId};
+  DATA_BINDING_HANDLERS()
 
   DECLARE_MESSAGE_MAP()
 };

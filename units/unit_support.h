@@ -1,9 +1,7 @@
 // Services every unit type shares: the unit argument of commands, border
 // styles, the "default" colour, fonts from 60-byte font data, and raising an
-// event through the runtime.
-//
-// Not done yet: FindDataSource, FindDataProvider and FindDataSourceOfProvider
-// (they need the table layer).
+// event through the runtime. Finding data sources and providers by name is
+// the core's (data_binding.h).
 #pragma once
 #include <windows.h>
 

@@ -3,6 +3,10 @@
 // window. The owner detaches its link before it deletes it: the destructor
 // does not, because the model may already be gone (a model being deleted
 // lets go of the links still attached, so none points at it afterwards).
+//
+// The link sits in the core because units below the table layer embed one;
+// the model's side of attaching is handed down at start-up
+// (DataBindingHooks).
 #pragma once
 #include <cstdint>
 
