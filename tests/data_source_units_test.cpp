@@ -1,5 +1,5 @@
 // The data source and the general provider in loaded programs: their
-// records' bytes, binding by name in every order of the unit records,
+// records' bytes and kobuild's statements for them, binding by name in every order of the unit records,
 // unbinding when the provider goes, the form's commit, the button bar's
 // events, pictures and refusal boxes, and the column title that only a send
 // from the unit's own thread may have written.
@@ -21,6 +21,8 @@
 #include "core_data_types.h"
 #include "data_binding.h"
 #include "data_src_unit.h"
+#include "description.h"
+#include "description_errors.h"
 #include "event_names.h"
 #include "loaded_units.h"
 #include "message_box.h"
@@ -109,6 +111,79 @@ TEST(DataSourceRecords, GoldenBytesAndNewerVersionsRefused) {
   EXPECT_EQ(NProviderGetInterface(UNIT_GET_ALL_DATA), reinterpret_cast<void*>(&GetHiddenUnitAllData));
   EXPECT_EQ(NProviderGetInterface(UNIT_CONVERT_TEXTS), nullptr) << "the general provider has no texts";
   EXPECT_NE(DataSrcGetInterface(UNIT_CONVERT_TEXTS), nullptr);
+}
+
+namespace statements {
+constexpr char kDescription[] = R"(program-type 1
+helper 56
+library "kovert\r88d0254de8924c6ba1da26f2fef16ae4\r5\r7\r系统核心支持库"
+start: ret
+entry start
+window 1 2 40 40 400 200
+unit 3 43 "表1" 300 10 28 28
+nprovider rows 3 cols 7
+unit 4 43 "表2" 300 50 28 28
+nprovider rows 9
+nprovider cols 2
+unit 5 43 "表3" 300 90 28 28
+nprovider
+unit 6 42 "源1" 10 10 132 22
+datasource provider "表1" read-only 1 insert 0
+unit 7 42 "源2" 10 40 132 22
+datasource delete 0
+datasource provider "表2"
+unit 8 42 "源3" 10 70 132 22
+datasource provider ""
+)";
+}  // namespace statements
+
+// kobuild's datasource and nprovider statements write the records the units
+// load: insert and delete land in their own fields though the record keeps
+// them in the other order; a second nprovider starts again from the
+// defaults, a second datasource adds its keys to the first.
+SCENARIO(DataSourceRecords, KobuildWritesTheRecordsFieldForField) {
+  theApp.LoadImage(Place(kobuild::ParseDescription(statements::kDescription, "sources.kod").build()), 0, nullptr);
+  ASSERT_EQ(theApp.CreateWindowAndUnits(kotest::LoadedWindow(WindowId(1)), 0, nullptr), 1);
+  const struct {
+    uint32_t unit;
+    int rows, cols;
+  } providers[] = {{UnitId(3), 3, 7}, {UnitId(4), 0, 2}, {UnitId(5), 0, 0}};
+  for (const auto& p : providers) {
+    auto* unit = UnitAt<CNProviderUnit>(WindowId(1), p.unit);
+    ASSERT_TRUE(unit) << p.unit;
+    EXPECT_EQ(kotest::SaveRecord(unit->m_props), NProviderBytes(p.rows, p.cols)) << p.unit;
+  }
+  const struct {
+    uint32_t unit;
+    const char* provider;
+    int readOnly, insertAllowed, deleteAllowed;
+  } sources[] = {{UnitId(6), "表1", 1, 0, 1}, {UnitId(7), "表2", 0, 1, 0}, {UnitId(8), "", 0, 1, 1}};
+  for (const auto& s : sources) {
+    auto* unit = UnitAt<CDataSrcUnit>(WindowId(1), s.unit);
+    ASSERT_TRUE(unit) << s.unit;
+    CDataSrcProps expected;
+    expected.m_providerName = s.provider;
+    expected.m_readOnly = s.readOnly;
+    expected.m_insertAllowed = s.insertAllowed;
+    expected.m_deleteAllowed = s.deleteAllowed;
+    EXPECT_EQ(kotest::SaveRecord(unit->m_props), kotest::SaveRecord(expected)) << s.unit;
+  }
+}
+
+TEST(DataSourceRecords, KobuildRefusesBadKeysAndValues) {
+  const std::string source = "window 1 2 0 0 300 200\nunit 3 42 \"x\" 0 0 10 10\n";
+  const std::string provider = "window 1 2 0 0 300 200\nunit 3 43 \"x\" 0 0 10 10\n";
+  kotest::ExpectRefused({
+      {source + "datasource colour 1\n", "unknown datasource property colour (provider, read-only, insert, delete)"},
+      {source + "datasource read-only 2\n", "read-only is 0-1"},
+      {source + "datasource insert -1\n", "insert is 0-1"},
+      {source + "datasource provider 5\n", "quoted text"},
+      {source + "datasource\n", "expected: datasource KEY VALUE"},
+      {provider + "nprovider rows 1 depth 2\n", "unknown nprovider property depth (rows, cols)"},
+      {provider + "nprovider cols\n", "cols has no value"},
+      {provider + "datasource provider \"x\"\n", "datasource describes the datasource unit just written"},
+      {source + "nprovider rows 1\n", "nprovider describes the nprovider unit just written"},
+  });
 }
 
 namespace binding {

@@ -1,6 +1,7 @@
 // The gallery's second form as a user reaches it: korun.exe with the real
 // kovert.dll, the first form's button opening it. Every editing and list unit
-// shows in its place without covering another, the tab shows its first page's
+// shows in its place without covering another, and so do the data-bound band's
+// units along the bottom (its provider hidden); the tab shows its first page's
 // unit only, the edit box and the colour picker paint their colours, and real
 // input on each kind of unit shows the unit's name and event number in the
 // form's status label (through the program's own handlers); the common
@@ -28,6 +29,7 @@ struct Place {
   int left, top;
   bool onTab = false;
   bool laterPage = false;  // on the tab's second page: hidden at first
+  bool windowless = false;  // a provider: its window is never shown
 };
 const Place kPlaces[] = {
     {"状态", "_OV_Label", 10, 10},
@@ -44,6 +46,16 @@ const Place kPlaces[] = {
     {"选择夹", "SysTabControl32", 230, 206},
     {"第一页按钮", "Button", 20, 40, true},
     {"第二页编辑框", "Edit", 20, 40, true, true},
+    {"数据绑定", "_OV_Label", 10, 450},
+    {"数据源", "_OV_DataSource", 90, 451},
+    {"提供者", "_OV_Provider", 10, 514, false, false, true},
+    {"绑定标签", "_OV_Label", 230, 450},
+    {"绑定日期框", "SysDateTimePick32", 310, 450},
+    {"绑定编辑框", "Edit", 520, 450},
+    {"绑定选择框", "Button", 10, 484},
+    {"绑定组合框", "ComboBox", 120, 484},
+    {"绑定图片框", "_OV_PicBox", 230, 484},
+    {"绑定列表框", "ListBox", 430, 484},
 };
 constexpr size_t kPlaceCount = std::size(kPlaces);
 
@@ -109,8 +121,9 @@ void LookAtTheForm(HWND form, HWND const units[], Seen* seen) {
   for (size_t i = 0; i < kPlaceCount; ++i) {
     if (!units[i]) continue;
     bool visible = IsWindowVisible(units[i]) != 0;
-    if (kPlaces[i].laterPage && visible) seen->shownTooEarly.push_back(kPlaces[i].name);
-    if (!kPlaces[i].laterPage && !visible) seen->hidden.push_back(kPlaces[i].name);
+    bool hiddenAtFirst = kPlaces[i].laterPage || kPlaces[i].windowless;
+    if (hiddenAtFirst && visible) seen->shownTooEarly.push_back(kPlaces[i].name);
+    if (!hiddenAtFirst && !visible) seen->hidden.push_back(kPlaces[i].name);
   }
   RECT tab;
   GetWindowRect(Named(units, "选择夹"), &tab);
@@ -121,8 +134,9 @@ void LookAtTheForm(HWND form, HWND const units[], Seen* seen) {
       if (!IntersectRect(&both, &a, &tab) || !EqualRect(&both, &a)) seen->outsideTab.push_back(kPlaces[i].name);
       continue;
     }
+    if (kPlaces[i].windowless) continue;
     for (size_t k = i + 1; k < kPlaceCount; ++k) {
-      if (kPlaces[k].onTab) continue;
+      if (kPlaces[k].onTab || kPlaces[k].windowless) continue;
       GetWindowRect(units[k], &b);
       if (IntersectRect(&both, &a, &b))
         seen->overlapping.push_back(std::string(kPlaces[i].name) + " and " + kPlaces[k].name);
@@ -269,7 +283,7 @@ TEST(GallerySecondForm, ShowsEveryEditingAndListUnitAndEachEventInItsStatusLabel
   EXPECT_TRUE(seen.missing.empty()) << "not found: " << ::testing::PrintToString(seen.missing);
   EXPECT_TRUE(seen.screenshot);
   EXPECT_TRUE(seen.hidden.empty()) << "hidden: " << ::testing::PrintToString(seen.hidden);
-  EXPECT_TRUE(seen.shownTooEarly.empty()) << "a later page's unit shown: " << ::testing::PrintToString(seen.shownTooEarly);
+  EXPECT_TRUE(seen.shownTooEarly.empty()) << "a later page's unit or a provider shown: " << ::testing::PrintToString(seen.shownTooEarly);
   EXPECT_TRUE(seen.overlapping.empty()) << ::testing::PrintToString(seen.overlapping);
   EXPECT_TRUE(seen.outsideTab.empty()) << "beyond the tab: " << ::testing::PrintToString(seen.outsideTab);
   EXPECT_EQ(seen.editBack, RGB(192, 255, 192)) << "the edit box's background";

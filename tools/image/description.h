@@ -111,6 +111,9 @@
 //                         dialog's), collate 0/1, min-page N, max-page N, from-page N, to-page N,
 //                         print-range -1-1, margin-left, margin-top, margin-right, margin-bottom N (in the
 //                         scale mode))
+//   datasource KEY VALUE ...   (the last unit, a data source, type 42: provider ".." (the unit name of a
+//                         provider unit of its window), read-only 0/1, insert 0/1, delete 0/1)
+//   nprovider KEY VALUE ...   (the last unit, a general provider, type 43: rows N, cols N)
 //   (the placeholder, type 51, has no properties: its unit line is all it needs)
 //   inside SERIAL [page N]   (the last unit lies inside the earlier unit SERIAL of its window, a container
 //                    such as a picture box; its LEFT and TOP are then within that unit; in a tab it goes on

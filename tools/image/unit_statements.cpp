@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "data_source_properties.h"
 #include "date_unit_properties.h"
 #include "drawing_unit_properties.h"
 #include "edit_box_properties.h"
@@ -89,6 +90,7 @@ std::vector<UnitStatement> MakeStatements() {
   using Serial = SerialPortProperties;
   using Panel = DrawPanelProperties;
   using Printer = PrinterUnitProperties;
+  using Source = DataSourceProperties;
   std::vector<UnitStatement> all = {
       Record<Button>("button", 11, Again::adds,
                      {Text("caption", &Button::caption), Number("default", &Button::isDefault)}, ButtonPropertyBytes),
@@ -280,6 +282,10 @@ std::vector<UnitStatement> MakeStatements() {
                             Number<Printer>("margin-bottom", &Printer::marginBottom)},
                            DrawingToolKeys<Printer>()),
                       PrinterUnitPropertyBytes),
+      Record<Source>("datasource", 42, Again::adds,
+                     {Text("provider", &Source::provider), Choice("read-only", &Source::readOnly, 1),
+                      Choice("insert", &Source::insertAllowed, 1), Choice("delete", &Source::deleteAllowed, 1)},
+                     DataSourcePropertyBytes),
   };
   for (const WordRecordStatement& words : WordRecordStatements()) all.push_back(Words(words));
   return all;

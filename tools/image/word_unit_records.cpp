@@ -16,6 +16,7 @@ const WordRecordStatement kStatements[] = {
     {"udp", 36, {{"port", 19730}}},
     {"client", 37, {}},
     {"server", 38, {{"port", 19730}}},
+    {"nprovider", 43, {{"rows", 0}, {"cols", 0}}},
 };
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The property data of units whose records hold only words (the scroll bars,
-// progress bar, slider, spin, timer and the client and server socket units):
-// per unit type its statement's name, and each word's key and default in
-// archive order.
+// progress bar, slider, spin, timer, the socket units and the general
+// provider): per unit type its statement's name, and each word's key and
+// default in archive order.
 #pragma once
 #include <cstdint>
 #include <span>
