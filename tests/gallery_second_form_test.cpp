@@ -5,7 +5,8 @@
 // unit only, the edit box and the colour picker paint their colours, and real
 // input on each kind of unit shows the unit's name and event number in the
 // form's status label (through the program's own handlers); the common
-// dialog opens from its button and the handler goes on once it is closed.
+// dialog opens from its button and the handler goes on once it is closed;
+// what is typed into the band's units stays with the data source's row.
 // Closing both forms ends the program with exit code 0.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -68,6 +69,8 @@ struct Seen {
   std::vector<std::string> missing, hidden, shownTooEarly, overlapping, outsideTab;
   COLORREF editBack = CLR_INVALID, swatch = CLR_INVALID, statusBack = CLR_INVALID;
   bool radioOneCleared = false, checkBoxChecked = false, pageSwitched = false, dialogShown = false;
+  std::string bandTyped;  // typed into the band's edit box on the first row
+  bool bandNextRowEmpty = false, bandRowKept = false;
   std::vector<Step> steps;
   bool secondClosed = false;
 };
@@ -266,6 +269,26 @@ void Drive(DWORD pid, void* context) {
   if (dialog) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
   seen->steps.push_back({"通用对话框: 已关闭", kotest::WaitForStatus(status, "通用对话框: 已关闭", 5000)});
 
+  // The band: what is typed and ticked on the first row goes with it to the
+  // table when the data source's buttons move on, and comes back with it.
+  HWND bandEdit = unit("绑定编辑框"), bandCheck = unit("绑定选择框"), source = unit("数据源");
+  auto text = [](HWND h) {  // a control of another process answers only WM_GETTEXT
+    char buffer[64] = "";
+    SendMessageA(h, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+    return std::string(buffer);
+  };
+  auto ticked = [&] { return SendMessageA(bandCheck, BM_GETCHECK, 0, 0) == BST_CHECKED; };
+  Click(bandEdit, {60, 10});
+  kotest::PostKeys({'K', 'O'});
+  WaitUntil([&] { return text(bandEdit).size() == 2; });
+  seen->bandTyped = text(bandEdit);
+  Click(bandCheck, {8, 12});
+  WaitUntil(ticked);
+  Click(GetDlgItem(source, 3), {11, 11});  // the next row
+  seen->bandNextRowEmpty = WaitUntil([&] { return text(bandEdit).empty() && !ticked(); });
+  Click(GetDlgItem(source, 2), {11, 11});  // back
+  seen->bandRowKept = WaitUntil([&] { return text(bandEdit) == seen->bandTyped && ticked(); });
+
   kotest::ParkPointer();
   PostMessageA(second, WM_CLOSE, 0, 0);
   seen->secondClosed = WaitUntil([&] { return !IsWindow(second); });
@@ -295,6 +318,9 @@ TEST(GallerySecondForm, ShowsEveryEditingAndListUnitAndEachEventInItsStatusLabel
   EXPECT_TRUE(seen.radioOneCleared) << "the second radio box clears the first of its group";
   EXPECT_TRUE(seen.pageSwitched) << "the second page's unit shows instead of the first's";
   EXPECT_TRUE(seen.dialogShown) << "the common dialog opened";
+  EXPECT_EQ(seen.bandTyped.size(), 2u) << "typed into the band's edit box";
+  EXPECT_TRUE(seen.bandNextRowEmpty) << "the next row's empty cells shown";
+  EXPECT_TRUE(seen.bandRowKept) << "the first row kept what was typed and ticked";
   EXPECT_TRUE(seen.secondClosed);
   EXPECT_EQ(r.exitCode, 0u) << r.output;
 }
