@@ -49,21 +49,19 @@ int SetCellText(CTableModel* model, int row, int col, const char* text) { return
 
 struct DataBindingRegistration {
   DataBindingRegistration() {
-    DataBindingHooks hooks{};
-    hooks.modelOfUnit = &ModelOfUnit;
-    hooks.providerOfUnit = &ProviderOfUnit;
-    hooks.providerOfModel = &ProviderOfModel;
-    hooks.commitEdits = &CommitModelEdits;
-    hooks.addLink = &AddLink;
-    hooks.removeLink = &RemoveLink;
-    hooks.currentRow = &CurrentRow;
-    hooks.findColumn = &FindColumn;
-    hooks.cellText = &CellText;
-    hooks.displayText = &DisplayText;
-    hooks.cellBinary = &CellBinary;
-    hooks.isReadOnly = &IsReadOnly;
-    hooks.setCellText = &SetCellText;
-    RegisterDataBindingHooks(hooks);
+    RegisterDataBindingHooks({.modelOfUnit = &ModelOfUnit,
+                              .providerOfUnit = &ProviderOfUnit,
+                              .providerOfModel = &ProviderOfModel,
+                              .commitEdits = &CommitModelEdits,
+                              .addLink = &AddLink,
+                              .removeLink = &RemoveLink,
+                              .currentRow = &CurrentRow,
+                              .findColumn = &FindColumn,
+                              .cellText = &CellText,
+                              .displayText = &DisplayText,
+                              .cellBinary = &CellBinary,
+                              .isReadOnly = &IsReadOnly,
+                              .setCellText = &SetCellText});
   }
 } registration;
 }  // namespace

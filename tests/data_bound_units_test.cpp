@@ -143,7 +143,7 @@ void LoadProgram() {
 
 template <class Unit>
 Unit* UnitAt(uint32_t unit) {
-  return dynamic_cast<Unit*>(static_cast<CWnd*>(kotest::UnitObjectOf(kWindow, unit)));
+  return kotest::UnitObjectAs<Unit>(kWindow, unit);
 }
 HWND Window(uint32_t unit) { return kotest::UnitWindowOf(kWindow, unit); }
 CTableModel& Model() { return UnitAt<CDataSrcUnit>(kSource)->m_model; }

@@ -70,7 +70,7 @@ kobuild::Bytes NProviderBytes(int rows, int cols) {
 
 template <class Unit>
 Unit* UnitAt(uint32_t window, uint32_t unit) {
-  return dynamic_cast<Unit*>(static_cast<CWnd*>(kotest::UnitObjectOf(window, unit)));
+  return kotest::UnitObjectAs<Unit>(window, unit);
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "unit_props.h"
 #include "unit_record.h"
 #include "window_objects.h"
+#include "wnd.h"
 
 namespace kotest {
 inline WindowRecord* LoadedWindow(uint32_t windowId) {
@@ -22,6 +23,12 @@ inline WindowRecord* LoadedWindow(uint32_t windowId) {
 inline void* UnitObjectOf(uint32_t windowId, uint32_t unitId) {
   uint8_t* record = LoadedWindow(windowId)->units.Find(unitId);
   return record ? reinterpret_cast<void*>(UnitRecordView(record).block.Object()) : nullptr;
+}
+
+// The unit's object as its own class; null when it is of another class.
+template <class Unit>
+Unit* UnitObjectAs(uint32_t windowId, uint32_t unitId) {
+  return dynamic_cast<Unit*>(static_cast<CWnd*>(UnitObjectOf(windowId, unitId)));
 }
 
 inline HWND UnitWindowOf(uint32_t windowId, uint32_t unitId) {

@@ -143,7 +143,7 @@ void LoadProgram(const std::string& connection) {
 
 template <class Unit>
 Unit* UnitAt(uint32_t unit) {
-  return dynamic_cast<Unit*>(static_cast<CWnd*>(kotest::UnitObjectOf(kWindow, unit)));
+  return kotest::UnitObjectAs<Unit>(kWindow, unit);
 }
 
 void SetText(uint32_t unit, int own, const std::string& text) {
