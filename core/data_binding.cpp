@@ -115,7 +115,7 @@ DataSourceNameBroadcast::DataSourceNameBroadcast(uint32_t windowId, const char* 
 DataSourceNameBroadcast::~DataSourceNameBroadcast() { broadcasts.pop_back(); }
 
 const char* BroadcastDataSourceName(uint32_t windowId, WPARAM wParam) {
-  if (wParam == 0 || ::InSendMessage()) return nullptr;
+  if (wParam == 0) return nullptr;
   const auto* address = reinterpret_cast<const char*>(wParam);
   const bool registered = std::any_of(broadcasts.begin(), broadcasts.end(), [&](const Broadcast& b) {
     return b.windowId == windowId && b.name == address;

@@ -55,9 +55,8 @@ void CommitDataSources(uint32_t windowId);
 // A data source tells the units of its window the name they know it by
 // (UWM_DATA_BIND, wParam the name's address). While it does, the address is
 // registered on its thread, so that a receiver reads a wParam as a name only
-// when it is that address, sent by its own thread to a unit of that window:
-// any other value (posted, sent from another thread or process, stale) is
-// never read.
+// when it is that address, for a unit of that window: any other value
+// (posted or sent from another thread or process, stale) is never read.
 class DataSourceNameBroadcast {
 public:
   DataSourceNameBroadcast(uint32_t windowId, const char* name);

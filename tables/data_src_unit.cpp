@@ -81,6 +81,7 @@ LRESULT CDataSrcUnit::OnPaint(WPARAM, LPARAM) {
 // they are only let go of.
 LRESULT CDataSrcUnit::OnDestroy(WPARAM wParam, LPARAM lParam) {
   m_model.SetProvider(nullptr);
+  m_model.RemoveFlags(TABLE_READONLY);  // editors left without a model are writable again
   m_model.DetachLinks();
   return DefWindowProc(WM_DESTROY, wParam, lParam);
 }

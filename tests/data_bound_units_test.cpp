@@ -45,16 +45,19 @@ constexpr uint32_t kOtherSource = UnitId(6);
 constexpr uint32_t kLabel = UnitId(7);
 constexpr uint32_t kPicBox = UnitId(8);
 constexpr uint32_t kPicker = UnitId(9);
-constexpr uint32_t kEdit = UnitId(10);
+constexpr uint32_t kEdit = UnitId(17);
 constexpr uint32_t kCheck = UnitId(11);
 constexpr uint32_t kCombo = UnitId(12);
 constexpr uint32_t kList = UnitId(13);
 constexpr uint32_t kMultiList = UnitId(14);
 constexpr uint32_t kSecondPicker = UnitId(15);
 constexpr uint32_t kUpperCaseLabel = UnitId(16);  // names "SOURCE1"
+constexpr uint32_t kTwinEdit = UnitId(10);  // on the edit box's column
+constexpr uint32_t kEditCombo = UnitId(18);  // a drop-down with an edit field
+constexpr uint32_t kLockedCheck = UnitId(19);  // created disabled
 
 // Columns, 0-based; the units name them 1-based.
-enum Column : int { kLabelCol, kPictureCol, kDateCol, kEditCol, kCheckCol, kComboCol, kListCol, kSecondDateCol, kMultiListCol, kCols };
+enum Column : int { kLabelCol, kPictureCol, kDateCol, kEditCol, kCheckCol, kComboCol, kListCol, kSecondDateCol, kMultiListCol, kEditComboCol, kCols };
 constexpr int kRows = 3;
 std::string ColumnName(int col) { return std::to_string(col + 1); }
 
@@ -104,6 +107,10 @@ void LoadProgram() {
   Bind(edit, "Source1", kEditCol);
   CCheckBoxProps check;
   Bind(check, "Source1", kCheckCol);
+  CComboBoxProps editCombo;
+  editCombo.m_kind = COMBO_DROP_DOWN;
+  AddItems(editCombo.m_items);
+  Bind(editCombo, "Source1", kEditComboCol);
   CComboBoxProps combo;
   combo.m_kind = COMBO_DROP_DOWN_LIST;
   AddItems(combo.m_items);
@@ -126,7 +133,9 @@ void LoadProgram() {
   w.records.addUnit(kOtherSource, UnitRecord(CORE_DATA_SOURCE, "Source2", 160, 10, 132, 22, SaveRecord(otherSource)));
   w.records.addUnit(kLabel, UnitRecord(CORE_LABEL, "Label1", 10, 40, 200, 24, SaveRecord(label)));
   w.records.addUnit(kPicBox, UnitRecord(CORE_PIC_BOX, "PicBox1", 220, 40, 60, 60, SaveRecord(picBox)));
-  w.records.addUnit(kPicker, UnitRecord(CORE_DATE_PICKER, "Picker1", 10, 70, 200, 24, SaveRecord(picker)));
+  w.records.addUnit(kPicker, UnitRecord(CORE_DATE_PICKER, "Picker1", 10, 70, 200, 24, SaveRecord(picker),
+                                        recording({EVENT_DATE_CHANGED})));
+  w.records.addUnit(kTwinEdit, UnitRecord(CORE_EDIT_BOX, "Edit2", 220, 100, 70, 24, SaveRecord(edit)));
   w.records.addUnit(kEdit, UnitRecord(CORE_EDIT_BOX, "Edit1", 10, 100, 200, 24, SaveRecord(edit),
                                       recording({EVENT_EDIT_CHANGED})));
   w.records.addUnit(kCheck, UnitRecord(CORE_CHECK_BOX, "Check1", 10, 130, 200, 24, SaveRecord(check)));
@@ -134,8 +143,13 @@ void LoadProgram() {
                                        recording({EVENT_COMBO_SELECTED, EVENT_COMBO_EDITED})));
   w.records.addUnit(kList, UnitRecord(CORE_LIST_BOX, "List1", 300, 40, 150, 100, SaveRecord(list)));
   w.records.addUnit(kMultiList, UnitRecord(CORE_LIST_BOX, "List2", 460, 40, 150, 100, SaveRecord(multiList)));
-  w.records.addUnit(kSecondPicker, UnitRecord(CORE_DATE_PICKER, "Picker2", 10, 200, 200, 24, SaveRecord(secondPicker)));
+  w.records.addUnit(kSecondPicker, UnitRecord(CORE_DATE_PICKER, "Picker2", 10, 200, 200, 24, SaveRecord(secondPicker),
+                                              recording({EVENT_DATE_CHANGED})));
   w.records.addUnit(kUpperCaseLabel, UnitRecord(CORE_LABEL, "Label2", 10, 230, 200, 24, SaveRecord(upperLabel)));
+  w.records.addUnit(kEditCombo, UnitRecord(CORE_COMBO_BOX, "Combo2", 300, 160, 150, 160, SaveRecord(editCombo)));
+  kobuild::UnitRecordSpec locked = UnitRecord(CORE_CHECK_BOX, "Check2", 300, 200, 150, 24, SaveRecord(check));
+  locked.flags |= kobuild::kUnitDisabled;
+  w.records.addUnit(kLockedCheck, locked);
   b.setTemplates(t.bytes());
   theApp.LoadImage(kotest::Place(b.build()), 0, nullptr);
   ASSERT_EQ(theApp.CreateWindowAndUnits(kotest::LoadedWindow(kWindow), 0, nullptr), 1);
@@ -183,7 +197,7 @@ bool ShowsPicture() { return UnitAt<CPicBoxUnit>(kPicBox)->m_picture != nullptr;
 void FillTwoRows() {
   SetRow(0, {{kLabelCol, "第一行"}, {kDateCol, "2003年5月7日"}, {kEditCol, "甲乙"}, {kCheckCol, "真"},
              {kComboCol, "ch"}, {kListCol, "甲"}, {kSecondDateCol, "2001-02-03"},
-             {kMultiListCol, "ch"}});
+             {kMultiListCol, "ch"}, {kEditComboCol, "北京"}});
   SetPicture(0, kotest::SolidBmp(4, 4, RGB(255, 0, 0)));
   SetRow(1, {{kLabelCol, "第二行"}, {kDateCol, "不是日期"}, {kEditCol, "丙"}, {kCheckCol, "假"},
              {kComboCol, "Ch"}, {kListCol, "China"}});
@@ -218,6 +232,7 @@ SCENARIO(DataBoundUnits, ShowTheCurrentRowAndReloadOnTheirColumn) {
   EXPECT_TRUE(Checked());
   EXPECT_EQ(ComboItem(), 1) << "only the item equal to the text, not the first beginning with it in any case";
   EXPECT_EQ(ListItem(), 2);
+  EXPECT_EQ(TextOf(Window(kEditCombo)), "北京");
 
   Model().SetCurrentRow(1, 1);
   EXPECT_EQ(TextOf(Window(kLabel)), "第二行");
@@ -240,6 +255,12 @@ SCENARIO(DataBoundUnits, ShowTheCurrentRowAndReloadOnTheirColumn) {
   SetRow(2, {{kEditCol, "x"}});
   EXPECT_EQ(TextOf(Window(kLabel)), "改过");
   SetRow(2, {{kLabelCol, "第三行"}});
+  EXPECT_EQ(TextOf(Window(kLabel)), "第一行");
+
+  // New or removed columns and a reset reload: the label names column 1.
+  ASSERT_EQ(Model().InsertCols(0, 1), 1);
+  EXPECT_EQ(TextOf(Window(kLabel)), "");
+  ASSERT_EQ(Model().RemoveCols(0, 1), 1);
   EXPECT_EQ(TextOf(Window(kLabel)), "第一行");
 
   // A password column shows stars; a picture box on a text column shows nothing.
@@ -301,10 +322,27 @@ SCENARIO(DataBoundUnits, FollowTheModelsReadOnlyFlag) {
   EXPECT_EQ(TextOf(Window(kEdit)), "未存") << "nothing reloads";
   EXPECT_FALSE(Checked());
 
+  // Bound again while the model is read-only: disabled at once.
+  kotest::SetOwnWord(kWindow, kList, LIST_DATA_COLUMN, reinterpret_cast<uint32_t>("1"));
+  EXPECT_FALSE(IsWindowEnabled(Window(kList)));
+
   kotest::SetOwnWord(kWindow, kSource, DATASRC_READ_ONLY, 0);
   for (uint32_t unit : disabled) EXPECT_TRUE(IsWindowEnabled(Window(unit))) << unit;
   EXPECT_EQ(GetWindowLongA(Window(kEdit), GWL_STYLE) & ES_READONLY, 0);
   EXPECT_EQ(TextOf(Window(kEdit)), "未存");
+
+  // What the program disabled or made read-only stays so whatever the model.
+  EXPECT_FALSE(IsWindowEnabled(Window(kLockedCheck))) << "created disabled";
+  kotest::SetOwnWord(kWindow, kEdit, EDIT_INPUT_MODE, EDIT_MODE_READ_ONLY);
+  kotest::SetOwnWord(kWindow, kSource, DATASRC_READ_ONLY, 1);
+  kotest::SetOwnWord(kWindow, kSource, DATASRC_READ_ONLY, 0);
+  EXPECT_FALSE(IsWindowEnabled(Window(kLockedCheck)));
+  EXPECT_NE(GetWindowLongA(Window(kEdit), GWL_STYLE) & ES_READONLY, 0);
+
+  // The data source goes while read-only: its editors are usable again.
+  kotest::SetOwnWord(kWindow, kSource, DATASRC_READ_ONLY, 1);
+  DestroyWindow(Window(kSource));
+  for (uint32_t unit : disabled) EXPECT_TRUE(IsWindowEnabled(Window(unit))) << unit;
 }
 
 // Posted input changes the units; moving the row commits their values into
@@ -316,6 +354,12 @@ SCENARIO(DataBoundUnits, PostedEditsReachTheCells) {
   FillTwoRows();
   kotest::PumpAppFor(50);
   kotest::HandlerCalls().Clear();
+  // The edit box joins the model's links again, after its twin: the twin's
+  // unchanged text is then stored first and must not reload the edit box.
+  UnitAt<CEditBoxUnit>(kEdit)->m_link.Detach();
+  SendMessageA(Window(kEdit), UWM_DATA_BIND, 0, 0);
+  ASSERT_GT(Model().FindLink(&UnitAt<CEditBoxUnit>(kEdit)->m_link),
+            Model().FindLink(&UnitAt<CEditBoxUnit>(kTwinEdit)->m_link));
 
   Post(kEdit, WM_KEYDOWN, VK_END);
   TypeText(kEdit, "abc");
@@ -323,6 +367,7 @@ SCENARIO(DataBoundUnits, PostedEditsReachTheCells) {
   Post(kCheck, WM_KEYUP, VK_SPACE, 0xC0000001);
   Post(kCombo, WM_KEYDOWN, VK_DOWN);
   Post(kList, WM_KEYDOWN, VK_UP);
+  Post(kEditCombo, WM_CHAR, 'x');
   kotest::PumpAppFor(100);
   EXPECT_EQ(TextOf(Window(kEdit)), "甲乙abc");
   EXPECT_FALSE(Checked());
@@ -330,13 +375,26 @@ SCENARIO(DataBoundUnits, PostedEditsReachTheCells) {
   EXPECT_EQ(ListItem(), 1);
   EXPECT_FALSE(kotest::HandlerCalls().empty()) << "the user's edits raise their events";
 
+  // A change the control reports while a reload writes the date is the
+  // reload's own.
+  auto* picker = UnitAt<CDatePickerUnit>(kPicker);
+  NMHDR change{Window(kPicker), 0, static_cast<UINT>(DTN_DATETIMECHANGE)};
+  picker->m_reloading = true;
+  SendMessageA(Window(kPicker), WM_REFLECT_BASE + WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&change));
+  picker->m_reloading = false;
+  EXPECT_FALSE(picker->m_link.m_changed);
+
   // Two pickers changed within the quiet time: one event, both changes kept.
+  kotest::HandlerCalls().Clear();
   StepFirstField(kSecondPicker);
   kotest::PumpAppFor(30);
   ASSERT_NE(ShownDay(kSecondPicker), 20010203) << "the click and key changed no date";
   StepFirstField(kPicker);
   theApp.PumpPendingMessages();
-  EXPECT_TRUE(UnitAt<CDatePickerUnit>(kPicker)->m_link.m_changed);
+  EXPECT_TRUE(picker->m_link.m_changed);
+  kotest::PumpAppFor(30);
+  EXPECT_TRUE(kotest::Matches(kotest::EventsOf(EVENT_DATE_CHANGED, kWindow, {kSecondPicker}), kotest::HandlerCalls()))
+      << "the second change came within the quiet time";
   const int pickedDay = ShownDay(kPicker);
   const int secondDay = ShownDay(kSecondPicker);
 
@@ -345,16 +403,19 @@ SCENARIO(DataBoundUnits, PostedEditsReachTheCells) {
   EXPECT_EQ(Cell(0, kCheckCol), "假");
   EXPECT_EQ(Cell(0, kComboCol), "甲");
   EXPECT_EQ(Cell(0, kListCol), "ch");
+  EXPECT_EQ(Cell(0, kEditComboCol), "x") << "the edit field's text, typed over the selected reload";
   const auto dateText = [](int day) {
     return std::to_string(day / 10000) + "年" + std::to_string(day / 100 % 100) + "月" + std::to_string(day % 100) + "日";
   };
   EXPECT_EQ(Cell(0, kDateCol), dateText(pickedDay));
   EXPECT_EQ(Cell(0, kSecondDateCol), dateText(secondDay));
 
-  // Row 1 shown and nothing touched: a commit writes the texts the units
-  // show, but the pickers nothing ("不是日期" stays).
+  // Row 1 shown and nothing touched: nothing is rewritten (the pickers'
+  // "不是日期", the check box's own truth word).
+  SetRow(1, {{kCheckCol, "0"}});
   kotest::PumpAppFor(150);
   ASSERT_EQ(Model().SetCurrentRow(0), 1);
+  EXPECT_EQ(Cell(1, kCheckCol), "0");
   EXPECT_EQ(Cell(1, kDateCol), "不是日期");
   EXPECT_EQ(Cell(1, kSecondDateCol), "");
   EXPECT_EQ(Cell(1, kEditCol), "丙");
@@ -433,7 +494,7 @@ SCENARIO(DataBoundUnits, OnlyTheirOwnDataSourcesBroadcastBindsThem) {
 SCENARIO(DataBoundUnits, LinksGoWithEitherSideFirst) {
   LoadProgram();
   const int links = Model().GetLinkCount();
-  EXPECT_EQ(links, 10) << "every unit bound to Source1 once";
+  EXPECT_EQ(links, 13) << "every unit bound to Source1 once";
   DestroyWindow(Window(kLabel));
   DestroyWindow(Window(kPicBox));
   EXPECT_EQ(Model().GetLinkCount(), links - 2);

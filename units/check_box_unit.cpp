@@ -136,10 +136,13 @@ void CCheckBoxUnit::Reload() {
   SendMessage(BM_SETCHECK, IsTrueText(m_link.CellText()) ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void CCheckBoxUnit::FollowReadOnly() { EnableWindow(m_link.ModelReadOnly() ? FALSE : TRUE); }
+void CCheckBoxUnit::FollowReadOnly() { m_link.EnableUnlessReadOnly(*this); }
 
+// Only a state the user changed is written: a cell whose truth already
+// matches keeps its own word ("1", "TRUE", or a text that is no truth word).
 void CCheckBoxUnit::CommitValue() {
-  m_link.WriteCell(FormatBool(SendMessage(BM_GETCHECK) == BST_CHECKED ? 1 : 0));
+  const int checked = SendMessage(BM_GETCHECK) == BST_CHECKED ? 1 : 0;
+  if (checked != IsTrueText(m_link.CellText())) m_link.WriteCell(FormatBool(checked));
 }
 
 LRESULT CCheckBoxUnit::OnReflectCommand(WPARAM wParam, LPARAM) {

@@ -51,7 +51,7 @@ public:
   LRESULT OnReflectCommand(WPARAM, LPARAM);
   DATA_BINDING_HANDLERS()
 
-  CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId};
+  CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId, m_unitId};
 
   DECLARE_MESSAGE_MAP()
 };

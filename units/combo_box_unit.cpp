@@ -200,7 +200,7 @@ void CComboBoxUnit::Reload() {
   m_changing = 0;
 }
 
-void CComboBoxUnit::FollowReadOnly() { EnableWindow(m_link.ModelReadOnly() ? FALSE : TRUE); }
+void CComboBoxUnit::FollowReadOnly() { m_link.EnableUnlessReadOnly(*this); }
 
 void CComboBoxUnit::CommitValue() {
   if (HasEditField()) {

@@ -49,7 +49,7 @@ public:
   CBrush m_background;
   CByteBuffer m_itemListAnswer;  // the last item-list answer of a property read
   CString m_selectedTextAnswer;  // the last selected-text answer
-  CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId};
+  CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId, m_unitId};
   int m_changing = 0;  // set only while a bound value is written into the control
   int32_t m_kept = 0;  // a property's value before a set changes it
 

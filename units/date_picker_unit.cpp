@@ -76,7 +76,7 @@ void CDatePickerUnit::Reload() {
   m_link.m_changed = false;
 }
 
-void CDatePickerUnit::FollowReadOnly() { EnableWindow(m_link.ModelReadOnly() ? FALSE : TRUE); }
+void CDatePickerUnit::FollowReadOnly() { m_link.EnableUnlessReadOnly(*this); }
 
 void CDatePickerUnit::CommitValue() {
   SYSTEMTIME time{};

@@ -31,7 +31,7 @@ public:
   void CommitValue() override;
 
   // Its changed flag: the date changed since the last reload.
-  CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId};
+  CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId, m_unitId};
   bool m_reloading = false;  // set while a reload writes the date
 
   LRESULT OnReflectNotify(WPARAM, LPARAM);

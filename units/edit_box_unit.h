@@ -62,7 +62,7 @@ public:
   bool m_runtimeWrites = false;  // set while the runtime itself writes the text
   bool m_orderingSpin = false;   // set while the buddy is put above the box
   mutable std::string m_selectedText;  // property 18 as it is answered
-  CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId};
+  CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId, m_unitId};
 
   LRESULT OnReflectCtlColor(WPARAM, LPARAM);
   LRESULT OnChar(WPARAM, LPARAM);

@@ -34,7 +34,7 @@ public:
   // The stored data did not decode: it is kept in the record (a program
   // reading the property gets back what it set) but not decoded again.
   bool m_pictureFailed = false;
-  CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId};
+  CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId, m_unitId};
 
   DATA_BINDING_HANDLERS()
 

@@ -74,7 +74,7 @@ void CListBoxUnit::Reload() {
   m_changing = 0;
 }
 
-void CListBoxUnit::FollowReadOnly() { EnableWindow(m_link.ModelReadOnly() ? FALSE : TRUE); }
+void CListBoxUnit::FollowReadOnly() { m_link.EnableUnlessReadOnly(*this); }
 
 void CListBoxUnit::CommitValue() {
   const int item = GetCurSel();

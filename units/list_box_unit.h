@@ -34,7 +34,7 @@ public:
 
   CBrush m_background;
   CByteBuffer m_itemListAnswer;  // the last item-list answer of a property read
-  CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId};
+  CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId, m_unitId};
   int m_changing = 0;  // set only while a reload selects the bound value
   int32_t m_kept = 0;  // a property's value before a set changes it
 

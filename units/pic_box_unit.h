@@ -32,7 +32,7 @@ public:
   LRESULT OnCtlColor(WPARAM, LPARAM);
   LRESULT OnScroll(WPARAM, LPARAM);
 
-  CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId};
+  CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId, m_unitId};
   DATA_BINDING_HANDLERS()
 
   DECLARE_MESSAGE_MAP()

@@ -4,8 +4,11 @@
 
 #include "data_binding.h"
 #include "model_access.h"
+#include "runtime_app.h"
 #include "table_notices.h"
 #include "unit_contract.h"
+#include "unit_record.h"
+#include "wnd.h"
 
 namespace {
 // Whether a notice of the model changes what the bound column shows.
@@ -21,6 +24,13 @@ bool ChangesBoundCell(int code, intptr_t argument, int column) {
     }
     default: return false;
   }
+}
+// The program's own disabled flag of the unit, kept in its record.
+bool DisabledByProgram(uint32_t windowId, uint32_t unitId) {
+  WindowRecord* window = nullptr;
+  if (windowId == 0 || !theApp.m_windows.Find(windowId, &window, nullptr)) return false;
+  uint8_t* record = window->units.Find(unitId);
+  return record && UnitRecordView(record).Has(UNIT_DISABLED);
 }
 }  // namespace
 
@@ -82,7 +92,14 @@ void CUnitDataLink::CellBinary(CByteBuffer& bytes) const {
 
 bool CUnitDataLink::ModelReadOnly() const { return ModelIsReadOnly(GetModel()); }
 
+void CUnitDataLink::EnableUnlessReadOnly(CWnd& window) const {
+  window.EnableWindow(!ModelReadOnly() && !DisabledByProgram(m_windowId, m_unitId) ? TRUE : FALSE);
+}
+
 void CUnitDataLink::WriteCell(const char* text) {
   const int column = Column();
-  if (column >= 0) ModelSetCellText(GetModel(), ModelCurrentRow(GetModel()), column, text);
+  if (column < 0) return;
+  const int row = ModelCurrentRow(GetModel());
+  if (std::strcmp(ModelCellText(GetModel(), row, column), text ? text : "") != 0)
+    ModelSetCellText(GetModel(), row, column, text);
 }

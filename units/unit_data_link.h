@@ -6,7 +6,7 @@
 //
 // A unit class derives from CDataBoundUnit as well as from its unit base,
 // holds
-//     CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId};
+//     CUnitDataLink m_link{this, m_props.m_dataSource, m_props.m_dataColumn, m_windowId, m_unitId};
 // lists DATA_BINDING_HANDLERS() in its class and ON_DATA_BINDING() (and
 // ON_DATA_BINDING_DESTROY() unless it handles WM_DESTROY itself, then
 // detaching the link) in its message map, and rebinds when a binding
@@ -19,6 +19,8 @@
 #include "byte_buffer.h"
 #include "cstring.h"
 #include "data_link.h"
+
+class CWnd;
 
 class CDataBoundUnit {
 public:
@@ -36,8 +38,9 @@ protected:
 
 class CUnitDataLink final : public CDataLink {
 public:
-  CUnitDataLink(CDataBoundUnit* unit, const CString& sourceName, const CString& columnName, const uint32_t& windowId)
-      : m_unit(unit), m_sourceName(sourceName), m_columnName(columnName), m_windowId(windowId) {}
+  CUnitDataLink(CDataBoundUnit* unit, const CString& sourceName, const CString& columnName, const uint32_t& windowId,
+                const uint32_t& unitId)
+      : m_unit(unit), m_sourceName(sourceName), m_columnName(columnName), m_windowId(windowId), m_unitId(unitId) {}
   // A unit deleted without its window's destruction leaves its model too.
   ~CUnitDataLink() override { Attach(nullptr); }
 
@@ -61,8 +64,13 @@ public:
   CString DisplayText() const;
   void CellBinary(CByteBuffer& bytes) const;
   bool ModelReadOnly() const;
+  // Enables the unit's window while there is no model or it is writable,
+  // unless the program disabled the unit.
+  void EnableUnlessReadOnly(CWnd& window) const;
   // Writes text into the bound cell of the current row when the column is
-  // found.
+  // found and the cell holds another text (an unchanged value sends no
+  // notice, which would reload the other editors of the column before they
+  // store their own input).
   void WriteCell(const char* text);
 
   bool m_changed = false;  // the date picker's: its date changed since the last reload
@@ -72,6 +80,7 @@ private:
   const CString& m_sourceName;
   const CString& m_columnName;
   const uint32_t& m_windowId;
+  const uint32_t& m_unitId;
 };
 
 // The handlers the message map entries below name, over the unit's m_link.
