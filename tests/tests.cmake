@@ -371,3 +371,7 @@ set_tests_properties(data_source_units_test PROPERTIES RESOURCE_LOCK desktop)
 # The seven data-aware units bound to a data source on a loaded form.
 kovert_test(data_bound_units_test SCENARIOS SOURCES data_bound_units_test.cpp LIBS kruntime kobuild)
 set_tests_properties(data_bound_units_test PROPERTIES RESOURCE_LOCK desktop)
+
+# The cell and table commands by number on data sources of a hidden form.
+kovert_test(cell_commands_test SCENARIOS SOURCES cell_commands_test.cpp LIBS kruntime kobuild)
+kovert_test(table_commands_test SCENARIOS SOURCES table_commands_test.cpp LIBS kruntime kobuild)
