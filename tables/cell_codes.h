@@ -23,7 +23,11 @@ static_assert(FontBits(1) == CELL_BOLD && FontBits(8) == CELL_STRIKEOUT && kFont
 constexpr uint32_t InputBits(int32_t type) {
   return type >= 1 && type <= 8 ? static_cast<uint32_t>(type) * CELL_INPUT_UNIT : 0;
 }
-constexpr int InputType(uint32_t flags) { return static_cast<int>((flags & CELL_INPUT_MASK) / CELL_INPUT_UNIT); }
+// A file may hold any of the field's values: 9..15 are free text too.
+constexpr int InputType(uint32_t flags) {
+  const int type = static_cast<int>((flags & CELL_INPUT_MASK) / CELL_INPUT_UNIT);
+  return type <= 8 ? type : 0;
+}
 static_assert(InputBits(1) == CELL_INPUT_BYTE && InputBits(8) == CELL_INPUT_DATETIME);
 
 // Alignment 2..14 as it is; 0, 15 and anything else act as 1.

@@ -7,33 +7,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "command_arg_readers.h"
 #include "runtime_values.h"
 #include "value_slot.h"
 
 class CTableModel;
 
 namespace tableargs {
-inline bool Given(int argc, const ValueSlot* args, int i) { return i < argc && args[i].type != 0; }
-
-inline int32_t Int(int argc, const ValueSlot* args, int i, int32_t fallback = 0) {
-  if (!Given(argc, args, i)) return fallback;
-  int32_t word;
-  std::memcpy(&word, args[i].value, sizeof word);
-  return word;
-}
-
-// Any non-zero word is true.
-inline bool Flag(int argc, const ValueSlot* args, int i, bool fallback = false) {
-  return Given(argc, args, i) ? Int(argc, args, i) != 0 : fallback;
-}
-
-// Null when omitted; a given null text is "".
-inline const char* TextOrNull(int argc, const ValueSlot* args, int i) {
-  if (!Given(argc, args, i)) return nullptr;
-  const char* text;
-  std::memcpy(&text, args[i].value, sizeof text);
-  return text ? text : "";
-}
+using cmdargs::Flag;
+using cmdargs::Given;
+using cmdargs::Int;
+using cmdargs::SetInt;
+using cmdargs::TextOrNull;
 
 // The bytes of a byte-set argument; null and 0 for an omitted or empty one.
 inline const uint8_t* Bytes(int argc, const ValueSlot* args, int i, int* length) {
@@ -62,7 +47,6 @@ inline CellRange Range(int argc, const ValueSlot* args, int first) {
 // table, on which getters answer their "none" values and setters do nothing.
 CTableModel& Model(int argc, const ValueSlot* args);
 
-inline void SetInt(ValueSlot* result, int32_t value) { std::memcpy(result->value, &value, sizeof value); }
 inline void SetBool(ValueSlot* result, bool value) { SetInt(result, value ? 1 : 0); }
 // A heap text or byte set (null for the empty one) as the result.
 template <class T>

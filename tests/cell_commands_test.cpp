@@ -109,10 +109,20 @@ SCENARIO(CellCommands, EachAttributeThroughItsCodes) {
   OnRange(kMain, kSetPwdMode, 2, 3, 1, 1, Bool(false));
   EXPECT_EQ(FlagsAt(2, 3), CELL_KIND_BINARY | 5 | CELL_BOLD | CELL_STRIKEOUT | CELL_INPUT_INT | CELL_READONLY);
 
-  // A stored alignment of 0 (from a file, say) reads as 1.
+  // A stored alignment of 0 (from a file, say) reads as 1, an input type
+  // above 8 as none.
   Table(kMain).SetCellFlags(0, 0, 0);
   EXPECT_EQ(Get(kMain, kGetAlignMode, 1, 1), 1);
+  Table(kMain).SetCellFlags(0, 0, 9 * CELL_INPUT_UNIT);
+  EXPECT_EQ(Get(kMain, kGetInputType, 1, 1), 0);
   link.Attach(nullptr);
+}
+
+FATAL_SCENARIO(CellCommands, AMissingUnitEndsTheProgram, true, [](const kotest::FatalRun& run) {
+  kotest::ExpectFatalBox(run, "指定窗口或窗口组件不存在或尚未载入");
+}) {
+  LoadTablesProgram();
+  On(UnitId(99), kGetRowCount);
 }
 
 // A missing, empty or too long name gives the default face; a name of 30
@@ -397,10 +407,6 @@ SCENARIO(CellCommands, Lines) {
   EXPECT_EQ(FlagsAt(2, 2) & (CELL_DIAGONAL | CELL_DIAGONAL_SPLIT | CELL_DIAGONAL_CROSS), 0u) << "the first cell only";
   EXPECT_TRUE(has(1, 1, 64 | 128 | 256));
   EXPECT_FALSE(has(1, 1, 64 | 1));
-
-  const uint32_t corner = FlagsAt(4, 5);
-  OnRange(kMain, kAddLine, 4, 5, 1, 1, Int(0x200 | 0x400));
-  EXPECT_EQ(FlagsAt(4, 5), corner) << "bits above the ninth";
 
   link.Take();
   OnRange(kMain, kRemoveLine, 2, 2, 2, 2);

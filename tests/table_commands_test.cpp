@@ -345,9 +345,24 @@ SCENARIO(TableCommands, TableRoundTripsInMemoryAndFiles) {
   const std::vector<std::string> archived{"2", "1", "100", "110", "120", "130", "5", "1",     "1", "0",
                                           "1", "1", "0",   "0",   "1",   "0",   "4", "-1", "<none>"};
 
+  // The target's own copies, range, printer and driver settings go too.
+  const auto spoilOther = [&] {
+    ASSERT_EQ(AsInt(On(kOther, kSetPrintInf, {Record(record)})), 1);
+    CPrintSettings& settings = *Model(kOther).GetPrintSettings();
+    settings.printerName = "另一打印机";
+    settings.deviceMode.Free();
+    settings.deviceMode.Append("DEVM", 4);
+  };
+  const auto expectDefaultsOnOther = [&] {
+    EXPECT_EQ(PrintInfOf(kOther), archived);
+    EXPECT_TRUE(Model(kOther).GetPrintSettings()->printerName.IsEmpty());
+    EXPECT_EQ(Model(kOther).GetPrintSettings()->deviceMode.GetSize(), 0);
+  };
+
   const std::vector<uint8_t> saved = AsBytes(On(kMain, kSaveDS));
   ASSERT_FALSE(saved.empty());
   EXPECT_EQ(saved, SavedTable(kMain));
+  spoilOther();
   On(kOther, kDSGoBottom);
   RecordingLink link;
   link.Attach(&Model(kOther));
@@ -359,8 +374,7 @@ SCENARIO(TableCommands, TableRoundTripsInMemoryAndFiles) {
   EXPECT_EQ(AsInt(On(kOther, kGetFixedColCount)), 1);
   EXPECT_EQ(AsInt(On(kOther, kGetColWidth, {Int(2)})), 321);
   EXPECT_EQ(AsBytes(On(kOther, kDSGetData, {Int(4), Int(5)})), (std::vector<uint8_t>{9, 0, 8}));
-  EXPECT_EQ(PrintInfOf(kOther), archived);
-  EXPECT_TRUE(Model(kOther).GetPrintSettings()->printerName.IsEmpty());
+  expectDefaultsOnOther();
 
   // The same through a file, over a longer file that is cut to the table.
   kotest::TempDir dir;
@@ -369,9 +383,10 @@ SCENARIO(TableCommands, TableRoundTripsInMemoryAndFiles) {
   EXPECT_EQ(AsInt(On(kMain, kSaveDSFile, {Text(path.c_str())})), 1);
   EXPECT_EQ(FileBytes(path), saved);
   ASSERT_EQ(AsInt(On(kOther, kInitSize)), 1);
+  spoilOther();
   EXPECT_EQ(AsInt(On(kOther, kLoadDSFile, {Text(path.c_str())})), 1);
   EXPECT_EQ(SavedTable(kOther), saved);
-  EXPECT_EQ(PrintInfOf(kOther), archived);
+  expectDefaultsOnOther();
 
   // Without a table there is nothing to save and nothing to load onto.
   EXPECT_TRUE(AsBytes(On(kUnbound, kSaveDS)).empty());
