@@ -371,3 +371,7 @@ set_tests_properties(data_source_units_test PROPERTIES RESOURCE_LOCK desktop)
 # The seven data-aware units bound to a data source on a loaded form.
 kovert_test(data_bound_units_test SCENARIOS SOURCES data_bound_units_test.cpp LIBS kruntime kobuild)
 set_tests_properties(data_bound_units_test PROPERTIES RESOURCE_LOCK desktop)
+
+# The grid unit on a form: painting, navigation, resizing, editing and its events.
+kovert_test(grid_window_test SCENARIOS SOURCES grid_window_test.cpp LIBS kruntime kobuild)
+set_tests_properties(grid_window_test PROPERTIES RESOURCE_LOCK desktop)
