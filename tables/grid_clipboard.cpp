@@ -4,8 +4,14 @@
 // from any program: the model reads it as untrusted bytes.
 #include <cstring>
 
+#include "archive.h"
 #include "byte_buffer.h"
+#include "data_provider.h"
+#include "exceptions.h"
 #include "grid_wnd.h"
+#include "mem_file.h"
+#include "store_checks.h"
+#include "table_cell.h"
 #include "table_model.h"
 
 namespace {
@@ -23,6 +29,33 @@ public:
 private:
   bool m_open;
 };
+
+// Whether the bytes hold one whole cell block: the model stops a damaged
+// block where it fails, with the cells before that already pasted, so a
+// block from the clipboard is read through once before it may touch the
+// table.
+bool IsWholeCellBlock(const void* bytes, SIZE_T size) {
+  if (size > 0x7FFFFFFF) return false;
+  CMemFile file(static_cast<BYTE*>(const_cast<void*>(bytes)), static_cast<UINT>(size));
+  CArchive ar(&file, CArchive::load);
+  try {
+    DWORD magic = 0;
+    int32_t rows = 0, cols = 0;
+    ar >> magic;
+    if (magic != kCellBlockFileMagic) return false;
+    ar >> rows >> cols;
+    RequireCellStores(ar, rows, cols, 0);
+    for (int64_t i = 0, cells = static_cast<int64_t>(rows) * cols; i < cells; ++i) {
+      CTableCell cell;
+      cell.Serialize(ar);
+    }
+    return true;
+  } catch (CException* e) {
+    e->Delete();
+    ar.Abort();
+    return false;
+  }
+}
 }  // namespace
 
 UINT RegisterGridClipboardFormat() {
@@ -64,7 +97,7 @@ void CGridWnd::PasteCells(int row, int col, int notify) {
     const void* bytes = ::GlobalLock(block);
     if (!bytes) return;
     const SIZE_T size = ::GlobalSize(block);
-    loaded = size <= 0x7FFFFFFF && model->LoadRangeFromMemory(bytes, static_cast<int>(size), row, col,
+    loaded = IsWholeCellBlock(bytes, size) && model->LoadRangeFromMemory(bytes, static_cast<int>(size), row, col,
                                                               (m_style & GRID_PASTE_GROW) ? 1 : 0, &rows, &cols,
                                                               &reshaped, 1);
     ::GlobalUnlock(block);

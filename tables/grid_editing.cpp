@@ -37,10 +37,18 @@ void CGridWnd::StartEdit(const char* typedText) {
   m_editor = editor->m_hWnd;
 }
 
+HWND CGridWnd::LiveEditor() {
+  // A handle kept after its window went may name another window by now.
+  if (m_editor && !(::IsWindow(m_editor) && ::GetParent(m_editor) == m_hWnd &&
+                    dynamic_cast<CInPlaceEdit*>(CWnd::FromHandlePermanent(m_editor))))
+    m_editor = nullptr;
+  return m_editor;
+}
+
 void CGridWnd::CloseEditor(int commit) {
-  HWND editor = m_editor;
+  HWND editor = LiveEditor();
   m_editor = nullptr;
-  if (editor && ::IsWindow(editor)) ::SendMessageA(editor, commit ? UWM_INPLACE_COMMIT : WM_CLOSE, 0, 0);
+  if (editor) ::SendMessageA(editor, commit ? UWM_INPLACE_COMMIT : WM_CLOSE, 0, 0);
 }
 
 LRESULT CGridWnd::OnChar(WPARAM wParam, LPARAM) {
@@ -59,7 +67,7 @@ LRESULT CGridWnd::OnChar(WPARAM wParam, LPARAM) {
     text[0] = static_cast<char>(ch);
   }
   m_pendingLead = 0;
-  if (!m_editor || !::IsWindow(m_editor)) {
+  if (!LiveEditor()) {
     StartEdit(text);
     return 0;
   }

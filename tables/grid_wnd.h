@@ -213,6 +213,8 @@ public:
   // In-place editing (grid_editing.cpp).
   void StartEdit(const char* typedText);
   void CloseEditor(int commit);
+  // The open editor's window; a handle whose editor is gone is forgotten.
+  HWND LiveEditor();
 
   // Clipboard (grid_clipboard.cpp).
   void CopyCells(int row, int col, int rows, int cols);

@@ -375,3 +375,5 @@ set_tests_properties(data_bound_units_test PROPERTIES RESOURCE_LOCK desktop)
 # The grid unit on a form: painting, navigation, resizing, editing and its events.
 kovert_test(grid_window_test SCENARIOS SOURCES grid_window_test.cpp LIBS kruntime kobuild)
 set_tests_properties(grid_window_test PROPERTIES RESOURCE_LOCK desktop)
+kovert_test(grid_editing_test SCENARIOS SOURCES grid_editing_test.cpp LIBS kruntime kobuild)
+set_tests_properties(grid_editing_test PROPERTIES RESOURCE_LOCK desktop)
