@@ -16,6 +16,7 @@
 #include "grid_program.h"
 #include "inplace_edit.h"
 #include "scenario.h"
+#include "screenshot.h"
 #include "table_store_bytes.h"
 
 using namespace kotest::grid;
@@ -171,6 +172,7 @@ SCENARIO(GridEditing, TheEditorGrowsWithItsTextWithinTheGrid) {
   RECT client{};
   GetClientRect(GridWindow(), &client);
   const RECT r = EditorRect();
+  kotest::SaveScreenshot(GridWindow(), "grid_editor.bmp");
   EXPECT_GT(r.bottom - r.top, oneLine) << "wrapped and grew down";
   EXPECT_GE(r.left, 0);
   EXPECT_GE(r.top, 0);

@@ -377,3 +377,5 @@ kovert_test(grid_window_test SCENARIOS SOURCES grid_window_test.cpp LIBS kruntim
 set_tests_properties(grid_window_test PROPERTIES RESOURCE_LOCK desktop)
 kovert_test(grid_editing_test SCENARIOS SOURCES grid_editing_test.cpp LIBS kruntime kobuild)
 set_tests_properties(grid_editing_test PROPERTIES RESOURCE_LOCK desktop)
+kovert_test(grid_unit_test SCENARIOS SOURCES grid_unit_test.cpp LIBS kruntime kobuild)
+set_tests_properties(grid_unit_test PROPERTIES RESOURCE_LOCK desktop)
