@@ -87,39 +87,34 @@ LRESULT CGridWnd::OnKeyDown(WPARAM wParam, LPARAM) {
   return 0;
 }
 
-LRESULT CGridWnd::OnHScroll(WPARAM wParam, LPARAM) {
-  int pos = ScrollPos(SB_HORZ);
+// The scroll bars' codes, the same on both bars; a page is five columns or
+// ten rows. An open edit is stored before the grid moves.
+void CGridWnd::ScrollByBar(int bar, WPARAM wParam) {
+  const int page = bar == SB_HORZ ? kColumnPage : kRowPage;
+  int pos = ScrollPos(bar);
   switch (LOWORD(wParam)) {
-    case SB_LINELEFT: pos -= 1; break;
-    case SB_LINERIGHT: pos += 1; break;
-    case SB_PAGELEFT: pos -= kColumnPage; break;
-    case SB_PAGERIGHT: pos += kColumnPage; break;
+    case SB_LINEUP: pos -= 1; break;  // SB_LINELEFT
+    case SB_LINEDOWN: pos += 1; break;  // SB_LINERIGHT
+    case SB_PAGEUP: pos -= page; break;  // SB_PAGELEFT
+    case SB_PAGEDOWN: pos += page; break;  // SB_PAGERIGHT
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: pos = HIWORD(wParam); break;
     default: break;
   }
   CloseEditor(1);
   HideFrame();
-  ScrollTo(std::max(pos, 0), -1, 1);
+  if (bar == SB_HORZ) ScrollTo(std::max(pos, 0), -1, 1);
+  else ScrollTo(-1, std::max(pos, 0), 1);
   ShowFrame();
+}
+
+LRESULT CGridWnd::OnHScroll(WPARAM wParam, LPARAM) {
+  ScrollByBar(SB_HORZ, wParam);
   return 0;
 }
 
 LRESULT CGridWnd::OnVScroll(WPARAM wParam, LPARAM) {
-  int pos = ScrollPos(SB_VERT);
-  switch (LOWORD(wParam)) {
-    case SB_LINEUP: pos -= 1; break;
-    case SB_LINEDOWN: pos += 1; break;
-    case SB_PAGEUP: pos -= kRowPage; break;
-    case SB_PAGEDOWN: pos += kRowPage; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: pos = HIWORD(wParam); break;
-    default: break;
-  }
-  CloseEditor(1);
-  HideFrame();
-  ScrollTo(-1, std::max(pos, 0), 1);
-  ShowFrame();
+  ScrollByBar(SB_VERT, wParam);
   return 0;
 }
 

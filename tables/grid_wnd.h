@@ -274,6 +274,7 @@ protected:
   void HideFrame();
   void ShowFrame();
   void SaveSelection();
+  void ScrollByBar(int bar, WPARAM wParam);
   // The hooks of a user action against the selection saved at its start.
   void RaiseSelectionHooks();
 
