@@ -14,6 +14,7 @@
 #include "grid_program.h"
 #include "scenario.h"
 #include "screenshot.h"
+#include "unit_picture_bytes.h"
 
 using namespace kotest::grid;
 
@@ -148,6 +149,56 @@ SCENARIO(GridWindow, HalfScrolledMergedRangeIsDrawnFromItsOrigin) {
     const int y = top + (x - originX) * (bottom - top) / (right - originX);
     EXPECT_TRUE(Near(pixels, x, y, 0)) << x << "," << y;
   }
+}
+
+// A one-line text narrower than its cell sits by its vertical position; a
+// wider one wraps from the top. A picture sits at its natural size by the
+// position, or stretches over the cell within its inset.
+SCENARIO(GridWindow, TextsAndPicturesSitByTheirPosition) {
+  LoadGridProgram({.rows = 6, .cols = 3, .props = {}});
+  CTableModel& model = Model();
+  ASSERT_EQ(model.SetRowHeight(1, 3, 200), 1);  // 2 cm
+  const struct {
+    int col;
+    const char* text;
+    uint32_t position;
+  } texts[] = {{0, "上", 2}, {1, "下", 8}, {2, "很长的一行文字很长的一行文字很长的一行文字很长的一行文字", 8}};
+  for (const auto& t : texts) {
+    ASSERT_EQ(model.SetCellText(1, t.col, t.text), 1);
+    ASSERT_EQ(model.SetCellFlagsMasked(1, t.col, 1, 1, t.position, CELL_ALIGN_MASK), 1);
+  }
+  const std::vector<uint8_t> red = kotest::SolidBmp(4, 4, RGB(0xFF, 0, 0));
+  for (int col : {0, 1}) {
+    ASSERT_EQ(model.SetCellKind(3, col, 1, 1, 2), 1);
+    ASSERT_EQ(model.SetCellData(3, col, red.data(), static_cast<int>(red.size())), 1);
+  }
+  ASSERT_EQ(model.SetCellFlagsMasked(3, 0, 1, 1, 5, CELL_ALIGN_MASK), 1);
+  ASSERT_EQ(model.SetCellFlagsMasked(3, 1, 1, 1, 10, CELL_ALIGN_MASK), 1);
+
+  const Layout l = LayoutOf(Grid(), model);
+  kotest::PixelGrid pixels(kGridWidth, kGridHeight);
+  Capture(pixels);
+  kotest::SaveScreenshot(GridWindow(), "grid_positions.bmp");
+  auto ink = [&](int row, int col) { return InkIn(pixels, {l.x[col] + 1, l.y[row] + 1, l.x[col] + 150, l.y[row + 1]}); };
+  const int top = l.y[1], bottom = l.y[2], middle = (top + bottom) / 2;
+  const Ink upper = ink(1, 0), lower = ink(1, 1), wrapped = ink(1, 2);
+  ASSERT_GE(upper.top, 0);
+  ASSERT_GE(lower.top, 0);
+  ASSERT_GE(wrapped.top, 0);
+  EXPECT_LT(upper.bottom, middle);
+  EXPECT_GT(lower.top, middle);
+  EXPECT_LT(wrapped.top, middle) << "a wrapped text starts at the top";
+  EXPECT_GT(wrapped.bottom - wrapped.top, upper.bottom - upper.top) << "on more than one line";
+
+  const int picTop = l.y[3], picBottom = l.y[4], inset = Pixels().X(9);
+  const int centreX = (l.x[0] + l.x[1]) / 2, centreY = (picTop + picBottom) / 2;
+  ExpectProbes(pixels, {
+      {"natural size in the middle", centreX, centreY, RGB(0xFF, 0, 0)},
+      {"the cell beside it", centreX - 8, centreY, 0xFFFFFF},
+      {"stretched", (l.x[1] + l.x[2]) / 2, centreY, RGB(0xFF, 0, 0)},
+      {"stretched to the inset", l.x[1] + inset + 1, picTop + inset + 1, RGB(0xFF, 0, 0)},
+      {"the inset stays", l.x[1] + inset - 2, centreY, 0xFFFFFF},
+  });
 }
 
 // At zoom 500 every length is half of what it is at 1000: header, widths,
