@@ -3,6 +3,7 @@
 // the unit layer registers its own.
 #include "core_data_types.h"
 #include "data_src_unit.h"
+#include "grid_unit.h"
 #include "n_provider_unit.h"
 #include "odbc_db_unit.h"
 #include "odbc_provider_unit.h"
@@ -14,6 +15,7 @@ struct TableUnitRow {
 };
 
 constexpr TableUnitRow kTableUnitRows[] = {
+    {CORE_GRID, GridGetInterface},
     {CORE_DATA_SOURCE, DataSrcGetInterface},
     {CORE_GENERIC_PROVIDER, NProviderGetInterface},
     {CORE_ODBC_DB, ODBCDBGetInterface},

@@ -375,3 +375,10 @@ set_tests_properties(data_bound_units_test PROPERTIES RESOURCE_LOCK desktop)
 # The cell and table commands by number on data sources of a hidden form.
 kovert_test(cell_commands_test SCENARIOS SOURCES cell_commands_test.cpp LIBS kruntime kobuild)
 kovert_test(table_commands_test SCENARIOS SOURCES table_commands_test.cpp LIBS kruntime kobuild)
+# The grid unit on a form: painting, navigation, resizing, editing and its events.
+kovert_test(grid_window_test SCENARIOS SOURCES grid_window_test.cpp LIBS kruntime kobuild)
+set_tests_properties(grid_window_test PROPERTIES RESOURCE_LOCK desktop)
+kovert_test(grid_editing_test SCENARIOS SOURCES grid_editing_test.cpp LIBS kruntime kobuild)
+set_tests_properties(grid_editing_test PROPERTIES RESOURCE_LOCK desktop)
+kovert_test(grid_unit_test SCENARIOS SOURCES grid_unit_test.cpp LIBS kruntime kobuild)
+set_tests_properties(grid_unit_test PROPERTIES RESOURCE_LOCK desktop)

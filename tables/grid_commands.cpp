@@ -1,0 +1,99 @@
+// The commands on a grid unit itself: caret and selection, fitting the zoom
+// to the width, and the clipboard. Rows and columns are 1-based; optional
+// counts default to 1. None of them raises the grid's events.
+//
+// Not done: printing the grid and its print preview (the print job and the
+// preview window are not built yet).
+#include <windows.h>
+
+#include <cstring>
+
+#include "command_functions.h"
+#include "grid_wnd.h"
+#include "unit_support.h"
+#include "value_slot.h"
+
+namespace {
+// Argument 0 as the grid: a missing window or unit is the fatal runtime
+// error; a unit of another type gives null, and the command does nothing.
+CGridWnd* GridArg(int argc, const ValueSlot* args) {
+  static const ValueSlot kOmitted{};
+  return dynamic_cast<CGridWnd*>(ResolveUnitArg(argc > 0 ? &args[0] : &kOmitted));
+}
+
+int IntArg(int argc, const ValueSlot* args, int i, int fallback) {
+  if (i >= argc || args[i].type == 0) return fallback;
+  int32_t value;
+  std::memcpy(&value, args[i].value, sizeof value);
+  return value;
+}
+
+void SetInt(ValueSlot* result, int32_t value) { std::memcpy(result->value, &value, sizeof value); }
+
+// The cell of arguments 1 and 2, 0-based.
+struct CellArgs {
+  int row, col;
+};
+CellArgs CellOf(int argc, const ValueSlot* args) { return {IntArg(argc, args, 1, 0) - 1, IntArg(argc, args, 2, 0) - 1}; }
+}  // namespace
+
+extern "C" void __cdecl CmdGDSetCaret(ValueSlot*, int argc, ValueSlot* args) {
+  if (CGridWnd* grid = GridArg(argc, args)) {
+    const CellArgs cell = CellOf(argc, args);
+    grid->MoveCaret(cell.row, cell.col);
+  }
+}
+
+extern "C" void __cdecl CmdGDSelect(ValueSlot*, int argc, ValueSlot* args) {
+  if (CGridWnd* grid = GridArg(argc, args)) {
+    const CellArgs cell = CellOf(argc, args);
+    const int rows = IntArg(argc, args, 3, 1), cols = IntArg(argc, args, 4, 1);
+    grid->SelectRange(cell.row, cell.col, cell.row + rows - 1, cell.col + cols - 1);
+  }
+}
+
+extern "C" void __cdecl CmdGDSelectAll(ValueSlot*, int argc, ValueSlot* args) {
+  if (CGridWnd* grid = GridArg(argc, args)) grid->SelectAll(1);
+}
+
+extern "C" void __cdecl CmdGDCaretRow(ValueSlot* result, int argc, ValueSlot* args) {
+  if (CGridWnd* grid = GridArg(argc, args)) SetInt(result, grid->GetSelTop() + 1);
+}
+
+extern "C" void __cdecl CmdGDCaretCol(ValueSlot* result, int argc, ValueSlot* args) {
+  if (CGridWnd* grid = GridArg(argc, args)) SetInt(result, grid->GetSelLeft() + 1);
+}
+
+extern "C" void __cdecl CmdGDSelectRows(ValueSlot* result, int argc, ValueSlot* args) {
+  if (CGridWnd* grid = GridArg(argc, args)) SetInt(result, grid->GetSelRowCount());
+}
+
+extern "C" void __cdecl CmdGDSelectCols(ValueSlot* result, int argc, ValueSlot* args) {
+  if (CGridWnd* grid = GridArg(argc, args)) SetInt(result, grid->GetSelColCount());
+}
+
+extern "C" void __cdecl CmdGDInWin(ValueSlot*, int argc, ValueSlot* args) {
+  if (CGridWnd* grid = GridArg(argc, args)) grid->ZoomToFitWidth();
+}
+
+extern "C" void __cdecl CmdGDCopyAll(ValueSlot*, int argc, ValueSlot* args) {
+  if (CGridWnd* grid = GridArg(argc, args)) grid->CopySelection();
+}
+
+extern "C" void __cdecl CmdGDCopy(ValueSlot*, int argc, ValueSlot* args) {
+  if (CGridWnd* grid = GridArg(argc, args)) {
+    const CellArgs cell = CellOf(argc, args);
+    grid->CopyCells(cell.row, cell.col, IntArg(argc, args, 3, 1), IntArg(argc, args, 4, 1));
+  }
+}
+
+extern "C" void __cdecl CmdGDPasteToCaret(ValueSlot*, int argc, ValueSlot* args) {
+  if (CGridWnd* grid = GridArg(argc, args)) grid->PasteAtSelection(0);
+}
+
+extern "C" void __cdecl CmdGDPaste(ValueSlot*, int argc, ValueSlot* args) {
+  if (CGridWnd* grid = GridArg(argc, args)) {
+    const CellArgs cell = CellOf(argc, args);
+    grid->PasteCells(cell.row, cell.col, 0);
+  }
+}
