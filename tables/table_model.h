@@ -13,7 +13,9 @@
 // (validation and reading), table_cell_changes.cpp (cell writes and the
 // range setters), table_shape_changes.cpp (size, rows, columns, appending
 // another provider's rows), table_merging.cpp (merged areas and lines),
-// table_files.cpp (table files, cell-block files and their buffer forms).
+// table_files.cpp (table files, cell-block files and their buffer forms),
+// table_pagination.cpp (pages), table_printer.cpp (the printer and its
+// page) and table_print_setup.cpp (the print setup dialog).
 #pragma once
 #include <windows.h>
 
@@ -31,6 +33,7 @@ class CDataProvider;
 class CFile;
 class CPrintSettings;
 class CTableCell;
+class PageList;
 
 class CTableModel : public CDataObject {
 public:
@@ -177,6 +180,23 @@ public:
                         int keepReadOnly);
   int LoadRangeFromMemory(const void* bytes, int length, int row, int col, int allowGrow, int* rows, int* cols,
                           int* reshaped, int keepReadOnly);
+
+  // Printing, on the provider's print settings.
+  // Runs the print setup dialog on a copy of the settings (the defaults when
+  // the provider has none); 1 when the user confirmed and the provider took
+  // the copy (then TABLE_CHANGE_PRINT_SETTINGS goes out), else 0 (also
+  // without a provider).
+  int EditPrintSettings();
+  // A device context of the settings' printer (else the default one, else
+  // the first listed) with their paper and orientation; the caller deletes
+  // it. Null without a provider or a printer.
+  HDC CreatePrinterDC() const;
+  // The area a page offers the table, 0.1 mm: the printable area less the
+  // margins; an A4 sheet printable to its edges when there is no printer.
+  SIZE GetContentSize(SIZE& size) const;
+  // Cuts the rows into pages for a content size (0.1 mm) and settings;
+  // empty without a provider.
+  void Paginate(int width, int height, const CPrintSettings& settings, PageList& pages) const;
 
 private:
   void NotifyChanged(int code, intptr_t argument = 0) { Notify(TABLE_NOTIFY_CHANGED, code, argument, nullptr); }

@@ -12,48 +12,11 @@
 #include "message_box.h"
 #include "print_peer.h"
 #include "printer_program.h"
+#include "removed_printer.h"
 
 using namespace kotest::printer;
 
 namespace {
-// The test printer removed for the life of the object, then added again
-// with its port and driver and made the default.
-class RemovedPrinter {
-public:
-  RemovedPrinter() : m_name(kotest::DefaultPrinterName()) {
-    HANDLE printer = nullptr;
-    PRINTER_DEFAULTSA access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (m_name.empty() || !OpenPrinterA(m_name.data(), &printer, &access)) return;
-    DWORD needed = 0;
-    GetPrinterA(printer, 2, nullptr, 0, &needed);
-    std::vector<BYTE> info(needed ? needed : 1);
-    if (needed && GetPrinterA(printer, 2, info.data(), needed, &needed)) {
-      auto* p2 = reinterpret_cast<PRINTER_INFO_2A*>(info.data());
-      m_port = p2->pPortName;
-      m_driver = p2->pDriverName;
-      m_removed = DeletePrinter(printer) != FALSE;
-    }
-    ClosePrinter(printer);
-  }
-  ~RemovedPrinter() {
-    if (!m_removed) return;
-    PRINTER_INFO_2A info{};
-    info.pPrinterName = m_name.data();
-    info.pPortName = m_port.data();
-    info.pDriverName = m_driver.data();
-    info.pPrintProcessor = const_cast<char*>("WinPrint");
-    info.pDatatype = const_cast<char*>("RAW");
-    info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
-    if (HANDLE printer = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info))) ClosePrinter(printer);
-    SetDefaultPrinterA(m_name.c_str());
-  }
-  bool Removed() const { return m_removed; }
-
-private:
-  std::string m_name, m_port, m_driver;
-  bool m_removed = false;
-};
-
 // The driver's PPD moved aside for the life of the object.
 class MissingPpd {
 public:
@@ -109,7 +72,7 @@ void ExpectNoJob() {
 }  // namespace
 
 TEST(PrinterAbsent, NoPrinterStartsNoJob) {
-  RemovedPrinter removed;
+  kotest::RemovedPrinter removed;
   ASSERT_TRUE(removed.Removed());
   EXPECT_GE(RunCancellingDialogs("NoPrinterStartsNoJob"), 1) << "the system's box that no printer is installed";
 }

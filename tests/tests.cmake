@@ -349,6 +349,12 @@ set_tests_properties(odbc_dialog_test PROPERTIES RESOURCE_LOCK desktop)
 kovert_test(table_cells_test SOURCES table_cells_test.cpp print_settings_test.cpp LIBS kruntime kpicture_fixtures)
 kovert_test(data_provider_test SOURCES data_provider_test.cpp table_stores_test.cpp LIBS kruntime)
 kovert_test(table_model_test SOURCES table_model_test.cpp table_model_files_test.cpp LIBS kruntime)
+# Cutting a table into pages.
+kovert_test(table_pagination_test SOURCES table_pagination_test.cpp LIBS kruntime)
+# The table's printer, its page and the print setup dialog, on the test
+# printer and with it taken away.
+kovert_test(table_print_setup_test SCENARIOS SOURCES table_printer_test.cpp print_setup_dlg_test.cpp LIBS kruntime)
+set_tests_properties(table_print_setup_test PROPERTIES RESOURCE_LOCK "printer;desktop")
 # The external database unit and the ODBC commands, against the same
 # sources, and with a module that lacks some functions (odbcpart.run).
 kovert_test(odbc_commands_test SCENARIOS SOURCES odbc_commands_test.cpp odbc_unit_test.cpp LIBS kruntime kobuild)
