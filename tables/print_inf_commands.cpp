@@ -1,8 +1,6 @@
-// The table commands that hand a data source's print settings to the
-// program as the language's print-settings record and take them back.
-//
-// Not done: the print setup dialog on the settings and the page size the
-// settings' printer offers (they need the table's printing).
+// The table commands on a data source's print settings: the language's
+// print-settings record both ways, the print setup dialog, and the page
+// area the settings' printer offers the table.
 #include <cstring>
 
 #include "command_functions.h"
@@ -35,4 +33,20 @@ extern "C" void __cdecl CmdSetPrintInf(ValueSlot* result, int argc, ValueSlot* a
   edited.CopyFrom(current);
   PrintRecordToSettings(*record, edited);
   SetBool(result, model.SetPrintSettings(&edited) == 1);
+}
+
+// True when the user confirmed the dialog and the table took the settings.
+extern "C" void __cdecl CmdSetupPrinter(ValueSlot* result, int argc, ValueSlot* args) {
+  SetBool(result, Model(argc, args).EditPrintSettings() == 1);
+}
+
+// In 0.1 mm, less the margins; an A4 sheet without a printer.
+extern "C" void __cdecl CmdGetPageWidth(ValueSlot* result, int argc, ValueSlot* args) {
+  SIZE size{};
+  SetInt(result, Model(argc, args).GetContentSize(size).cx);
+}
+
+extern "C" void __cdecl CmdGetPageHeight(ValueSlot* result, int argc, ValueSlot* args) {
+  SIZE size{};
+  SetInt(result, Model(argc, args).GetContentSize(size).cy);
 }

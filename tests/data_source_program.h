@@ -36,7 +36,7 @@ enum : int {
   kSetPwdMode, kGetText, kSetText, kDSGetData, kDSSetData, kCmb, kDSSplit, kHasCmb, kAddLine, kRemoveLine, kHasLine,
   kEmptyCell, kSetInitData, kInitSize, kGetRowCount, kGetColCount, kInsertRow, kAppendRow, kRemoveRow, kInsertCol,
   kRemoveCol, kDSAppend, kSaveDS, kLoadDS, kSaveDSFile, kLoadDSFile, kSaveDSCell, kLoadDSCell, kSaveDSCellFile,
-  kLoadDSCellFile, kRefrush, kSaveChange, kSetupPrinter, kGetPrintInf, kSetPrintInf,
+  kLoadDSCellFile, kRefrush, kSaveChange, kSetupPrinter, kGetPrintInf, kSetPrintInf, kGetPageWidth, kGetPageHeight,
   kDSGetReadOnly = 575, kDSSetReadOnly = 576,
 };
 static_assert(kSetPrintInf == 522 && kLoadDSCellFile == 517 && kSetInitData == 500);

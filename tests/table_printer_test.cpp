@@ -2,13 +2,14 @@
 // prefix's test printer (A4 at 300 dpi, 2479 x 3508 pixels) with the
 // settings' paper, orientation, printer name and driver mode; and on a
 // machine without any printer, where a page is a whole A4 sheet and the
-// print setup dialog lists no printer.
+// print setup dialog lists no printer; the commands that reach them.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "data_source_program.h"
 #include "mem_data_provider.h"
 #include "print_settings.h"
 #include "print_setup_dlg.h"
@@ -163,4 +164,22 @@ TEST(Scenario, WithoutAPrinterAPageIsAnA4Sheet) {
   EXPECT_EQ(result, IDOK);
   EXPECT_TRUE(printers.empty());
   EXPECT_EQ(dialog.m_settings.printerName, "") << "the job takes the default printer";
+}
+
+// The commands on a data source of a loaded program: its page area on the
+// test printer, and the dialog, true only when confirmed.
+SCENARIO(TablePrinter, CommandsReachThePageAreaAndTheDialog) {
+  using namespace kotest::tables;
+  LoadTablesProgram();
+  EXPECT_EQ(AsInt(On(kMain, kGetPageWidth)), 1990 - 460);
+  EXPECT_EQ(AsInt(On(kMain, kGetPageHeight)), 2777 - 460);
+  const struct {
+    int button;
+    int answer;
+  } cases[] = {{IDCANCEL, 0}, {IDOK, 1}};
+  for (const auto& c : cases) {
+    const int answer = kotest::print_setup::RunDriven([&] { return AsInt(On(kMain, kSetupPrinter)); },
+                                                      [&](HWND d, DWORD) { kotest::print_setup::PostClick(d, c.button); });
+    EXPECT_EQ(answer, c.answer) << c.button;
+  }
 }

@@ -353,7 +353,7 @@ kovert_test(table_model_test SOURCES table_model_test.cpp table_model_files_test
 kovert_test(table_pagination_test SOURCES table_pagination_test.cpp LIBS kruntime)
 # The table's printer, its page and the print setup dialog, on the test
 # printer and with it taken away.
-kovert_test(table_print_setup_test SCENARIOS SOURCES table_printer_test.cpp print_setup_dlg_test.cpp LIBS kruntime)
+kovert_test(table_print_setup_test SCENARIOS SOURCES table_printer_test.cpp print_setup_dlg_test.cpp LIBS kruntime kobuild)
 set_tests_properties(table_print_setup_test PROPERTIES RESOURCE_LOCK "printer;desktop")
 # The external database unit and the ODBC commands, against the same
 # sources, and with a module that lacks some functions (odbcpart.run).
