@@ -24,6 +24,7 @@
 #include "description.h"
 #include "description_errors.h"
 #include "event_names.h"
+#include "grid_unit.h"
 #include "loaded_units.h"
 #include "message_box.h"
 #include "n_provider_unit.h"
@@ -134,6 +135,9 @@ datasource delete 0
 datasource provider "表2"
 unit 8 42 "源3" 10 70 132 22
 datasource provider ""
+unit 9 41 "表格1" 150 10 140 100
+grid data-source "源1" zoom 150 headers 0
+grid line-colour 255 paste-grows 0
 )";
 }  // namespace statements
 
@@ -168,6 +172,16 @@ SCENARIO(DataSourceRecords, KobuildWritesTheRecordsFieldForField) {
     expected.m_deleteAllowed = s.deleteAllowed;
     EXPECT_EQ(kotest::SaveRecord(unit->m_props), kotest::SaveRecord(expected)) << s.unit;
   }
+  auto* grid = UnitAt<CGridUnit>(WindowId(1), UnitId(9));
+  ASSERT_TRUE(grid);
+  CGridProps expected;
+  expected.m_dataSourceName = "源1";
+  expected.m_zoomPercent = 150;
+  expected.m_showHeaders = 0;
+  expected.m_lineColour = 255;
+  expected.m_pasteGrows = 0;
+  EXPECT_EQ(kotest::SaveRecord(grid->m_props), kotest::SaveRecord(expected));
+  EXPECT_EQ(grid->m_link.GetModel(), &UnitAt<CDataSrcUnit>(WindowId(1), UnitId(6))->m_model) << "bound by name";
 }
 
 TEST(DataSourceRecords, KobuildRefusesBadKeysAndValues) {
@@ -183,6 +197,7 @@ TEST(DataSourceRecords, KobuildRefusesBadKeysAndValues) {
       {provider + "nprovider cols\n", "cols has no value"},
       {provider + "datasource provider \"x\"\n", "datasource describes the datasource unit just written"},
       {source + "nprovider rows 1\n", "nprovider describes the nprovider unit just written"},
+      {"window 1 2 0 0 300 200\nunit 3 41 \"x\" 0 0 10 10\ngrid zoom 10\n", "zoom is 20-1000"},
   });
 }
 

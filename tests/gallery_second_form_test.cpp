@@ -57,6 +57,7 @@ const Place kPlaces[] = {
     {"绑定组合框", "ComboBox", 120, 484},
     {"绑定图片框", "_OV_PicBox", 230, 484},
     {"绑定列表框", "ListBox", 430, 484},
+    {"绑定表格", "_OV_Grid", 10, 550},
 };
 constexpr size_t kPlaceCount = std::size(kPlaces);
 

@@ -114,6 +114,9 @@
 //   datasource KEY VALUE ...   (the last unit, a data source, type 42: provider ".." (the unit name of a
 //                         provider unit of its window), read-only 0/1, insert 0/1, delete 0/1)
 //   nprovider KEY VALUE ...   (the last unit, a general provider, type 43: rows N, cols N)
+//   grid KEY VALUE ...   (the last unit, a grid, type 41: data-source "..", line-colour N, back N,
+//                         zoom 20-1000 (percent), multi-select, headers, lines, fixed-row-heights,
+//                         fixed-col-widths, paste-grows 0/1)
 //   (the placeholder, type 51, has no properties: its unit line is all it needs)
 //   inside SERIAL [page N]   (the last unit lies inside the earlier unit SERIAL of its window, a container
 //                    such as a picture box; its LEFT and TOP are then within that unit; in a tab it goes on

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "data_source_properties.h"
+#include "grid_properties.h"
 #include "date_unit_properties.h"
 #include "drawing_unit_properties.h"
 #include "edit_box_properties.h"
@@ -91,6 +92,7 @@ std::vector<UnitStatement> MakeStatements() {
   using Panel = DrawPanelProperties;
   using Printer = PrinterUnitProperties;
   using Source = DataSourceProperties;
+  using Grid = GridProperties;
   std::vector<UnitStatement> all = {
       Record<Button>("button", 11, Again::adds,
                      {Text("caption", &Button::caption), Number("default", &Button::isDefault)}, ButtonPropertyBytes),
@@ -286,6 +288,13 @@ std::vector<UnitStatement> MakeStatements() {
                      {Text("provider", &Source::provider), Choice("read-only", &Source::readOnly, 1),
                       Choice("insert", &Source::insertAllowed, 1), Choice("delete", &Source::deleteAllowed, 1)},
                      DataSourcePropertyBytes),
+      Record<Grid>("grid", 41, Again::adds,
+                   {Text("data-source", &Grid::dataSource), Colour("line-colour", &Grid::lineColour),
+                    Colour("back", &Grid::backColour), Within("zoom", &Grid::zoom, 20, 1000),
+                    Choice("multi-select", &Grid::multiSelect, 1), Choice("headers", &Grid::showHeaders, 1),
+                    Choice("lines", &Grid::showLines, 1), Choice("fixed-row-heights", &Grid::fixedRowHeights, 1),
+                    Choice("fixed-col-widths", &Grid::fixedColWidths, 1), Choice("paste-grows", &Grid::pasteGrows, 1)},
+                   GridPropertyBytes),
   };
   for (const WordRecordStatement& words : WordRecordStatements()) all.push_back(Words(words));
   return all;
