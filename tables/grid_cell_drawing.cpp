@@ -5,6 +5,7 @@
 // the printer draws lines 0.3 mm wide; preview and printer may let
 // contents overflow their cells.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "cell_flags.h"
@@ -34,8 +35,9 @@ int Place(int low, int high, int size, UINT format, UINT middle, UINT last) {
   return format == middle ? low + (high - low - size) / 2 : format == last ? high - size : low;
 }
 
-// The picture in device pixels of rect (MM_TEXT), by the cell's position.
-void DrawPictureIn(PreparedPicture& picture, const RECT& rect, int a) {
+// The picture in device pixels of rect (MM_TEXT), by the cell's position;
+// tiles are drawn only where they cross the clip box.
+void DrawPictureIn(PreparedPicture& picture, const RECT& rect, int a, const RECT& clip) {
   const int w = rect.right - rect.left, h = rect.bottom - rect.top;
   const int pw = picture.width, ph = picture.height;
   if (pw <= 0 || ph <= 0 || w <= 0 || h <= 0) return;
@@ -45,9 +47,15 @@ void DrawPictureIn(PreparedPicture& picture, const RECT& rect, int a) {
     DrawPreparedPicture(&picture, rect.left + (w - sw) / 2, rect.top + (h - sh) / 2, sw, sh, SRCCOPY);
   };
   auto tiled = [&](int tw, int th) {
-    if (tw <= 0 || th <= 0) return;
-    for (int y = rect.top; y < rect.bottom; y += th)
-      for (int x = rect.left; x < rect.right; x += tw) DrawPreparedPicture(&picture, x, y, tw, th, SRCCOPY);
+    RECT area{};
+    if (tw <= 0 || th <= 0 || !::IntersectRect(&area, &rect, &clip)) return;
+    // Tiles start at the cell's corner; 64 bits so a step past the largest
+    // coordinate still ends the loop.
+    const int64_t left = rect.left + (static_cast<int64_t>(area.left) - rect.left) / tw * tw;
+    const int64_t top = rect.top + (static_cast<int64_t>(area.top) - rect.top) / th * th;
+    for (int64_t y = top; y < area.bottom; y += th)
+      for (int64_t x = left; x < area.right; x += tw)
+        DrawPreparedPicture(&picture, static_cast<int>(x), static_cast<int>(y), tw, th, SRCCOPY);
   };
   switch (a) {
     case 10: DrawPreparedPicture(&picture, rect.left, rect.top, w, h, SRCCOPY); break;
@@ -167,9 +175,11 @@ void CGridWnd::DrawCell(CDC* dc, int x, int y, int row, int col, int parts, cons
         dc->SetViewportOrg(0, 0);
         dc->SetWindowOrg(0, 0);
         if (!overflow) dc->IntersectClipRect(&device);
+        RECT clipBox = device;
+        if (dc->GetClipBox(&clipBox) == ERROR) clipBox = device;
         PreparedPicture prepared;
         if (PreparePicture(dc, picture, &prepared, back)) {
-          DrawPictureIn(prepared, device, a);
+          DrawPictureIn(prepared, device, a, clipBox);
           ReleasePreparedPicture(&prepared);
         }
         dc->RestoreDC(saved);

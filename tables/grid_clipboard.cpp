@@ -3,6 +3,7 @@
 // cell-block file the model writes. What lies on the clipboard may come
 // from any program: the model reads it as untrusted bytes.
 #include <cstring>
+#include <vector>
 
 #include "archive.h"
 #include "byte_buffer.h"
@@ -88,21 +89,30 @@ void CGridWnd::PasteCells(int row, int col, int notify) {
   CTableModel* model = GetModel();
   const UINT format = RegisterGridClipboardFormat();
   if (!model || model->IsReadOnly() || !format) return;
-  int rows = 0, cols = 0, reshaped = 0, loaded = 0;
+  // The block is copied out and the clipboard closed before the model reads
+  // it: loading raises notices that run program code.
+  std::vector<uint8_t> bytes;
   {
     OpenClipboardScope clipboard;
     if (!clipboard.IsOpen()) return;
     HGLOBAL block = ::GetClipboardData(format);
     if (!block) return;
-    const void* bytes = ::GlobalLock(block);
-    if (!bytes) return;
     const SIZE_T size = ::GlobalSize(block);
-    loaded = IsWholeCellBlock(bytes, size) && model->LoadRangeFromMemory(bytes, static_cast<int>(size), row, col,
-                                                              (m_style & GRID_PASTE_GROW) ? 1 : 0, &rows, &cols,
-                                                              &reshaped, 1);
+    if (size == 0 || size > 0x7FFFFFFF) return;
+    const auto* locked = static_cast<const uint8_t*>(::GlobalLock(block));
+    if (!locked) return;
+    bytes.assign(locked, locked + size);
     ::GlobalUnlock(block);
   }
-  if (notify != 1 || !loaded) return;
-  if (reshaped) OnTableGrown();
+  int rows = 0, cols = 0, reshaped = 0;
+  const bool loaded = IsWholeCellBlock(bytes.data(), bytes.size()) &&
+                      model->LoadRangeFromMemory(bytes.data(), static_cast<int>(bytes.size()), row, col,
+                                                 (m_style & GRID_PASTE_GROW) ? 1 : 0, &rows, &cols, &reshaped, 1);
+  if (notify != 1 || !loaded || rows <= 0 || cols <= 0) return;
+  if (reshaped) {
+    const HWND window = m_hWnd;
+    OnTableGrown();
+    if (!Survives(this, window)) return;
+  }
   OnCellsChanged(row, col, rows, cols);
 }

@@ -6,6 +6,9 @@
 // preview window are not built yet).
 #include <windows.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "command_functions.h"
@@ -30,11 +33,17 @@ int IntArg(int argc, const ValueSlot* args, int i, int fallback) {
 
 void SetInt(ValueSlot* result, int32_t value) { std::memcpy(result->value, &value, sizeof value); }
 
+// Sums of program values in 64 bits, brought back into int: a count past
+// the end reaches as far as the table goes.
+int Clamped(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
+
 // The cell of arguments 1 and 2, 0-based.
 struct CellArgs {
   int row, col;
 };
-CellArgs CellOf(int argc, const ValueSlot* args) { return {IntArg(argc, args, 1, 0) - 1, IntArg(argc, args, 2, 0) - 1}; }
+CellArgs CellOf(int argc, const ValueSlot* args) {
+  return {Clamped(int64_t{IntArg(argc, args, 1, 0)} - 1), Clamped(int64_t{IntArg(argc, args, 2, 0)} - 1)};
+}
 }  // namespace
 
 extern "C" void __cdecl CmdGDSetCaret(ValueSlot*, int argc, ValueSlot* args) {
@@ -48,7 +57,7 @@ extern "C" void __cdecl CmdGDSelect(ValueSlot*, int argc, ValueSlot* args) {
   if (CGridWnd* grid = GridArg(argc, args)) {
     const CellArgs cell = CellOf(argc, args);
     const int rows = IntArg(argc, args, 3, 1), cols = IntArg(argc, args, 4, 1);
-    grid->SelectRange(cell.row, cell.col, cell.row + rows - 1, cell.col + cols - 1);
+    grid->SelectRange(cell.row, cell.col, Clamped(int64_t{cell.row} + rows - 1), Clamped(int64_t{cell.col} + cols - 1));
   }
 }
 

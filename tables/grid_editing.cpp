@@ -29,12 +29,16 @@ void CGridWnd::StartEdit(const char* typedText) {
   CreateCellFont(cell, font, 1);
   auto* editor = new CInPlaceEdit(this, rect, kGridEditorId, GetSelTop(), GetSelLeft(), text, typedText ? 1 : 0,
                                   static_cast<HFONT>(font.Detach()), cell.GetTextColour(), back);
-  if (!editor->m_hWnd) {
+  const HWND window = editor->m_hWnd;
+  if (!window) {
     delete editor;
     m_editor = nullptr;
     return;
   }
-  m_editor = editor->m_hWnd;
+  m_editor = window;
+  // The focus last: the grid's lost-focus event may end the editor or
+  // destroy the grid, so nothing is touched after it.
+  ::SetFocus(window);
 }
 
 HWND CGridWnd::LiveEditor() {
@@ -106,6 +110,6 @@ LRESULT CGridWnd::OnEndEdit(const NMHDR* header) {
   const int row = notify->row, col = notify->col;
   model->SetCellText(row, col, edited);
   InvalidateCell(row, col);
-  OnCellsChanged(row, col, 1, 1);
+  if (!m_quietCommit) OnCellsChanged(row, col, 1, 1);
   return 0;
 }

@@ -3,8 +3,11 @@
 // ranges. Sums of lengths are taken in device pixels and turned back into
 // 0.1 mm once, so positions built from them meet exactly on pixel edges.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "cell_flags.h"
+#include "grid_props.h"
 #include "grid_wnd.h"
 #include "printer_page.h"
 #include "table_model.h"
@@ -23,6 +26,10 @@ int Convert(int length, bool horizontal, bool toDevice) {
   else ::DPtoLP(dc, p, 2);
   return horizontal ? p[1].x - p[0].x : p[1].y - p[0].y;
 }
+
+// Device sums of lengths stop well inside int, so the few sums built on
+// them cannot overflow either, however large the table or the zoom.
+constexpr int64_t kSpanLimit = INT_MAX / 4;
 }  // namespace
 
 CDC* GridMeasureDC() { return g_measureDC; }
@@ -87,16 +94,16 @@ SIZE CGridWnd::GetHeaderSize() const {
 
 int CGridWnd::DeviceColSpan(int first, int last) const {
   CTableModel* model = GetModel();
-  int sum = 0;
-  for (int col = first; model && col < last; ++col) sum += ToDeviceX(model->GetColWidth(col));
-  return sum;
+  int64_t sum = 0;
+  for (int col = first; model && col < last && sum < kSpanLimit; ++col) sum += ToDeviceX(model->GetColWidth(col));
+  return static_cast<int>(std::min(sum, kSpanLimit));
 }
 
 int CGridWnd::DeviceRowSpan(int first, int last) const {
   CTableModel* model = GetModel();
-  int sum = 0;
-  for (int row = first; model && row < last; ++row) sum += ToDeviceY(model->GetRowHeight(row));
-  return sum;
+  int64_t sum = 0;
+  for (int row = first; model && row < last && sum < kSpanLimit; ++row) sum += ToDeviceY(model->GetRowHeight(row));
+  return static_cast<int>(std::min(sum, kSpanLimit));
 }
 
 SIZE CGridWnd::GetFixedAreaSize() const {
@@ -204,7 +211,10 @@ void CGridWnd::ZoomToFitWidth() {
   if (width <= 0) return;
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  const int zoom = std::max(static_cast<int>(static_cast<int64_t>(client.right) * 1000 / width), 200);
+  // Within the zoom property's range: a narrow table would otherwise ask
+  // for a zoom no mapping can hold.
+  const int64_t fitted = static_cast<int64_t>(client.right) * 1000 / width;
+  const int zoom = static_cast<int>(std::clamp<int64_t>(fitted, kGridMinZoomPercent * 10, kGridMaxZoomPercent * 10));
   SetZoom(zoom, zoom);
 }
 

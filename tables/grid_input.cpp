@@ -37,6 +37,7 @@ LRESULT CGridWnd::OnKeyDown(WPARAM wParam, LPARAM) {
     default: return 0;
   }
   SaveSelection();
+  const HWND window = m_hWnd;  // scrolling stores an open edit, whose event may destroy the grid
   const GridRange from = MergedRange(m_endRow, m_endCol);
   const int rows = model->GetRowCount(), cols = model->GetColCount();
   const int fixedRows = model->GetFixedRowCount(), fixedCols = model->GetFixedColCount();
@@ -81,6 +82,7 @@ LRESULT CGridWnd::OnKeyDown(WPARAM wParam, LPARAM) {
     case 'V': PasteAtSelection(1); return 0;
     default: break;
   }
+  if (!Survives(this, window)) return 0;
   // A navigation key with no range to start from has no target.
   if (r != -1 && c != -1 && from.IsValid()) SetCaret(r, c, shift ? 1 : 0, 2, 1);
   RaiseSelectionHooks();
@@ -98,10 +100,21 @@ void CGridWnd::ScrollByBar(int bar, WPARAM wParam) {
     case SB_PAGEUP: pos -= page; break;  // SB_PAGELEFT
     case SB_PAGEDOWN: pos += page; break;  // SB_PAGERIGHT
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: pos = HIWORD(wParam); break;
+    case SB_THUMBTRACK: {
+      // The message holds only the low 16 bits of the thumb's place; the
+      // bar's track position has them all when it agrees with them.
+      SCROLLINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = SIF_TRACKPOS;
+      pos = HIWORD(wParam);
+      if (::GetScrollInfo(m_hWnd, bar, &info) && (info.nTrackPos & 0xFFFF) == pos) pos = info.nTrackPos;
+      break;
+    }
     default: break;
   }
+  const HWND window = m_hWnd;
   CloseEditor(1);
+  if (!Survives(this, window)) return;
   HideFrame();
   if (bar == SB_HORZ) ScrollTo(std::max(pos, 0), -1, 1);
   else ScrollTo(-1, std::max(pos, 0), 1);
@@ -159,7 +172,9 @@ int CGridWnd::HeaderColAt(int x) const {
 }
 
 LRESULT CGridWnd::OnLButtonDown(WPARAM, LPARAM lParam) {
-  ::SetFocus(m_hWnd);
+  const HWND window = m_hWnd;
+  ::SetFocus(window);
+  if (!Survives(this, window)) return 0;
   const POINT point = PointOf(lParam);
   int row = -1, col = -1, pos = 0;
   HitTestBorder(point, row, col, pos);

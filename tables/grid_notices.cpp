@@ -17,7 +17,11 @@ void CGridWnd::OnTableNotify(int kind, int code, intptr_t argument) {
       SetCaret(0, 0, 0, 0, 1);
       Invalidate(FALSE);
       break;
-    case TABLE_NOTIFY_COMMIT: CloseEditor(1); break;
+    case TABLE_NOTIFY_COMMIT:
+      m_quietCommit = true;
+      CloseEditor(1);
+      m_quietCommit = false;
+      break;
     case TABLE_NOTIFY_ROW: MoveCaret(code, GetSelLeft()); break;
     case TABLE_NOTIFY_REFRESH: Invalidate(FALSE); break;
     default: break;

@@ -92,7 +92,10 @@ void CGridWnd::DrawTrackLine(CDC* dc, POINT point, SIZE extent, int row, int col
 void CGridWnd::TrackResize(POINT point, int row, int col, int pos) {
   CTableModel* model = GetModel();
   if (!model || ::GetCapture()) return;
-  ::SetCapture(m_hWnd);
+  // Messages dispatched during the drag run program code: it may destroy
+  // the grid or close the table, so only locals are trusted after one.
+  const HWND window = m_hWnd;
+  ::SetCapture(window);
   CClientDC dc(this);
   SetTenthMmMapping(&dc, m_zoomX, m_zoomY);
   SIZE extent;
@@ -110,17 +113,18 @@ void CGridWnd::TrackResize(POINT point, int row, int col, int pos) {
   // The message's screen point, on the dragged axis only.
   auto clientPoint = [&](const MSG& msg) {
     POINT at{row != -1 ? 0 : msg.pt.x, row != -1 ? msg.pt.y : 0};
-    ::ScreenToClient(m_hWnd, &at);
+    ::ScreenToClient(window, &at);
     return at;
   };
   MSG msg;
-  while (::GetCapture() == m_hWnd) {
+  while (::GetCapture() == window) {
     const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
     if (got == 0) ::PostQuitMessage(static_cast<int>(msg.wParam));
     if (got <= 0) break;
     if ((msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) || msg.message == WM_RBUTTONDOWN) break;
-    if (msg.hwnd != m_hWnd || (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONUP)) {
+    if (msg.hwnd != window || (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONUP)) {
       ::DispatchMessageA(&msg);
+      if (!Survives(this, window)) return;
       continue;
     }
     DrawTrackLine(&dc, point, extent, row, col);
@@ -131,6 +135,8 @@ void CGridWnd::TrackResize(POINT point, int row, int col, int pos) {
     }
     ::ReleaseCapture();
     pen.Restore();
+    model = GetModel();
+    if (!model || row >= model->GetRowCount() || col >= model->GetColCount()) return;
     SetTenthMmMapping(&dc, m_zoomX, m_zoomY);
     ::DPtoLP(dc, &point, 1);
     GridMeasureScope scope(&dc);
@@ -152,5 +158,5 @@ void CGridWnd::TrackResize(POINT point, int row, int col, int pos) {
     return;
   }
   DrawTrackLine(&dc, point, extent, row, col);
-  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  if (::GetCapture() == window) ::ReleaseCapture();
 }

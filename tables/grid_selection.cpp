@@ -42,7 +42,11 @@ void CGridWnd::SaveSelection() {
 }
 
 void CGridWnd::RaiseSelectionHooks() {
-  if (m_anchorRow != m_savedSel[0] || m_anchorCol != m_savedSel[1]) OnCaretMoved();
+  const HWND window = m_hWnd;
+  if (m_anchorRow != m_savedSel[0] || m_anchorCol != m_savedSel[1]) {
+    OnCaretMoved();
+    if (!Survives(this, window)) return;
+  }
   if (m_endRow != m_savedSel[2] || m_endCol != m_savedSel[3]) OnSelectionChanged();
 }
 

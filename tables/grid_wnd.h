@@ -277,6 +277,11 @@ protected:
   void ScrollByBar(int bar, WPARAM wParam);
   // The hooks of a user action against the selection saved at its start.
   void RaiseSelectionHooks();
+  // Hooks and focus changes run program code that may destroy the grid
+  // (and delete the object): after one, only this test may look at it.
+  static bool Survives(const CGridWnd* grid, HWND window) {
+    return CWnd::IsLiveObject(grid) && ::IsWindow(window) && grid->m_hWnd == window;
+  }
 
 private:
   // The cell under a point of the header column or row, in visible order;
@@ -289,4 +294,5 @@ private:
   void FollowSpanChange(bool rows, bool inserted, int first, int count);
 
   uint8_t m_pendingLead = 0;  // the first byte of a two-byte character typed
+  bool m_quietCommit = false;  // an edit stored on the model's notice raises no hook
 };

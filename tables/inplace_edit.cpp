@@ -60,9 +60,12 @@ CInPlaceEdit::CInPlaceEdit(CWnd* parent, const RECT& rect, UINT id, int row, int
                            HFONT font, COLORREF textColour, COLORREF backColour)
     : m_row(row), m_col(col), m_initRect(rect), m_font(font), m_textColour(textColour), m_backColour(backColour),
       m_backBrush(::CreateSolidBrush(backColour)) {
-  if (!CreateEx(0, "EDIT", nullptr, kEditStyle, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                parent ? parent->m_hWnd : nullptr, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))))
-    return;
+  m_inCreate = true;
+  const BOOL created =
+      CreateEx(0, "EDIT", nullptr, kEditStyle, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+               parent ? parent->m_hWnd : nullptr, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)));
+  m_inCreate = false;
+  if (!created) return;
   SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
   if (text) SetWindowText(text);
   FitToText();
@@ -70,7 +73,6 @@ CInPlaceEdit::CInPlaceEdit(CWnd* parent, const RECT& rect, UINT id, int row, int
     SendMessage(EM_SETSEL, static_cast<WPARAM>(::GetWindowTextLengthA(m_hWnd)), -1);
     SendMessage(EM_SCROLLCARET);
   }
-  ::SetFocus(m_hWnd);
 }
 
 CInPlaceEdit::~CInPlaceEdit() {
@@ -78,7 +80,10 @@ CInPlaceEdit::~CInPlaceEdit() {
   if (m_backBrush) ::DeleteObject(m_backBrush);
 }
 
-void CInPlaceEdit::PostNcDestroy() { delete this; }
+void CInPlaceEdit::PostNcDestroy() {
+  if (m_inCreate) return;  // a failed creation leaves the object to its caller
+  delete this;
+}
 
 BEGIN_MESSAGE_MAP(CInPlaceEdit, CEdit)
   ON_MESSAGE(WM_KEYDOWN, OnKeyDown)

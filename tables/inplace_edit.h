@@ -28,7 +28,8 @@ public:
   // Creates the window over rect (client coordinates of parent) with the
   // text when given; typed puts the caret after it. The font's handle is
   // taken over. Check m_hWnd: the object is the caller's to delete when no
-  // window came of it.
+  // window came of it. It does not take the focus: giving it may end the
+  // edit (and delete the object) at once, so the caller does that last.
   CInPlaceEdit(CWnd* parent, const RECT& rect, UINT id, int row, int col, const char* text, int typed, HFONT font,
                COLORREF textColour, COLORREF backColour);
   ~CInPlaceEdit() override;
@@ -63,4 +64,5 @@ private:
   // Set when the editor starts to end: a focus loss while its window is
   // being destroyed must not tell the owner a second time.
   bool m_ending = false;
+  bool m_inCreate = false;  // set while CreateEx runs
 };

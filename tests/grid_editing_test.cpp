@@ -181,7 +181,8 @@ SCENARIO(GridEditing, TheEditorGrowsWithItsTextWithinTheGrid) {
 }
 
 // Scrolling by the scroll bar and the data source's commit store an open
-// edit; a caret moved by the program discards it.
+// edit, the commit without an event; a caret moved by the program discards
+// it.
 SCENARIO(GridEditing, ScrollBarsAndCommitsStoreCommandsDiscard) {
   LoadGridProgram({.rows = 40, .cols = 3, .props = {}});
   Grid().MoveCaret(1, 1);
@@ -191,8 +192,10 @@ SCENARIO(GridEditing, ScrollBarsAndCommitsStoreCommandsDiscard) {
   EXPECT_EQ(Cell(1, 1), "s");
   Grid().MoveCaret(2, 1);
   Type("t");
+  kotest::HandlerCalls().Clear();
   Model().CommitEdits();
   EXPECT_EQ(Cell(2, 1), "t");
+  EXPECT_TRUE(kotest::HandlerCalls().empty()) << "the model's notice raises nothing";
   Grid().MoveCaret(3, 1);
   Type("u");
   HWND editor = Editor();
@@ -295,8 +298,8 @@ SCENARIO(GridClipboard, CopyAndPasteInOneProcess) {
 }
 
 // Nothing changes, and nothing is raised, for a clipboard without a block,
-// a read-only table, or any damaged block; read-only target cells keep
-// their texts.
+// a read-only table, or any damaged or empty block; read-only target cells
+// keep their texts.
 SCENARIO(GridClipboard, PasteRefusesWhatItCannotTakeWhole) {
   LoadGridProgram({.rows = 6, .cols = 4, .props = {}});
   FillBlock();
@@ -306,6 +309,11 @@ SCENARIO(GridClipboard, PasteRefusesWhatItCannotTakeWhole) {
   auto with = [&](size_t at, int32_t value) {
     std::vector<uint8_t> bytes = good;
     kotest::Put32(bytes, at, value);
+    return bytes;
+  };
+  auto shaped = [&](int32_t rows, int32_t cols) {
+    std::vector<uint8_t> bytes = with(4, rows);
+    kotest::Put32(bytes, 8, cols);
     return bytes;
   };
   auto cut = [&](size_t size) { return std::vector<uint8_t>(good.begin(), good.begin() + size); };
@@ -324,7 +332,9 @@ SCENARIO(GridClipboard, PasteRefusesWhatItCannotTakeWhole) {
       {"negative rows", BlockFormat(), with(4, -1)},
       {"negative columns", BlockFormat(), with(8, -3)},
       {"huge rows", BlockFormat(), with(4, 0x7FFFFFFF)},
-      {"huge rows and columns", BlockFormat(), with(8, 0x10000)},
+      {"huge rows and columns", BlockFormat(), shaped(0x10000, 0x10000)},
+      {"no rows, huge columns", BlockFormat(), shaped(0, 0x7FFFFFFF)},
+      {"no columns", BlockFormat(), shaped(3, 0)},
       {"a long font name", BlockFormat(), longName},
       {"a huge text length", BlockFormat(), with(32, 0x7FFFFFF0)},
       {"a negative text length", BlockFormat(), with(32, -5)},
@@ -403,4 +413,101 @@ SCENARIO(GridNotices, TheCaretFollowsTheTablesRows) {
   EXPECT_EQ(Grid().m_endRow, 1);
   kotest::PumpAppFor(30);
   EXPECT_TRUE(kotest::HandlerCalls().empty());
+}
+
+namespace {
+// The form, and the event whose handler destroys it (once); the handler
+// that moves the focus away instead when asked.
+HWND g_form = nullptr;
+uint32_t g_destroyOn = 0;
+bool g_moveFocus = false;
+uint32_t __stdcall DestroyFormOn(uint32_t label, uint32_t argCount, const uint32_t* args) {
+  kotest::RecordHandlerCall(label, argCount, args);
+  if (label != g_destroyOn) return 0;
+  g_destroyOn = 0x7FFFFFFF;
+  if (g_moveFocus) SetFocus(kotest::UnitWindowOf(kWindow, kSource));
+  else if (IsWindow(g_form)) DestroyWindow(g_form);
+  return 0;
+}
+void LoadDestroyingProgram(int event, bool focusEvents = false) {
+  g_destroyOn = static_cast<uint32_t>(event);
+  LoadGridProgram({.rows = 10, .cols = 4, .props = {}, .record = &DestroyFormOn, .focusEvents = focusEvents});
+  g_form = kotest::UnitWindowOf(kWindow, kOwn);
+}
+void ClickCell(int row, int col) {
+  const Layout l = LayoutOf(Grid(), Model());
+  const LPARAM at = MAKELPARAM(l.x[col] + 5, l.y[row] + 5);
+  PostMessageA(GridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageA(GridWindow(), WM_LBUTTONUP, 0, at);
+  kotest::PumpAppFor(30);
+}
+}  // namespace
+
+// A handler may destroy the form: the grid stops at once, raising nothing
+// more, whether the event came from a key, a stored edit, a paste or focus.
+SCENARIO(GridDestroyed, OnTheCaretEventOfAKey) {
+  LoadDestroyingProgram(GRID_EVENT_CARET_MOVED);
+  Grid().MoveCaret(2, 1);
+  Post(GridWindow(), WM_KEYDOWN, VK_DOWN);
+  EXPECT_FALSE(IsWindow(g_form));
+  EXPECT_EQ(EventCalls(GRID_EVENT_CARET_MOVED).size(), 1u);
+  EXPECT_TRUE(EventCalls(GRID_EVENT_SELECTION_CHANGED).empty());
+}
+
+SCENARIO(GridDestroyed, OnTheEditStoredByScrolling) {
+  LoadDestroyingProgram(GRID_EVENT_CELLS_CHANGED);
+  Grid().MoveCaret(2, 1);
+  Type("a");
+  ASSERT_NE(Editor(), nullptr);
+  Post(GridWindow(), WM_VSCROLL, SB_LINEDOWN);
+  EXPECT_FALSE(IsWindow(g_form));
+  EXPECT_EQ(EventCalls(GRID_EVENT_CELLS_CHANGED), (Calls{{3, 2, 1, 1}}));
+}
+
+SCENARIO(GridDestroyed, OnTheEditStoredByAClick) {
+  LoadDestroyingProgram(GRID_EVENT_CELLS_CHANGED);
+  Grid().MoveCaret(2, 1);
+  Type("a");
+  ASSERT_NE(Editor(), nullptr);
+  ClickCell(5, 3);
+  EXPECT_FALSE(IsWindow(g_form));
+  EXPECT_EQ(EventCalls(GRID_EVENT_CELLS_CHANGED), (Calls{{3, 2, 1, 1}}));
+  EXPECT_TRUE(EventCalls(GRID_EVENT_CARET_MOVED).empty());
+}
+
+SCENARIO(GridDestroyed, OnTheGrowthOfAPaste) {
+  LoadDestroyingProgram(GRID_EVENT_TABLE_GROWN);
+  FillBlock();
+  Grid().SelectRange(1, 1, 3, 2);
+  CtrlKey('C');
+  Grid().MoveCaret(9, 3);
+  CtrlKey('V');
+  EXPECT_FALSE(IsWindow(g_form));
+  EXPECT_EQ(EventCalls(GRID_EVENT_TABLE_GROWN).size(), 1u);
+  EXPECT_TRUE(EventCalls(GRID_EVENT_CELLS_CHANGED).empty());
+}
+
+// The grid's lost-focus event comes while the editor takes the focus: its
+// handler destroying the form, or moving the focus on (which ends the edit
+// at once), leaves nothing dangling.
+SCENARIO(GridDestroyed, OnTheLostFocusOfOpeningTheEditor) {
+  LoadDestroyingProgram(EVENT_LOST_FOCUS, true);
+  SetFocus(GridWindow());
+  Grid().MoveCaret(2, 1);
+  Type("a");
+  EXPECT_FALSE(IsWindow(g_form));
+}
+
+SCENARIO(GridDestroyed, FocusMovedOnWhileTheEditorOpens) {
+  g_moveFocus = true;
+  LoadDestroyingProgram(EVENT_LOST_FOCUS, true);
+  SetFocus(GridWindow());
+  Grid().MoveCaret(2, 1);
+  Type("a");
+  EXPECT_TRUE(IsWindow(g_form));
+  EXPECT_EQ(Grid().LiveEditor(), nullptr);
+  EXPECT_EQ(Cell(2, 1), "a");
+  EXPECT_EQ(EventCalls(GRID_EVENT_CELLS_CHANGED), (Calls{{3, 2, 1, 1}}));
+  Type("b");
+  ASSERT_NE(Editor(), nullptr) << "the grid edits on";
 }

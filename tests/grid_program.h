@@ -1,6 +1,7 @@
 // A loaded program for grid tests: a topmost form holding a general
 // provider, a data source over it and a grid bound to the data source, with
-// recording handlers for the grid's six events; and the geometry a test
+// recording handlers for the grid's six events (through `record`, the
+// recorder unless a test hands in its own); and the geometry a test
 // expects, measured in pixels on its own screen context.
 #pragma once
 #include <windows.h>
@@ -37,9 +38,11 @@ struct GridProgram {
   CGridProps props;
   std::string sourceName = "Source1";
   int designFlag = 0;
+  HandlerCallFn record = &RecordHandlerCall;
+  bool focusEvents = false;  // the focus events handled (and recorded) too
 };
 
-inline void LoadGridProgram(GridProgram spec = {}) {
+inline void LoadGridProgram(GridProgram program = {}) {
   kobuild::ImageBuilder b = NewProgram(0);
   kobuild::X86Emitter& code = b.code();
   code.ret();
@@ -49,17 +52,20 @@ inline void LoadGridProgram(GridProgram spec = {}) {
   } events[] = {{GRID_EVENT_CARET_MOVED, 0},      {GRID_EVENT_SELECTION_CHANGED, 0}, {GRID_EVENT_CELLS_CHANGED, 4},
                 {GRID_EVENT_ROW_HEIGHT_DRAGGED, 1}, {GRID_EVENT_COL_WIDTH_DRAGGED, 1}, {GRID_EVENT_TABLE_GROWN, 0}};
   for (const auto& e : events)
-    handlers.push_back({e.event, EmitRecordingHandler(code, static_cast<uint32_t>(e.event), e.args)});
+    handlers.push_back({e.event, EmitRecordingHandler(code, static_cast<uint32_t>(e.event), e.args, false, program.record)});
+  if (program.focusEvents)
+    for (int event : {EVENT_GOT_FOCUS, EVENT_LOST_FOCUS})
+      handlers.push_back({event, EmitRecordingHandler(code, static_cast<uint32_t>(event), 0, false, program.record)});
   kobuild::Label entry = code.bindNew();
   code.ret();
   b.setEntry(entry);
 
   CNProviderProps provider;
-  provider.m_rows = spec.rows;
-  provider.m_cols = spec.cols;
+  provider.m_rows = program.rows;
+  provider.m_cols = program.cols;
   CDataSrcProps source;
   source.m_providerName = "Table1";
-  if (spec.props.m_dataSourceName.IsEmpty()) spec.props.m_dataSourceName = spec.sourceName.c_str();
+  if (program.props.m_dataSourceName.IsEmpty()) program.props.m_dataSourceName = program.sourceName.c_str();
 
   kobuild::TemplateWriter t;
   kobuild::WindowTemplate& w = t.addWindow(kWindow);
@@ -67,7 +73,7 @@ inline void LoadGridProgram(GridProgram spec = {}) {
   w.records.addUnit(kProvider, UnitRecord(CORE_GENERIC_PROVIDER, "Table1", 600, 10, 28, 28, SaveRecord(provider)));
   w.records.addUnit(kSource, UnitRecord(CORE_DATA_SOURCE, "Source1", 10, 10, 132, 22, SaveRecord(source)));
   w.records.addUnit(kGrid, UnitRecord(CORE_GRID, "Grid1", kGridLeft, kGridTop, kGridWidth, kGridHeight,
-                                      SaveRecord(spec.props), handlers));
+                                      SaveRecord(program.props), handlers));
   b.setTemplates(t.bytes());
   theApp.LoadImage(Place(b.build()), 0, nullptr);
   ASSERT_EQ(theApp.CreateWindowAndUnits(LoadedWindow(kWindow), 0, nullptr), 1);

@@ -79,11 +79,11 @@ TEST(GridProps, RecordLayoutAndVersions) {
 // answers the zoom shown; a switch counts as on at creation only when it is
 // 1, but any value but 0 sets it later.
 SCENARIO(GridUnit, PropertiesApplyToTheGrid) {
-  GridProgram spec{.rows = 10, .cols = 3, .props = {}};
-  spec.props.m_showLines = 2;
-  spec.props.m_fixedRowHeights = 1;
-  spec.props.m_lineColour = 0x123456;
-  LoadGridProgram(spec);
+  GridProgram program{.rows = 10, .cols = 3, .props = {}};
+  program.props.m_showLines = 2;
+  program.props.m_fixedRowHeights = 1;
+  program.props.m_lineColour = 0x123456;
+  LoadGridProgram(program);
   EXPECT_EQ(Grid().GetGridStyle(), GRID_MULTI_SELECT | GRID_SHOW_HEADERS | GRID_FIXED_ROW_HEIGHTS | GRID_PASTE_GROW);
   EXPECT_EQ(Grid().GetLineColour(), 0x123456u);
   kotest::SetOwnWord(kWindow, kGrid, GRID_SHOW_LINES_SWITCH, 2);
@@ -110,6 +110,12 @@ SCENARIO(GridUnit, PropertiesApplyToTheGrid) {
   RECT client{};
   GetClientRect(GridWindow(), &client);
   EXPECT_NEAR(l.right, client.right, 4);
+
+  // A table a few pixels wide fits no further than the zoom property goes.
+  kotest::SetOwnWord(kWindow, kGrid, GRID_SHOW_HEADERS_SWITCH, 0);
+  ASSERT_EQ(Model().SetColWidth(0, Model().GetColCount(), 3), 1);
+  Call(kGDInWin, {GridRef()});
+  EXPECT_EQ(Grid().GetZoom(), kGridMaxZoomPercent * 10);
 }
 
 // The grid binds to the data source it names when the window's units exist,
@@ -200,6 +206,7 @@ SCENARIO(GridCommands, CaretSelectionAndClipboard) {
       {"select a block", kGDSelect, {Int(6), Int(2), Int(3), Int(2)}, 5, 1, 7, 2},
       {"select one cell by default", kGDSelect, {Int(9), Int(5)}, 8, 4, 8, 4},
       {"select past the end", kGDSelect, {Int(18), Int(5), Int(10), Int(10)}, 17, 4, 19, 5},
+      {"select the largest count", kGDSelect, {Int(18), Int(5), Int(0x7FFFFFFF), Int(0x7FFFFFFF)}, 17, 4, 19, 5},
       {"select all", kGDSelectAll, {}, 19, 5, 0, 0},
   };
   for (const auto& m : moves) {

@@ -541,6 +541,46 @@ SCENARIO(GridWindow, HeaderBordersResizeRowsAndColumns) {
   kotest::ParkPointer();
 }
 
+namespace {
+// Program code run by the drag's own message loop: a timer whose callback
+// does `g_duringDrag` once, as soon as the drag is on.
+void (*g_duringDrag)() = nullptr;
+bool g_ranInDrag = false;
+void CALLBACK RunDuringDrag(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (g_ranInDrag || GetCapture() != GridWindow()) return;
+  KillTimer(nullptr, timer);
+  g_ranInDrag = true;
+  g_duringDrag();
+}
+void DragWith(void (*action)(), POINT from, POINT to) {
+  g_duringDrag = action;
+  g_ranInDrag = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, &RunDuringDrag);
+  DragBorder(from, to, DragEnd::release);
+  if (!g_ranInDrag) KillTimer(nullptr, timer);
+  EXPECT_TRUE(g_ranInDrag);
+}
+}  // namespace
+
+// What a message dispatched during the drag runs may destroy the grid or
+// take the dragged column away: the drag ends without touching either.
+SCENARIO(GridWindow, ResizeDragOutlivesWhatItDispatches) {
+  LoadGridProgram({.rows = 10, .cols = 3, .props = {}});
+  Layout l = LayoutOf(Grid(), Model());
+  DragWith([] { Model().RemoveCols(0, Model().GetColCount()); }, {l.x[1], l.headerH / 2},
+           {l.x[1] + 30, l.headerH / 2});
+  EXPECT_EQ(Model().GetColCount(), 0);
+  EXPECT_TRUE(EventCalls(GRID_EVENT_COL_WIDTH_DRAGGED).empty());
+
+  kotest::HandlerCalls().Clear();
+  HWND form = kotest::UnitWindowOf(kWindow, kOwn);
+  DragWith([] { DestroyWindow(kotest::UnitWindowOf(kWindow, kOwn)); }, {l.headerW / 2, l.y[3]},
+           {l.headerW / 2, l.y[3] + 20});
+  EXPECT_FALSE(IsWindow(form));
+  EXPECT_TRUE(kotest::HandlerCalls().empty());
+  kotest::ParkPointer();
+}
+
 // Only the header strips are sensitive, within 2 pixels at any zoom, and
 // not with headers hidden, a read-only table or the sizes fixed.
 SCENARIO(GridWindow, ResizeCursorsShowOnHeaderBordersOnly) {
