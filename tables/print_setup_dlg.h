@@ -3,7 +3,8 @@
 // in millimetres, scaling, odd and even pages, the page or row range,
 // copies, page numbers, the two layout switches and rows per page. The
 // caller fills m_settings (CopyFrom), runs DoModal and on IDOK takes
-// m_settings; Cancel leaves it as it was filled.
+// m_settings. The driver's own settings are written into m_settings when
+// its dialog is confirmed, so a caller that is cancelled drops m_settings.
 #pragma once
 #include "button.h"
 #include "collections.h"

@@ -20,9 +20,11 @@ struct RowSpan {
 
 RowSpan RowsToPrint(const CPrintSettings& settings, int fixedRows, int rowCount) {
   if (settings.rangeMode != 2) return {fixedRows, rowCount - 1};
-  const int first = std::max(std::max(settings.rangeStart, 1) - 1, fixedRows);
+  // A range past the table's end or ending before it starts gives a page
+  // of headings only, never rows the table does not have.
+  const int first = std::min(std::max(std::max(settings.rangeStart, 1) - 1, fixedRows), rowCount);
   const int end = settings.rangeEnd <= 0 ? rowCount : std::min(settings.rangeEnd, rowCount);
-  return {first, end - 1};
+  return {first, std::max(end - 1, first - 1)};
 }
 
 // Whether the page at position (1 for the first page emitted) is kept.

@@ -111,6 +111,12 @@ TEST(Pagination, PagesOfEachCase) {
        [](CPrintSettings& s) { s.scale = -1; }, {{1, 0, 3}, {2, 4, 7}, {3, 8, 9}}},
       {"nothing but fixed rows gives a page of headings", {.rows = 3, .fixedRows = 3}, 1000, 200, NoChange,
        {{1, 3, 2}}},
+      {"a row range ending before it starts gives a page of headings", {}, 1000, 200,
+       [](CPrintSettings& s) { s.rangeMode = 2, s.rangeStart = 5, s.rangeEnd = 3; }, {{1, 4, 3}}},
+      {"a row range past the table's end gives a page of headings", {}, 1000, 200,
+       [](CPrintSettings& s) { s.rangeMode = 2, s.rangeStart = 20, s.rangeEnd = 25; }, {{1, 10, 9}}},
+      {"a fitted scale is rounded: 1000 of 1500 is 67 percent, so 133 holds 3 rows", {.colWidth = 750}, 1000, 133,
+       [](CPrintSettings& s) { s.scale = -1; }, {{1, 0, 2}, {2, 3, 5}, {3, 6, 8}, {4, 9, 9}}},
   };
   for (const Case& c : cases) EXPECT_EQ(Paginate(c), c.expected) << c.name;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,12 @@ TEST(TablePrinter, ThePrinterDeviceFollowsTheSettings) {
   table.Settings().paperSize = 0;
   table.Settings().deviceMode.Remove(0, 1);
   EXPECT_EQ(MetricsOf(table.model.CreatePrinterDC()).paperWidth, 2097) << "the driver's own A4";
+  // Nor is a mode of the right size that another printer's driver made.
+  std::vector<BYTE> foreign = DriverMode(DMPAPER_LETTER);
+  std::strcpy(reinterpret_cast<char*>(reinterpret_cast<DEVMODEA*>(foreign.data())->dmDeviceName), "Other Printer");
+  table.Settings().deviceMode.Free();
+  table.Settings().deviceMode.Append(foreign.data(), static_cast<int>(foreign.size()));
+  EXPECT_EQ(MetricsOf(table.model.CreatePrinterDC()).paperWidth, 2097) << "another printer's mode";
 }
 
 // Without a printer: the parent takes the test printer away, the child
