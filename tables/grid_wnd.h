@@ -17,10 +17,9 @@
 // grid_input.cpp (keys, mouse, scroll bars, wheel), grid_resizing.cpp (the
 // header border drag), grid_editing.cpp (the in-place editor's grid side),
 // grid_clipboard.cpp (copy and paste), grid_notices.cpp (the model's
-// notices).
+// notices), grid_printing.cpp (pages on paper and the print job).
 //
-// Not done: the grid's own print preview window (the print job and the
-// preview set m_drawMode and call DrawCell themselves).
+// Not done: the grid's own print preview window.
 #pragma once
 #include <windows.h>
 
@@ -184,6 +183,19 @@ public:
   // toDevice: the height in device pixels of a screen under the zoom.
   void CreateCellFont(const CTableCell& cell, CFont& font, int toDevice) const;
   void DrawSelectionFrame();
+
+  // Printing (grid_printing.cpp). The caller maps the context in 0.1 mm
+  // under the print scale and sets m_drawMode. DrawPageRows draws the fixed
+  // rows and then rowCount rows from firstRow at (x, y), then empty rows
+  // with the last row's lines while fillHeight holds them; DrawPrintRow
+  // answers the row's height; position 0-6 places the page number about
+  // the content rectangle (0 none, 1-3 above it, 4-6 below).
+  void DrawPageRows(CDC* dc, int x, int y, int firstRow, int rowCount, int fillHeight);
+  int DrawPrintRow(CDC* dc, int x, int y, int row, int backgroundOnly, int firstOnPage, int columns);
+  void DrawPageNumber(CDC* dc, const RECT& content, int position, int number);
+  // Prints the table in its progress dialog (shown when showProgress is 1);
+  // error (when given) is empty after a finished or cancelled job.
+  void PrintGrid(const char* docName, int showProgress, CString* error);
 
   // Selection and scrolling (grid_selection.cpp).
   int GetSelTop() const { return m_anchorRow < m_endRow ? m_anchorRow : m_endRow; }
