@@ -1,8 +1,7 @@
 // The commands on a grid unit itself: caret and selection, fitting the zoom
 // to the width, the clipboard and printing. Rows and columns are 1-based;
 // optional counts default to 1. None of them raises the grid's events.
-//
-// Not done: the print preview (its window is not built yet).
+
 #include <windows.h>
 
 #include <cstring>
@@ -111,4 +110,15 @@ extern "C" void __cdecl CmdGDPrint(ValueSlot* result, int argc, ValueSlot* args)
       std::memcpy(result->value, &text, sizeof text);
     }
   }
+}
+
+// One preview per grid: an open one is brought forward.
+extern "C" void __cdecl CmdGDPrintPreview(ValueSlot*, int argc, ValueSlot* args) {
+  CGridWnd* grid = GridArg(argc, args);
+  if (!grid) return;
+  if (grid->m_preview.m_hWnd && ::IsWindow(grid->m_preview.m_hWnd)) {
+    ::SetActiveWindow(grid->m_preview.m_hWnd);
+    return;
+  }
+  grid->m_preview.Create(grid);
 }

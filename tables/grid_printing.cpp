@@ -10,7 +10,16 @@
 #include "dc.h"
 #include "grid_wnd.h"
 #include "print_job_dlg.h"
+#include "printer_page.h"
 #include "table_model.h"
+
+POINT RemapToZoom(CDC* dc, POINT point, int fromZoom, int toZoom) {
+  SetTenthMmMapping(dc, fromZoom, fromZoom);
+  ::LPtoDP(*dc, &point, 1);
+  SetTenthMmMapping(dc, toZoom, toZoom);
+  ::DPtoLP(*dc, &point, 1);
+  return point;
+}
 
 int CGridWnd::DrawPrintRow(CDC* dc, int x, int y, int row, int backgroundOnly, int firstOnPage, int columns) {
   CTableModel* model = GetModel();

@@ -17,9 +17,8 @@
 // grid_input.cpp (keys, mouse, scroll bars, wheel), grid_resizing.cpp (the
 // header border drag), grid_editing.cpp (the in-place editor's grid side),
 // grid_clipboard.cpp (copy and paste), grid_notices.cpp (the model's
-// notices), grid_printing.cpp (pages on paper and the print job).
-//
-// Not done: the grid's own print preview window.
+// notices), grid_printing.cpp (pages on paper and the print job);
+// print_preview.h (its print preview window, m_preview).
 #pragma once
 #include <windows.h>
 
@@ -28,6 +27,7 @@
 
 #include "afxwin.h"
 #include "data_link.h"
+#include "print_preview.h"
 
 class CDC;
 class CTableCell;
@@ -98,6 +98,10 @@ private:
 };
 
 // The grid's link: the model's notices go to CGridWnd::OnTableNotify.
+// A point of the context under one 0.1-mm mapping zoom as the same device
+// point under another; the context is left under the second.
+POINT RemapToZoom(CDC* dc, POINT point, int fromZoom, int toZoom);
+
 class CGridLink final : public CDataLink {
 public:
   explicit CGridLink(CGridWnd* owner) : m_owner(owner) {}
@@ -274,6 +278,7 @@ public:
   int32_t m_dragMoved = 0, m_clickedCaret = 0;
   int32_t m_savedSel[4] = {};  // anchor row, anchor column, end row, end column
   int32_t m_frameShown = 1;
+  CPrintPreviewFrame m_preview;  // one preview window per grid at a time
 
   DECLARE_MESSAGE_MAP()
 

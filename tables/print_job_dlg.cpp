@@ -13,17 +13,6 @@
 
 int PrintJobAborted = 0;
 
-namespace {
-// A point of the context converted from one mapping zoom into another.
-POINT Remapped(CDC& dc, POINT point, int fromZoom, int toZoom) {
-  SetTenthMmMapping(&dc, fromZoom, fromZoom);
-  ::LPtoDP(dc, &point, 1);
-  SetTenthMmMapping(&dc, toZoom, toZoom);
-  ::DPtoLP(dc, &point, 1);
-  return point;
-}
-}  // namespace
-
 BEGIN_MESSAGE_MAP(CPrintJobDlg, CDialog)
   ON_MESSAGE(WM_DESTROY, OnDestroy)
 END_MESSAGE_MAP()
@@ -138,7 +127,7 @@ void CPrintJobDlg::RunJob() {
       const PageItem& item = pages[i];
       if (!::IsRectEmpty(&content)) {
         const POINT origin = scale == 100 ? POINT{content.left, content.top}
-                                          : Remapped(dc, {content.left, content.top}, 1000, scale * 10);
+                                          : RemapToZoom(&dc, {content.left, content.top}, 1000, scale * 10);
         if (scale != 100) SetTenthMmMapping(&dc, scale * 10, scale * 10);
         const bool fills = i == pageCount - 1 && settings.repeatLastRow && settings.rowsPerPage < 1;
         m_grid->DrawPageRows(&dc, origin.x, origin.y, item.firstRow, item.lastRow - item.firstRow + 1,
