@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Draws the password dialog's icon (a padlock, 32x32, 32-bit) as an .ico file."""
-import struct
+import os
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ico32 import write_ico32  # noqa: E402
 
 W = H = 32
 
@@ -21,28 +24,5 @@ def pixel(x, y):
     return (0, 0, 0, 0)
 
 
-def main(path):
-    rows = []
-    mask_rows = []
-    for y in range(H - 1, -1, -1):  # bottom-up
-        row = b""
-        bits = 0
-        mask = b""
-        for x in range(W):
-            r, g, b, a = pixel(x, y)
-            row += bytes((b, g, r, a))
-            bits = (bits << 1) | (0 if a else 1)
-            if x % 8 == 7:
-                mask += bytes((bits,))
-                bits = 0
-        rows.append(row)
-        mask_rows.append(mask)  # 4 bytes a row: already 32-bit aligned
-    header = struct.pack("<IiiHHIIiiII", 40, W, 2 * H, 1, 32, 0, 0, 0, 0, 0, 0)
-    image = header + b"".join(rows) + b"".join(mask_rows)
-    directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", W, H, 0, 0, 1, 32, len(image), 22)
-    with open(path, "wb") as f:
-        f.write(directory + image)
-
-
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "db_password.ico")
+    write_ico32(sys.argv[1] if len(sys.argv) > 1 else "db_password.ico", pixel, W, H)

@@ -1,9 +1,7 @@
 // The commands on a grid unit itself: caret and selection, fitting the zoom
-// to the width, and the clipboard. Rows and columns are 1-based; optional
-// counts default to 1. None of them raises the grid's events.
-//
-// Not done: printing the grid and its print preview (the print job and the
-// preview window are not built yet).
+// to the width, the clipboard and printing. Rows and columns are 1-based;
+// optional counts default to 1. None of them raises the grid's events.
+
 #include <windows.h>
 
 #include <algorithm>
@@ -11,8 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "command_arg_readers.h"
 #include "command_functions.h"
 #include "grid_wnd.h"
+#include "runtime_values.h"
 #include "unit_support.h"
 #include "value_slot.h"
 
@@ -105,4 +105,29 @@ extern "C" void __cdecl CmdGDPaste(ValueSlot*, int argc, ValueSlot* args) {
     const CellArgs cell = CellOf(argc, args);
     grid->PasteCells(cell.row, cell.col, 0);
   }
+}
+
+// Answers the job's error as a new text, empty after a finished or
+// cancelled job.
+extern "C" void __cdecl CmdGDPrint(ValueSlot* result, int argc, ValueSlot* args) {
+  if (CGridWnd* grid = GridArg(argc, args)) {
+    const char* name = cmdargs::TextOrNull(argc, args, 2);
+    CString error;
+    grid->PrintGrid(name && *name ? name : nullptr, cmdargs::Flag(argc, args, 1, true) ? 1 : 0, &error);
+    if (!error.IsEmpty()) {
+      char* text = AllocText(error);
+      std::memcpy(result->value, &text, sizeof text);
+    }
+  }
+}
+
+// One preview per grid: an open one is brought forward.
+extern "C" void __cdecl CmdGDPrintPreview(ValueSlot*, int argc, ValueSlot* args) {
+  CGridWnd* grid = GridArg(argc, args);
+  if (!grid) return;
+  if (grid->m_preview.m_hWnd && ::IsWindow(grid->m_preview.m_hWnd)) {
+    ::SetActiveWindow(grid->m_preview.m_hWnd);
+    return;
+  }
+  grid->m_preview.Create(grid);
 }

@@ -17,10 +17,8 @@
 // grid_input.cpp (keys, mouse, scroll bars, wheel), grid_resizing.cpp (the
 // header border drag), grid_editing.cpp (the in-place editor's grid side),
 // grid_clipboard.cpp (copy and paste), grid_notices.cpp (the model's
-// notices).
-//
-// Not done: the grid's own print preview window (the print job and the
-// preview set m_drawMode and call DrawCell themselves).
+// notices), grid_printing.cpp (pages on paper and the print job);
+// print_preview.h (its print preview window, m_preview).
 #pragma once
 #include <windows.h>
 
@@ -29,6 +27,7 @@
 
 #include "afxwin.h"
 #include "data_link.h"
+#include "print_preview.h"
 
 class CDC;
 class CTableCell;
@@ -99,6 +98,10 @@ private:
 };
 
 // The grid's link: the model's notices go to CGridWnd::OnTableNotify.
+// A point of the context under one 0.1-mm mapping zoom as the same device
+// point under another; the context is left under the second.
+POINT RemapToZoom(CDC* dc, POINT point, int fromZoom, int toZoom);
+
 class CGridLink final : public CDataLink {
 public:
   explicit CGridLink(CGridWnd* owner) : m_owner(owner) {}
@@ -185,6 +188,19 @@ public:
   void CreateCellFont(const CTableCell& cell, CFont& font, int toDevice) const;
   void DrawSelectionFrame();
 
+  // Printing (grid_printing.cpp). The caller maps the context in 0.1 mm
+  // under the print scale and sets m_drawMode. DrawPageRows draws the fixed
+  // rows and then rowCount rows from firstRow at (x, y), then empty rows
+  // with the last row's lines while fillHeight holds them; DrawPrintRow
+  // answers the row's height; position 0-6 places the page number about
+  // the content rectangle (0 none, 1-3 above it, 4-6 below).
+  void DrawPageRows(CDC* dc, int x, int y, int firstRow, int rowCount, int fillHeight);
+  int DrawPrintRow(CDC* dc, int x, int y, int row, int backgroundOnly, int firstOnPage, int columns);
+  void DrawPageNumber(CDC* dc, const RECT& content, int position, int number);
+  // Prints the table in its progress dialog (shown when showProgress is 1);
+  // error (when given) is empty after a finished or cancelled job.
+  void PrintGrid(const char* docName, int showProgress, CString* error);
+
   // Selection and scrolling (grid_selection.cpp).
   int GetSelTop() const { return m_anchorRow < m_endRow ? m_anchorRow : m_endRow; }
   int GetSelLeft() const { return m_anchorCol < m_endCol ? m_anchorCol : m_endCol; }
@@ -262,6 +278,7 @@ public:
   int32_t m_dragMoved = 0, m_clickedCaret = 0;
   int32_t m_savedSel[4] = {};  // anchor row, anchor column, end row, end column
   int32_t m_frameShown = 1;
+  CPrintPreviewFrame m_preview;  // one preview window per grid at a time
 
   DECLARE_MESSAGE_MAP()
 

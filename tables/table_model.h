@@ -197,6 +197,9 @@ public:
   // Cuts the rows into pages for a content size (0.1 mm) and settings;
   // empty without a provider.
   void Paginate(int width, int height, const CPrintSettings& settings, PageList& pages) const;
+  // The percent the table prints at on a content width (0.1 mm): the
+  // settings' scale resolved against the sum of all column widths.
+  int PrintScale(const CPrintSettings& settings, int width) const;
 
 private:
   void NotifyChanged(int code, intptr_t argument = 0) { Notify(TABLE_NOTIFY_CHANGED, code, argument, nullptr); }

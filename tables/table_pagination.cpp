@@ -45,15 +45,19 @@ bool MergesDown(const CTableModel& model, int row) {
 }
 }  // namespace
 
+int CTableModel::PrintScale(const CPrintSettings& settings, int width) const {
+  int64_t tableWidth = 0;
+  for (int col = 0, cols = GetColCount(); col < cols; ++col) tableWidth += GetColWidth(col);
+  return ResolvePrintScale(settings, width, tableWidth);
+}
+
 void CTableModel::Paginate(int width, int height, const CPrintSettings& settings, PageList& pages) const {
   pages.SetSize(0, -1);
   if (!m_provider) return;
   const int rowCount = GetRowCount();
   const int fixedRows = GetFixedRowCount();
 
-  int64_t tableWidth = 0;
-  for (int col = 0, cols = GetColCount(); col < cols; ++col) tableWidth += GetColWidth(col);
-  const int scale = ResolvePrintScale(settings, width, tableWidth);
+  const int scale = PrintScale(settings, width);
   int64_t available = ScaledPageHeight(height, scale);
   for (int row = 0; row < fixedRows; ++row) available -= GetRowHeight(row);
 

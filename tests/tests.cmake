@@ -388,3 +388,8 @@ kovert_test(grid_editing_test SCENARIOS SOURCES grid_editing_test.cpp LIBS krunt
 set_tests_properties(grid_editing_test PROPERTIES RESOURCE_LOCK desktop)
 kovert_test(grid_unit_test SCENARIOS SOURCES grid_unit_test.cpp LIBS kruntime kobuild)
 set_tests_properties(grid_unit_test PROPERTIES RESOURCE_LOCK desktop)
+# A grid's table printed on the test printer and read back by Ghostscript.
+kovert_test(grid_printing_test SCENARIOS SOURCES grid_printing_test.cpp LIBS kruntime kobuild)
+set_tests_properties(grid_printing_test PROPERTIES RESOURCE_LOCK "printer;desktop")
+kovert_test(grid_preview_test SCENARIOS SOURCES grid_preview_test.cpp LIBS kruntime kobuild)
+set_tests_properties(grid_preview_test PROPERTIES RESOURCE_LOCK "printer;desktop")
