@@ -195,7 +195,7 @@ void CComboBoxUnit::Reload() {
     ::SetWindowTextA(m_hWnd, text);
     SetEditSel(0, -1);
   } else {
-    SetCurSel(FindExactItem(m_hWnd, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT, text));
+    SetCurSel(FindExactItem(GetCount(), text, [this](int index, CString& item) { GetLBText(index, item); }));
   }
   m_changing = 0;
 }
@@ -208,7 +208,10 @@ void CComboBoxUnit::CommitValue() {
     return;
   }
   const int item = GetCurSel();
-  if (item >= 0) m_link.WriteCell(ItemText(m_hWnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, item));
+  if (item < 0) return;
+  CString text;
+  GetLBText(item, text);
+  m_link.WriteCell(text);
 }
 
 bool CComboBoxUnit::Create(const UnitCreateArgs& args) {

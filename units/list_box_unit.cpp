@@ -60,7 +60,8 @@ void CListBoxUnit::MakeBackgroundBrush() {
 }
 
 void CListBoxUnit::Reload() {
-  const int item = FindExactItem(m_hWnd, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT, m_link.CellText());
+  const int item =
+      FindExactItem(GetCount(), m_link.CellText(), [this](int index, CString& text) { GetText(index, text); });
   m_changing = 1;
   if (IsMultipleSelection()) {
     SendMessage(LB_SETSEL, FALSE, -1);
@@ -80,7 +81,9 @@ void CListBoxUnit::CommitValue() {
   const int item = GetCurSel();
   if (item < 0 || item >= GetCount()) return;
   if (IsMultipleSelection() && SendMessage(LB_GETSEL, static_cast<WPARAM>(item)) <= 0) return;
-  m_link.WriteCell(ItemText(m_hWnd, LB_GETTEXTLEN, LB_GETTEXT, item));
+  CString text;
+  GetText(item, text);
+  m_link.WriteCell(text);
 }
 
 bool CListBoxUnit::Create(const UnitCreateArgs& args) {

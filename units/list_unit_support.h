@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <cstring>
-#include <vector>
 
 #include "cstring.h"
 #include "item_list.h"
@@ -24,23 +23,17 @@ inline int ClampToControl(HWND control, UINT getCount, int item) {
   return ClampCurrentItem(item, static_cast<int>(::SendMessageA(control, getCount, 0, 0)));
 }
 
-// The text of the control's item (the get-length and get-text messages of
-// its family); empty for an item it does not have.
-inline CString ItemText(HWND control, UINT getLength, UINT getText, int item) {
-  const LRESULT length = ::SendMessageA(control, getLength, static_cast<WPARAM>(item), 0);
-  if (length <= 0) return CString();
-  std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
-  ::SendMessageA(control, getText, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text.data()));
-  return CString(text.data());
-}
-
-// The first item whose text equals text byte for byte, or -1. The system's
-// own search matches a beginning and ignores case, which would select
-// "China" for "Ch" and the first item for an empty cell.
-inline int FindExactItem(HWND control, UINT getCount, UINT getLength, UINT getText, const char* text) {
-  const int count = static_cast<int>(::SendMessageA(control, getCount, 0, 0));
-  for (int item = 0; item < count; ++item)
-    if (std::strcmp(ItemText(control, getLength, getText, item), text ? text : "") == 0) return item;
+// The first of count items whose text (read by readItem(index, text))
+// equals text byte for byte, or -1. The system's own search matches a
+// beginning and ignores case, which would select "China" for "Ch" and the
+// first item for an empty cell.
+template <class ReadItem>
+int FindExactItem(int count, const char* text, ReadItem readItem) {
+  CString item;
+  for (int index = 0; index < count; ++index) {
+    readItem(index, item);
+    if (std::strcmp(item, text ? text : "") == 0) return index;
+  }
   return -1;
 }
 

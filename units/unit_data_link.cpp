@@ -27,9 +27,7 @@ bool ChangesBoundCell(int code, intptr_t argument, int column) {
 }
 // The program's own disabled flag of the unit, kept in its record.
 bool DisabledByProgram(uint32_t windowId, uint32_t unitId) {
-  WindowRecord* window = nullptr;
-  if (windowId == 0 || !theApp.m_windows.Find(windowId, &window, nullptr)) return false;
-  uint8_t* record = window->units.Find(unitId);
+  uint8_t* record = theApp.FindUnitRecord(windowId, unitId, nullptr, nullptr);
   return record && UnitRecordView(record).Has(UNIT_DISABLED);
 }
 }  // namespace
