@@ -393,3 +393,7 @@ kovert_test(grid_printing_test SCENARIOS SOURCES grid_printing_test.cpp LIBS kru
 set_tests_properties(grid_printing_test PROPERTIES RESOURCE_LOCK "printer;desktop")
 kovert_test(grid_preview_test SCENARIOS SOURCES grid_preview_test.cpp LIBS kruntime kobuild)
 set_tests_properties(grid_preview_test PROPERTIES RESOURCE_LOCK "printer;desktop")
+# The database data provider through a table model, and read by the
+# database commands of a second process.
+kovert_test(db_data_provider_test SCENARIOS SOURCES db_data_provider_test.cpp LIBS kruntime kobuild)
+set_tests_properties(db_data_provider_test PROPERTIES RESOURCE_LOCK desktop)
