@@ -397,3 +397,6 @@ set_tests_properties(grid_preview_test PROPERTIES RESOURCE_LOCK "printer;desktop
 # database commands of a second process.
 kovert_test(db_data_provider_test SCENARIOS SOURCES db_data_provider_test.cpp LIBS kruntime kobuild)
 set_tests_properties(db_data_provider_test PROPERTIES RESOURCE_LOCK desktop)
+# The database provider unit in a loaded program.
+kovert_test(db_provider_unit_test SCENARIOS SOURCES db_provider_unit_test.cpp LIBS kruntime kobuild)
+set_tests_properties(db_provider_unit_test PROPERTIES RESOURCE_LOCK desktop)
