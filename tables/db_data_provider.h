@@ -13,6 +13,10 @@
 // The provider's handles are its own: with the same file also opened by the
 // database commands, each side's record locks keep the other out (its reads
 // and writes answer 0), and neither damages the file.
+//
+// A whole table is never loaded onto it (AcceptsTableLoad): that would
+// delete every record of the file before the first cell is read, and a
+// store damaged part-way would leave the file without them.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -68,6 +72,7 @@ public:
   int InsertCols(int, int) override { return 0; }
   int RemoveRows(int first, int count) override;
   int RemoveCols(int, int) override { return 0; }
+  bool AcceptsTableLoad() override { return false; }
 
 private:
   // The field shown in the column; null without a database or such a column.

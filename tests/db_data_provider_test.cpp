@@ -223,6 +223,24 @@ TEST_F(DbProviderTest, ResetKeepsTheFileUnlessTheColumnsMatch) {
   EXPECT_EQ(t.GetRecordCount(), 3);
 }
 
+// A table store of the same shape would zap the file before its first cell
+// is read; it is refused whole, from memory and from a file alike.
+TEST_F(DbProviderTest, TableFilesAreNeverLoadedOntoTheDatabase) {
+  const std::string path = Make("kept", {{"id", DBF_INT, 0}, {"name", DBF_TEXT, 8}}, 3);
+  Bind(path);
+  CByteBuffer store;
+  ASSERT_EQ(model.SaveToBuffer(store), 1);
+  const std::string file = dir.Path("kept.tab");
+  ASSERT_EQ(model.SaveToFile(file.c_str()), 1);
+  std::vector<uint8_t> cut(store.GetData(), store.GetData() + store.GetSize() / 2);
+  const std::vector<uint8_t> before = ReadAll(path);
+  EXPECT_EQ(model.LoadFromMemory(store.GetData(), store.GetSize()), 0);
+  EXPECT_EQ(model.LoadFromMemory(cut.data(), static_cast<int>(cut.size())), 0);
+  EXPECT_EQ(model.LoadFromFile(file.c_str()), 0);
+  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"1", "2", "3"}));
+}
+
 // Each file is tried after a good one was open: the provider ends closed.
 TEST_F(DbProviderTest, FilesThatDoNotOpenLeaveAnEmptyTable) {
   const std::string good = Make("good", kGoods, 2);
