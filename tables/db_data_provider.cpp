@@ -12,8 +12,6 @@
 #include "db_table.h"
 
 namespace {
-constexpr int kMostChars = 100;
-constexpr int kWidthPadding = 27;  // 0.1 mm besides the characters
 // A picture cell scaled to fit, never enlarged, centred.
 constexpr uint32_t kPictureFit = 11;
 
@@ -33,9 +31,9 @@ int FieldChars(const DbFieldDesc& field) {
   }
 }
 
+// Raised to the name's length and one.
 int ColumnChars(const DbFieldDesc& field) {
-  const int named = static_cast<int>(strnlen(field.name, sizeof field.name)) + 1;
-  return std::min(std::max(FieldChars(field), named), kMostChars);
+  return std::max(FieldChars(field), static_cast<int>(strnlen(field.name, sizeof field.name)) + 1);
 }
 }  // namespace
 
@@ -60,7 +58,7 @@ int CDbDataProvider::Open(const char* fileName, const char* password) {
       return 0;
     }
     m_fields[col] = f;
-    m_colWidths[col] = charWidth * ColumnChars(*field) + kWidthPadding;
+    m_colWidths[col] = ColumnWidthOf(charWidth, ColumnChars(*field));
   }
   m_table = std::move(table);
   return 1;
@@ -68,8 +66,7 @@ int CDbDataProvider::Open(const char* fileName, const char* password) {
 
 void CDbDataProvider::Close() {
   m_table.reset();  // closes the main and auxiliary files
-  m_fixedRows = m_fixedCols = 0;
-  m_colWidths.SetSize(0);
+  ClearLayout();
   m_fields.SetSize(0);
 }
 
@@ -87,16 +84,11 @@ bool CDbDataProvider::AppendBlanks(int count) {
 int CDbDataProvider::Reset(int rows, int cols) {
   if (!m_table || cols != GetColCount()) return 0;
   if (m_table->Zap() != 0 || !AppendBlanks(rows)) return 0;
-  m_fixedRows = m_fixedCols = 0;
-  std::fill(m_colWidths.GetData(), m_colWidths.GetData() + cols, GetDefaultColWidth());
+  ResetLayout();
   return 1;
 }
 
 int CDbDataProvider::GetRowCount() { return m_table ? m_table->GetRecordCount() : 0; }
-
-void CDbDataProvider::SetColWidth(int first, int count, int width) {
-  for (int col = first; col < first + count; ++col) m_colWidths[col] = width;
-}
 
 int CDbDataProvider::GetCell(CTableCell& cell, int row, int col, int withData) {
   const DbFieldDesc* field = FieldOf(col);

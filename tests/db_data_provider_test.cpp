@@ -357,9 +357,7 @@ TEST(DbProviderProcesses, CommandsReadTheCellsAndTheirLockKeepsTheProviderOut) {
   p.release = kotest::NamedEvent(tag, "_release");
   SetEnvironmentVariableA("KOVERT_DBPROV_TAG", tag.c_str());
   SetEnvironmentVariableA("KOVERT_DBPROV_DB", path.c_str());
-  kotest::ChildResult r = kotest::RunChild(
-      "\"" + kotest::SelfPath() + "\" --gtest_filter=Scenario.ReadsWhatTheProviderWrote --kovert-child", 60000,
-      WhileChildHolds, &p);
+  kotest::ChildResult r = kotest::RunScenario("Scenario.ReadsWhatTheProviderWrote", WhileChildHolds, &p);
   SetEvent(p.release);
   SetDbLockTimeout(0);
   ASSERT_TRUE(r.started);

@@ -17,12 +17,12 @@
 #include "db_table.h"
 #include "loaded_units.h"
 #include "program_code.h"
+#include "provider_unit_program.h"
 #include "resource_ids.h"
 #include "runtime_app.h"
 #include "scenario.h"
 #include "temp_dir.h"
 #include "unit_archive_bytes.h"
-#include "unit_entries.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;
@@ -53,17 +53,6 @@ std::string MakeDatabase(kotest::TempDir& dir, const std::string& name, int reco
   return path;
 }
 
-struct ResetCounter : CDataLink {
-  int OnNotify(int kind, int code, intptr_t) override {
-    if (kind == TABLE_NOTIFY_CHANGED && code == TABLE_CHANGE_RESET) ++resets;
-    return 0;
-  }
-  int resets = 0;
-};
-
-void __stdcall CollectText(char* text, int, uint32_t user) {
-  reinterpret_cast<std::vector<std::string>*>(user)->push_back(text);
-}
 }  // namespace
 
 TEST(DBProviderRecords, BothVersionsReadNewerRefusedAndServices) {
@@ -83,57 +72,24 @@ TEST(DBProviderRecords, BothVersionsReadNewerRefusedAndServices) {
   EXPECT_EQ(back.m_byteSetMode, 2);
   EXPECT_EQ(back.m_password, CString(""));
 
-  const Bytes newer = Layout().Word(3).Word(0).Run("x.vdb").Run("").bytes;
-  EXPECT_EQ(LoadUnitProps(&back, newer.data(), static_cast<int>(newer.size())), 0);
-  HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-  auto create = UnitEntry<UnitCreateFn>(DBProviderGetInterface, UNIT_CREATE);
-  EXPECT_EQ(create(newer.data(), static_cast<int>(newer.size()), 0, host, 1, nullptr, 0, 0, 10, 10, 1, 1, nullptr, 0),
-            nullptr);
-  DestroyWindow(host);
+  kotest::providers::ExpectRecordRefused(DBProviderGetInterface, back,
+                                        Layout().Word(3).Word(0).Run("x.vdb").Run("").bytes);
 
-  EXPECT_EQ(DBProviderGetInterface(UNIT_GET_ALL_DATA), reinterpret_cast<void*>(&GetHiddenUnitAllData));
-  HBITMAP design = LoadBitmapA(RuntimeModule(), MAKEINTRESOURCEA(IDB_DB_PROVIDER_DESIGN));
-  EXPECT_NE(design, nullptr) << "the design-time picture";
-  DeleteObject(design);
-  auto convert = UnitEntry<UnitConvertTextsFn>(DBProviderGetInterface, UNIT_CONVERT_TEXTS);
-  ASSERT_NE(convert, nullptr);
-  std::vector<std::string> texts;
-  int length = static_cast<int>(saved.size());
-  HGLOBAL converted = convert(saved.data(), &length, &CollectText, reinterpret_cast<uint32_t>(&texts));
-  ASSERT_NE(converted, nullptr);
-  GlobalFree(converted);
-  EXPECT_EQ(texts, (std::vector<std::string>{"货物.vdb", "口令"})) << "file name, then password";
-  EXPECT_EQ(length, static_cast<int>(saved.size()));
+  // The file name, then the password.
+  kotest::providers::ExpectProviderServices(DBProviderGetInterface, IDB_DB_PROVIDER_DESIGN, saved,
+                                            {"货物.vdb", "口令"});
 }
 
 namespace loaded {
-constexpr uint32_t kWindow = WindowId(1);
-constexpr uint32_t kProvider = UnitId(3);
-constexpr uint32_t kSource = UnitId(4);
-constexpr uint32_t kMissing = UnitId(5);  // names a file that is not there
+using namespace kotest::providers;
+constexpr uint32_t kMissing = kSecond;  // names a file that is not there
 
 void LoadProgram(const std::string& file, const std::string& missing) {
-  kobuild::ImageBuilder b = kotest::NewProgram(0);
-  kobuild::Label entry = b.code().bindNew();
-  b.code().ret();
-  b.setEntry(entry);
-  kobuild::TemplateWriter t;
-  kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  w.records.addUnit(WindowRecordId(2), kotest::HiddenFormRecord("数据库提供者", 40, 40, 300, 200));
-  w.records.addUnit(kProvider, kotest::UnitRecord(CORE_DB_PROVIDER, "库1", 10, 10, 28, 28, ProviderBytes(file, 0)));
-  CDataSrcProps source;
-  source.m_providerName = "库1";
-  w.records.addUnit(kSource, kotest::UnitRecord(CORE_DATA_SOURCE, "数据源1", 10, 60, 132, 22, kotest::SaveRecord(source)));
-  w.records.addUnit(kMissing, kotest::UnitRecord(CORE_DB_PROVIDER, "库2", 50, 10, 28, 28, ProviderBytes(missing, 1)));
-  b.setTemplates(t.bytes());
-  theApp.LoadImage(kotest::Place(b.build()), 0, nullptr);
-  ASSERT_EQ(theApp.CreateWindowAndUnits(kotest::LoadedWindow(kWindow), 0, nullptr), 1);
+  LoadProviderProgram("数据库提供者", {CORE_DB_PROVIDER, "库1", ProviderBytes(file, 0)},
+                      {CORE_DB_PROVIDER, "库2", ProviderBytes(missing, 1)});
 }
-
-void SetText(int own, const std::string& text) {
-  kotest::SetOwnWord(kWindow, kProvider, own, reinterpret_cast<uint32_t>(text.c_str()));
-}
-std::string GetText(int own) { return reinterpret_cast<const char*>(kotest::GetOwnWord(kWindow, kProvider, own)); }
+void SetText(int own, const std::string& text) { SetOwnText(kProvider, own, text); }
+std::string GetText(int own) { return GetOwnText(kProvider, own); }
 }  // namespace loaded
 
 // The file opened at creation is the data source's table; each property set
@@ -146,9 +102,9 @@ SCENARIO(DBProviderUnit, OpensAtCreationAndReopensOnEachProperty) {
   const std::string first = MakeDatabase(dir, "first.vdb", 2);
   const std::string second = MakeDatabase(dir, "second.vdb", 4, "秘密");
   LoadProgram(first, dir.Path("none.vdb"));
-  auto* provider = kotest::UnitObjectAs<CDBProviderUnit>(kWindow, kProvider);
-  auto* source = kotest::UnitObjectAs<CDataSrcUnit>(kWindow, kSource);
-  auto* missing = kotest::UnitObjectAs<CDBProviderUnit>(kWindow, kMissing);
+  auto* provider = UnitAt<CDBProviderUnit>(kProvider);
+  auto* source = UnitAt<CDataSrcUnit>(kSource);
+  auto* missing = UnitAt<CDBProviderUnit>(kMissing);
   ASSERT_TRUE(provider && source && missing);
   EXPECT_FALSE(missing->m_database.IsOpen());
   EXPECT_EQ(missing->m_database.GetColCount(), 0);
