@@ -9,6 +9,7 @@
 
 #include "cell_flags.h"
 #include "date_text.h"
+#include "integer_text.h"
 #include "number_text.h"
 #include "table_cell.h"
 #include "truth_text.h"
@@ -31,20 +32,6 @@ int64_t ReadInteger(const char* text) {
   return negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
 }
 
-
-CString IntegerText(int64_t value) {
-  char digits[24];
-  char* p = digits + sizeof digits;
-  *--p = 0;
-  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
-  if (value < 0) *--p = '-';
-  return p;
-}
-
 CString NumberText(const char* text, uint32_t inputType) {
   char buffer[kNumberTextSize];
   switch (inputType) {
@@ -58,6 +45,19 @@ CString NumberText(const char* text, uint32_t inputType) {
 }
 
 }  // namespace
+
+CString IntegerText(int64_t value) {
+  char digits[24];
+  char* p = digits + sizeof digits;
+  *--p = 0;
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (value < 0) *--p = '-';
+  return p;
+}
 
 CString CTableCell::NormalizeText(const char* text, uint32_t inputType) {
   if (!text) text = "";

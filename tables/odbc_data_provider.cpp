@@ -12,10 +12,8 @@ using odbcmodule::Handle;
 using odbcmodule::Has;
 
 namespace {
-// The module's width in characters is kept to 3 .. 100 of them.
+// The module's width in characters is at least 3 of them.
 constexpr int kFewestChars = 3;
-constexpr int kMostChars = 100;
-constexpr int kWidthPadding = 27;  // 0.1 mm besides the characters
 
 bool StartsWithSelect(const char* table) { return CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, table, 7, "select ", 7) == CSTR_EQUAL; }
 }  // namespace
@@ -43,7 +41,7 @@ bool CODBCDataProvider::OpenRecordSet(const char* table) {
   const int charWidth = MeasureDefaultCellText().cx;
   for (int col = 0; col < columns; ++col) {
     int chars = Call<int>("BDGetColWidth", kFewestChars, m_connection, m_recordSet, col);
-    m_colWidths[col] = charWidth * std::clamp(chars, kFewestChars, kMostChars) + kWidthPadding;
+    m_colWidths[col] = ColumnWidthOf(charWidth, std::max(chars, kFewestChars));
   }
   return true;
 }
@@ -51,8 +49,7 @@ bool CODBCDataProvider::OpenRecordSet(const char* table) {
 void CODBCDataProvider::Close() {
   if (m_connection) odbcmodule::CallVoid("CloseDatabase", m_connection);
   m_connection = m_recordSet = 0;
-  m_fixedRows = m_fixedCols = 0;
-  m_colWidths.SetSize(0);
+  ClearLayout();
 }
 
 bool CODBCDataProvider::AppendBlanks(int count) {
@@ -71,17 +68,12 @@ bool CODBCDataProvider::SqlType(int col, int& type) {
 int CODBCDataProvider::Reset(int rows, int cols) {
   if (!m_recordSet || cols != GetColCount()) return 0;
   if (!Call<int>("BDZap", 0, m_connection, m_recordSet) || !AppendBlanks(rows)) return 0;
-  m_fixedRows = m_fixedCols = 0;
-  std::fill(m_colWidths.GetData(), m_colWidths.GetData() + cols, GetDefaultColWidth());
+  ResetLayout();
   return 1;
 }
 
 int CODBCDataProvider::GetRowCount() {
   return m_recordSet ? Call<int>("BDGetRecCount", 0, m_connection, m_recordSet) : 0;
-}
-
-void CODBCDataProvider::SetColWidth(int first, int count, int width) {
-  for (int col = first; col < first + count; ++col) m_colWidths[col] = width;
 }
 
 int CODBCDataProvider::GetCell(CTableCell& cell, int row, int col, int withData) {

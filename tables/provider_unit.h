@@ -4,8 +4,6 @@
 // by name (UWM_DATA_BIND, window destruction); each derived unit adds its
 // record, window class and messages and owns the provider object itself.
 // CProviderUnitOf<Props> ties the base to a unit's record.
-//
-// Not done: the database provider.
 #pragma once
 #include <windows.h>
 

@@ -3,6 +3,7 @@
 // the unit layer registers its own.
 #include "core_data_types.h"
 #include "data_src_unit.h"
+#include "db_provider_unit.h"
 #include "grid_unit.h"
 #include "n_provider_unit.h"
 #include "odbc_db_unit.h"
@@ -18,6 +19,7 @@ constexpr TableUnitRow kTableUnitRows[] = {
     {CORE_GRID, GridGetInterface},
     {CORE_DATA_SOURCE, DataSrcGetInterface},
     {CORE_GENERIC_PROVIDER, NProviderGetInterface},
+    {CORE_DB_PROVIDER, DBProviderGetInterface},
     {CORE_ODBC_DB, ODBCDBGetInterface},
     {CORE_ODBC_PROVIDER, ODBCProviderGetInterface},
 };

@@ -21,6 +21,7 @@
 #include "core_data_types.h"
 #include "data_binding.h"
 #include "data_src_unit.h"
+#include "db_provider_unit.h"
 #include "description.h"
 #include "description_errors.h"
 #include "event_names.h"
@@ -138,6 +139,11 @@ datasource provider ""
 unit 9 41 "表格1" 150 10 140 100
 grid data-source "源1" zoom 150 headers 0
 grid line-colour 255 paste-grows 0
+unit 10 44 "库1" 300 130 28 28
+dbprovider file "不在.vdb" byte-sets 2
+dbprovider password "口令"
+unit 11 44 "库2" 300 170 28 28
+dbprovider byte-sets 1
 )";
 }  // namespace statements
 
@@ -182,11 +188,28 @@ SCENARIO(DataSourceRecords, KobuildWritesTheRecordsFieldForField) {
   expected.m_pasteGrows = 0;
   EXPECT_EQ(kotest::SaveRecord(grid->m_props), kotest::SaveRecord(expected));
   EXPECT_EQ(grid->m_link.GetModel(), &UnitAt<CDataSrcUnit>(WindowId(1), UnitId(6))->m_model) << "bound by name";
+
+  const struct {
+    uint32_t unit;
+    const char* file;
+    int mode;
+    const char* password;
+  } databases[] = {{UnitId(10), "不在.vdb", 2, "口令"}, {UnitId(11), "", 1, ""}};
+  for (const auto& d : databases) {
+    auto* unit = UnitAt<CDBProviderUnit>(WindowId(1), d.unit);
+    ASSERT_TRUE(unit) << d.unit;
+    CDBProviderProps expected;
+    expected.m_fileName = d.file;
+    expected.m_byteSetMode = d.mode;
+    expected.m_password = d.password;
+    EXPECT_EQ(kotest::SaveRecord(unit->m_props), kotest::SaveRecord(expected)) << d.unit;
+  }
 }
 
 TEST(DataSourceRecords, KobuildRefusesBadKeysAndValues) {
   const std::string source = "window 1 2 0 0 300 200\nunit 3 42 \"x\" 0 0 10 10\n";
   const std::string provider = "window 1 2 0 0 300 200\nunit 3 43 \"x\" 0 0 10 10\n";
+  const std::string database = "window 1 2 0 0 300 200\nunit 3 44 \"x\" 0 0 10 10\n";
   kotest::ExpectRefused({
       {source + "datasource colour 1\n", "unknown datasource property colour (provider, read-only, insert, delete)"},
       {source + "datasource read-only 2\n", "read-only is 0-1"},
@@ -198,6 +221,11 @@ TEST(DataSourceRecords, KobuildRefusesBadKeysAndValues) {
       {provider + "datasource provider \"x\"\n", "datasource describes the datasource unit just written"},
       {source + "nprovider rows 1\n", "nprovider describes the nprovider unit just written"},
       {"window 1 2 0 0 300 200\nunit 3 41 \"x\" 0 0 10 10\ngrid zoom 10\n", "zoom is 20-1000"},
+      {database + "dbprovider\n", "expected: dbprovider KEY VALUE"},
+      {database + "dbprovider byte-sets 3\n", "byte-sets is 0-2"},
+      {database + "dbprovider colour 1\n", "unknown dbprovider property colour (file, byte-sets, password)"},
+      {database + "dbprovider file 5\n", "quoted text"},
+      {provider + "dbprovider file \"x\"\n", "dbprovider describes the dbprovider unit just written"},
   });
 }
 

@@ -25,6 +25,7 @@
 #include "odbc_module.h"
 #include "odbc_provider_unit.h"
 #include "program_code.h"
+#include "provider_unit_program.h"
 #include "resource_ids.h"
 #include "runtime_app.h"
 #include "scenario.h"
@@ -69,16 +70,6 @@ void MakeDatabase(const std::string& file, const std::string& table, const std::
   odbc.Call<void>("CloseDatabase", db);
 }
 
-// Counts the rebuilt-table notices its model sends.
-struct ResetCounter : CDataLink {
-  int OnNotify(int kind, int code, intptr_t) override {
-    if (kind == TABLE_NOTIFY_CHANGED && code == TABLE_CHANGE_RESET) ++resets;
-    return 0;
-  }
-  int resets = 0;
-};
-
-void __stdcall CollectText(char* text, int, uint32_t user) { reinterpret_cast<std::vector<std::string>*>(user)->push_back(text); }
 }  // namespace
 
 TEST(ODBCProviderRecords, GoldenBytesNewerVersionRefusedAndServices) {
@@ -93,65 +84,23 @@ TEST(ODBCProviderRecords, GoldenBytesNewerVersionRefusedAndServices) {
   EXPECT_EQ(back.m_connection, CString("DSN=源1"));
   EXPECT_EQ(back.m_table, CString("select * from 表1"));
 
-  Bytes newer = Layout().Word(2).Run("DSN=x").Run("t").bytes;
-  EXPECT_EQ(LoadUnitProps(&back, newer.data(), static_cast<int>(newer.size())), 0);
-  HWND host = NewHost();
-  auto create = UnitEntry<UnitCreateFn>(ODBCProviderGetInterface, UNIT_CREATE);
-  EXPECT_EQ(create(newer.data(), static_cast<int>(newer.size()), 0, host, 1, nullptr, 0, 0, 10, 10, 1, 1, nullptr, 0),
-            nullptr);
-  DestroyWindow(host);
+  kotest::providers::ExpectRecordRefused(ODBCProviderGetInterface, back, Layout().Word(2).Run("DSN=x").Run("t").bytes);
 
-  EXPECT_EQ(ODBCProviderGetInterface(UNIT_GET_ALL_DATA), reinterpret_cast<void*>(&GetHiddenUnitAllData));
-  HBITMAP design = LoadBitmapA(RuntimeModule(), MAKEINTRESOURCEA(IDB_ODBC_PROVIDER_DESIGN));
-  EXPECT_NE(design, nullptr) << "the design-time picture";
-  DeleteObject(design);
-  auto convert = UnitEntry<UnitConvertTextsFn>(ODBCProviderGetInterface, UNIT_CONVERT_TEXTS);
-  std::vector<std::string> texts;
-  int length = static_cast<int>(saved.size());
-  HGLOBAL converted = convert(saved.data(), &length, &CollectText, reinterpret_cast<uint32_t>(&texts));
-  ASSERT_NE(converted, nullptr);
-  GlobalFree(converted);
-  EXPECT_EQ(texts, (std::vector<std::string>{"DSN=源1", "select * from 表1"})) << "connection, then table";
-  EXPECT_EQ(length, static_cast<int>(saved.size()));
+  // The connection, then the table.
+  kotest::providers::ExpectProviderServices(ODBCProviderGetInterface, IDB_ODBC_PROVIDER_DESIGN, saved,
+                                            {"DSN=源1", "select * from 表1"});
 }
 
 namespace loaded {
-constexpr uint32_t kWindow = WindowId(1);
-constexpr uint32_t kProvider = UnitId(3);
-constexpr uint32_t kSource = UnitId(4);
-constexpr uint32_t kBroken = UnitId(5);  // names a table that is not there
+using namespace kotest::providers;
+constexpr uint32_t kBroken = kSecond;  // names a table that is not there
 
 void LoadProgram(const std::string& connection) {
-  kobuild::ImageBuilder b = kotest::NewProgram(0);
-  kobuild::Label entry = b.code().bindNew();
-  b.code().ret();
-  b.setEntry(entry);
-  kobuild::TemplateWriter t;
-  kobuild::WindowTemplate& w = t.addWindow(kWindow);
-  w.records.addUnit(WindowRecordId(2), kotest::HiddenFormRecord("外部提供者", 40, 40, 300, 200));
-  w.records.addUnit(kProvider, kotest::UnitRecord(CORE_ODBC_PROVIDER, "外部1", 10, 10, 28, 28,
-                                                  ProviderBytes(connection, "people")));
-  CDataSrcProps source;
-  source.m_providerName = "外部1";
-  w.records.addUnit(kSource, kotest::UnitRecord(CORE_DATA_SOURCE, "数据源1", 10, 60, 132, 22, kotest::SaveRecord(source)));
-  w.records.addUnit(kBroken, kotest::UnitRecord(CORE_ODBC_PROVIDER, "外部2", 50, 10, 28, 28,
-                                                ProviderBytes(connection, "nowhere")));
-  b.setTemplates(t.bytes());
-  theApp.LoadImage(kotest::Place(b.build()), 0, nullptr);
-  ASSERT_EQ(theApp.CreateWindowAndUnits(kotest::LoadedWindow(kWindow), 0, nullptr), 1);
+  LoadProviderProgram("外部提供者", {CORE_ODBC_PROVIDER, "外部1", ProviderBytes(connection, "people")},
+                      {CORE_ODBC_PROVIDER, "外部2", ProviderBytes(connection, "nowhere")});
 }
-
-template <class Unit>
-Unit* UnitAt(uint32_t unit) {
-  return kotest::UnitObjectAs<Unit>(kWindow, unit);
-}
-
-void SetText(uint32_t unit, int own, const std::string& text) {
-  kotest::SetOwnWord(kWindow, unit, own, reinterpret_cast<uint32_t>(text.c_str()));
-}
-std::string GetText(uint32_t unit, int own) {
-  return reinterpret_cast<const char*>(kotest::GetOwnWord(kWindow, unit, own));
-}
+void SetText(uint32_t unit, int own, const std::string& text) { SetOwnText(unit, own, text); }
+std::string GetText(uint32_t unit, int own) { return GetOwnText(unit, own); }
 }  // namespace loaded
 
 // The data source shows the table the provider opened at creation and an

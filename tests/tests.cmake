@@ -402,3 +402,11 @@ add_dependencies(field_content_dlg_test picture_fixtures midi_capture)
 kovert_capture_sound(field_content_dlg_test)
 set_property(TEST field_content_dlg_test APPEND PROPERTY ENVIRONMENT "WINEDLLOVERRIDES=midimap=n,b")
 set_tests_properties(field_content_dlg_test PROPERTIES RESOURCE_LOCK desktop)
+
+# The database data provider through a table model, and read by the
+# database commands of a second process.
+kovert_test(db_data_provider_test SCENARIOS SOURCES db_data_provider_test.cpp LIBS kruntime kobuild)
+set_tests_properties(db_data_provider_test PROPERTIES RESOURCE_LOCK desktop)
+# The database provider unit in a loaded program.
+kovert_test(db_provider_unit_test SCENARIOS SOURCES db_provider_unit_test.cpp LIBS kruntime kobuild)
+set_tests_properties(db_provider_unit_test PROPERTIES RESOURCE_LOCK desktop)

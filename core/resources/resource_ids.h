@@ -14,6 +14,7 @@
 #define IDB_ODBC_DB_DESIGN 272  // the external database unit in a design host
 #define IDB_NPROVIDER_DESIGN 1137  // the general provider in a design host
 #define IDB_ODBC_PROVIDER_DESIGN 1147  // the external provider in a design host
+#define IDB_DB_PROVIDER_DESIGN 1146  // the database provider in a design host
 // The data source's button bar; the two "off" pictures show a refused insert or delete.
 #define IDB_DS_FIRST 1138
 #define IDB_DS_LAST 1139

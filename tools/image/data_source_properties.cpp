@@ -11,4 +11,14 @@ Bytes DataSourcePropertyBytes(const DataSourceProperties& s) {
   return w.take();
 }
 
+// The mode goes before the file name, against the order of the keys.
+Bytes DBProviderPropertyBytes(const DBProviderProperties& p) {
+  ByteWriter w;
+  w.u32(2);
+  w.i32(p.byteSetMode);
+  w.counted(p.file);
+  w.counted(p.password);
+  return w.take();
+}
+
 }  // namespace kobuild

@@ -114,6 +114,8 @@
 //   datasource KEY VALUE ...   (the last unit, a data source, type 42: provider ".." (the unit name of a
 //                         provider unit of its window), read-only 0/1, insert 0/1, delete 0/1)
 //   nprovider KEY VALUE ...   (the last unit, a general provider, type 43: rows N, cols N)
+//   dbprovider KEY VALUE ...   (the last unit, a database provider, type 44: file "..", byte-sets 0-2
+//                         (byte-set fields hidden, as pictures, as byte-set cells), password "..")
 //   grid KEY VALUE ...   (the last unit, a grid, type 41: data-source "..", line-colour N, back N,
 //                         zoom 20-1000 (percent), multi-select, headers, lines, fixed-row-heights,
 //                         fixed-col-widths, paste-grows 0/1)

@@ -92,6 +92,7 @@ std::vector<UnitStatement> MakeStatements() {
   using Panel = DrawPanelProperties;
   using Printer = PrinterUnitProperties;
   using Source = DataSourceProperties;
+  using DBProvider = DBProviderProperties;
   using Grid = GridProperties;
   std::vector<UnitStatement> all = {
       Record<Button>("button", 11, Again::adds,
@@ -288,6 +289,10 @@ std::vector<UnitStatement> MakeStatements() {
                      {Text("provider", &Source::provider), Choice("read-only", &Source::readOnly, 1),
                       Choice("insert", &Source::insertAllowed, 1), Choice("delete", &Source::deleteAllowed, 1)},
                      DataSourcePropertyBytes),
+      Record<DBProvider>("dbprovider", 44, Again::adds,
+                         {Text("file", &DBProvider::file), Choice("byte-sets", &DBProvider::byteSetMode, 2),
+                          Text("password", &DBProvider::password)},
+                         DBProviderPropertyBytes),
       Record<Grid>("grid", 41, Again::adds,
                    {Text("data-source", &Grid::dataSource), Colour("line-colour", &Grid::lineColour),
                     Colour("back", &Grid::backColour), Within("zoom", &Grid::zoom, 20, 1000),
