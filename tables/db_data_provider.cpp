@@ -47,19 +47,30 @@ int CDbDataProvider::Open(const char* fileName, const char* password) {
   Close();
   if (!fileName || !*fileName) return 0;
   auto table = std::make_unique<CDbTable>();
+  // With "?" the password box runs program code, which may open this
+  // provider again: the layout is built aside and replaces whatever that
+  // left only once this open has succeeded.
   if (table->Open(fileName, password, 0, DBSHARE_DENY_NONE, nullptr, nullptr) != 0) return 0;
+  const int mode = m_byteSetMode;
   const int charWidth = MeasureDefaultCellText().cx;
+  std::vector<int> fields, widths;
   for (int f = 0; f < table->GetFieldCount(); ++f) {
     const DbFieldDesc* field = table->GetFieldDesc(f);
-    if (field->type == DBF_BYTES && m_byteSetMode == DBBYTES_HIDDEN) continue;
-    const int col = m_fields.GetSize();
-    if (!m_fields.SetSize(col + 1) || !m_colWidths.SetSize(col + 1)) {
-      Close();
-      return 0;
-    }
-    m_fields[col] = f;
-    m_colWidths[col] = ColumnWidthOf(charWidth, ColumnChars(*field));
+    if (field->type == DBF_BYTES && mode == DBBYTES_HIDDEN) continue;
+    fields.push_back(f);
+    widths.push_back(ColumnWidthOf(charWidth, ColumnChars(*field)));
   }
+  Close();
+  const int count = static_cast<int>(fields.size());
+  if (!m_fields.SetSize(count) || !m_colWidths.SetSize(count)) {
+    Close();
+    return 0;
+  }
+  for (int col = 0; col < count; ++col) {
+    m_fields[col] = fields[col];
+    m_colWidths[col] = widths[col];
+  }
+  m_shownMode = mode;
   m_table = std::move(table);
   return 1;
 }
@@ -96,7 +107,7 @@ int CDbDataProvider::GetCell(CTableCell& cell, int row, int col, int withData) {
   CTableCell read;
   read.AddFlags(FieldCellInputType(field->type));
   if (field->type == DBF_BYTES) {
-    if (m_byteSetMode == DBBYTES_PICTURES)
+    if (m_shownMode == DBBYTES_PICTURES)
       read.SetFlags((read.GetFlags() & ~CELL_ALIGN_MASK) | kPictureFit | CELL_KIND_PICTURE_DATA);
     else
       read.AddFlags(CELL_KIND_BINARY);

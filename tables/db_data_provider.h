@@ -12,7 +12,9 @@
 //
 // The provider's handles are its own: with the same file also opened by the
 // database commands, each side's record locks keep the other out (its reads
-// and writes answer 0), and neither damages the file. A whole table is never
+// and writes answer 0), and neither damages the file. Index files are not
+// opened: appends, removals and key-field writes made here leave a
+// program's index files of the same database to be rebuilt. A whole table is never
 // loaded onto it (record_source_provider.h).
 #pragma once
 #include <cstdint>
@@ -59,5 +61,6 @@ private:
 
   std::unique_ptr<CDbTable> m_table;
   int32_t m_byteSetMode = DBBYTES_HIDDEN;
+  int m_shownMode = DBBYTES_HIDDEN;  // the mode the open columns were laid out in
   IntArray m_fields{5};  // the table's field number of each column
 };

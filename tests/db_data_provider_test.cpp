@@ -111,10 +111,13 @@ TEST_F(DbProviderTest, ByteSetModeChoosesTheColumnsAndTheirCells) {
     ASSERT_EQ(model.GetCell(cell, 0, 1, 1), 1);
     EXPECT_EQ(cell.GetBinary(&length), nullptr) << "an emptied byte set has no data";
   }
+  // A new mode waits for the next open: the open columns keep their cells.
   provider.SetByteSetMode(7);
   EXPECT_EQ(provider.GetByteSetMode(), 2);
   provider.SetByteSetMode(-1);
   EXPECT_EQ(provider.GetByteSetMode(), 0);
+  EXPECT_EQ(model.GetColCount(), 3);
+  EXPECT_EQ(model.GetCellFlags(0, 1), CELL_KIND_BINARY | 1) << "laid out in mode 2";
 }
 
 TEST_F(DbProviderTest, ColumnWidthsCountCharactersAndNames) {

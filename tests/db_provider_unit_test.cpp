@@ -149,4 +149,7 @@ SCENARIO(DBProviderUnit, OpensAtCreationAndReopensOnEachProperty) {
   DestroyWindow(kotest::UnitWindowOf(kWindow, kProvider));
   EXPECT_EQ(model.GetProvider(), nullptr);
   EXPECT_EQ(model.GetRowCount(), 0);
+  CDbTable alone;
+  EXPECT_EQ(alone.Open(second.c_str(), "秘密", 0, DBSHARE_EXCLUSIVE, nullptr, nullptr), 0)
+      << "the unit let go of its file";
 }

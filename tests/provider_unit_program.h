@@ -30,14 +30,14 @@ constexpr uint32_t kProvider = UnitId(3);
 constexpr uint32_t kSource = UnitId(4);  // names kProvider
 constexpr uint32_t kSecond = UnitId(5);  // another provider of the type
 
-struct ProviderUnitSpec {
+struct ProviderUnitRecord {
   uint32_t type;
   std::string name;
   kobuild::Bytes record;
 };
 
-inline void LoadProviderProgram(const std::string& caption, const ProviderUnitSpec& provider,
-                                const ProviderUnitSpec& second) {
+inline void LoadProviderProgram(const std::string& caption, const ProviderUnitRecord& provider,
+                                const ProviderUnitRecord& second) {
   kobuild::ImageBuilder b = NewProgram(0);
   kobuild::Label entry = b.code().bindNew();
   b.code().ret();
@@ -76,9 +76,10 @@ struct ResetCounter : CDataLink {
   int resets = 0;
 };
 
-// The conversion callback: every text it is given, into the vector at user.
-inline void __stdcall CollectText(char* text, int, uint32_t user) {
-  reinterpret_cast<std::vector<std::string>*>(user)->push_back(text);
+// The conversion callback: every text it is given, into the vector at user
+// (marked when it is offered as a font face).
+inline void __stdcall CollectText(char* text, int isFontFace, uint32_t user) {
+  reinterpret_cast<std::vector<std::string>*>(user)->push_back(isFontFace ? std::string("font:") + text : text);
 }
 
 // A record the unit cannot read: its record class refuses it and the create
@@ -95,7 +96,7 @@ inline void ExpectRecordRefused(UnitInterfaceFn getInterface, CUnitProps& props,
 // The services every provider unit with texts has: the hidden units'
 // get-all-data, its design picture among the runtime's resources, and the
 // text conversion, which is given the record's texts in order (none of them
-// a font face) and answers the record unchanged in length.
+// a font face) and answers the record saved again.
 inline void ExpectProviderServices(UnitInterfaceFn getInterface, int designPicture, const kobuild::Bytes& record,
                                    const std::vector<std::string>& texts) {
   EXPECT_EQ(getInterface(UNIT_GET_ALL_DATA), reinterpret_cast<void*>(&GetHiddenUnitAllData));
@@ -108,8 +109,11 @@ inline void ExpectProviderServices(UnitInterfaceFn getInterface, int designPictu
   int length = static_cast<int>(record.size());
   HGLOBAL converted = convert(record.data(), &length, &CollectText, reinterpret_cast<uint32_t>(&given));
   ASSERT_NE(converted, nullptr);
+  const auto* bytes = static_cast<const uint8_t*>(GlobalLock(converted));
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(kobuild::Bytes(bytes, bytes + length), record) << "re-saved with its texts unchanged";
+  GlobalUnlock(converted);
   GlobalFree(converted);
   EXPECT_EQ(given, texts);
-  EXPECT_EQ(length, static_cast<int>(record.size()));
 }
 }  // namespace kotest::providers
