@@ -75,13 +75,16 @@ BOOL CFieldContentDlg::OnInitDialog() {
   if (!IsMemo() && m_kind == KIND_PICTURE) CreatePicturePreview();
   if (ShowsSound()) {
     LayOutForSound();
-  } else if (!ShowsPicture()) {
+  } else if (ShowsPicture()) {
+    // The preview stands where the text would: it takes the focus, so that
+    // a first Space or Enter reaches no button such as clear.
+    ::SetFocus(m_picture->m_hWnd);
+  } else {
     ::ShowWindow(m_text, SW_SHOW);
     ::SetFocus(m_text);
   }
   ShowContent();
-  // The preview takes no focus: the first button gets it.
-  return ShowsPicture() ? TRUE : FALSE;
+  return FALSE;
 }
 
 // A preset asks for numbers whatever the bytes hold; a memo is always text.
@@ -198,17 +201,19 @@ void CFieldContentDlg::Play() {
   if (!ShowsSound() || m_content.IsEmpty()) return;
   const uint8_t* data = m_content.GetData();
   int size = m_content.GetSize();
+  bool playing;
   if (IsWaveData(data, size)) {
-    PlayWave(data, size, 0);
+    playing = PlayWave(data, size, 0) != 0;
   } else {
     // Opening again over a song that still plays would reopen the device
     // on the same data; the song in play ends first.
     m_midi->Close();
-    if (!IsMidiData(data, size) || !m_midi->Open(data, size, nullptr)) {
-      ShowError(m_hWnd, "不是声音数据");
-      return;
-    }
-    m_midi->Play(0);
+    playing = IsMidiData(data, size) && m_midi->Open(data, size, nullptr) && m_midi->Play(0);
+    if (!playing) m_midi->Close();
+  }
+  if (!playing) {
+    ShowError(m_hWnd, "不是声音数据");
+    return;
   }
   ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FC_STOP), TRUE);
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <dlgs.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -75,7 +76,7 @@ HWND WaitForOtherDialog(HWND of, std::vector<HWND> known, DWORD timeoutMs = 1500
 
 struct Box {
   std::string caption, text;
-  bool errorIcon = false;
+  bool errorIcon = false;  // the system's error (hand) icon
 };
 
 // Reads the message box the dialog shows and closes it.
@@ -85,7 +86,8 @@ Box AnswerBox(HWND dialog, std::vector<HWND> known = {}) {
   if (!shown) return box;
   box.caption = TextOf(shown);
   for (HWND child = GetWindow(shown, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (SendMessageA(child, STM_GETICON, 0, 0)) box.errorIcon = true;
+    HICON icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+    if (icon && icon == LoadIconA(nullptr, IDI_HAND)) box.errorIcon = true;
     std::string text = TextOf(child);
     char cls[32] = {};
     GetClassNameA(child, cls, sizeof cls);
@@ -268,7 +270,8 @@ TEST(FieldContentDlg, APngShowsAsAPreviewFittedWithoutEnlargingAndThePlainPreset
   CFieldContentDlg dialog;
   dialog.m_fieldType = 11;
   SetContent(dialog, png);
-  bool textHidden = false;
+  bool textHidden = false, previewFocused = false;
+  std::string titleAfterSpace;
   RECT preview{}, area{};
   COLORREF centre = 0, inside = 0, besideLeft = 0, above = 0;
   RunDialog(dialog, [&](HWND shown) {
@@ -278,6 +281,13 @@ TEST(FieldContentDlg, APngShowsAsAPreviewFittedWithoutEnlargingAndThePlainPreset
     preview = InDialog(shown, IDC_FC_PICTURE);
     area = InDialog(shown, IDC_FC_TEXT);
     EXPECT_TRUE(GetWindowLongA(picture, GWL_STYLE) & WS_BORDER);
+    // A Space goes where the focus is, and clears nothing there.
+    HWND focus = FocusOf(shown);
+    previewFocused = focus == picture;
+    PostMessageA(focus, WM_KEYDOWN, VK_SPACE, 0x00390001);
+    PostMessageA(focus, WM_KEYUP, VK_SPACE, 0xC0390001);
+    Settle(shown);
+    titleAfterSpace = TextOf(shown);
     Sleep(300);
     RedrawWindow(shown, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Sleep(300);
@@ -294,6 +304,9 @@ TEST(FieldContentDlg, APngShowsAsAPreviewFittedWithoutEnlargingAndThePlainPreset
     ReleaseDC(nullptr, screen);
   });
   EXPECT_TRUE(textHidden);
+  EXPECT_TRUE(previewFocused);
+  EXPECT_EQ(titleAfterSpace, Title("", static_cast<int>(png.size())));
+  EXPECT_EQ(ContentOf(dialog), png);
   EXPECT_TRUE(EqualRect(&preview, &area)) << "the preview takes the text's rectangle";
   for (COLORREF pixel : {centre, inside}) EXPECT_LT(GetGValue(pixel), 100) << std::hex << pixel << ": the picture";
   EXPECT_EQ(besideLeft, 0xFFFFFFu) << "white around the picture, which keeps its size";
@@ -347,6 +360,28 @@ TEST(FieldContentDlg, AMemoIsEditedAndOkGivesItsTextWithANul) {
   EXPECT_EQ(ContentOf(cancelled), Bytes("abc", 4));
 }
 
+TEST(FieldContentDlg, AMemoCountsAllItsBytesBarAFinalNul) {
+  struct Case {
+    Bytes content;
+    std::string text;
+    int size;
+  } cases[] = {{Bytes("abc", 3), "abc", 3}, {Bytes("ab\0cd", 5), "ab", 5}, {Bytes(), "", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CFieldContentDlg dialog;
+    dialog.m_fieldType = 12;
+    SetContent(dialog, c.content);
+    std::string text, title;
+    RunDialog(dialog, [&](HWND shown) {
+      text = Item(shown, IDC_FC_TEXT);
+      title = TextOf(shown);
+    });
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(title, Title("", c.size));
+    EXPECT_EQ(ContentOf(dialog), c.content) << "cancelled: the value as handed in";
+  }
+}
+
 TEST(FieldContentDlg, AMemoExportsItsTextWithoutNulAndImportsUpToTheFirstNul) {
   kotest::TempDir temp;
   WriteFileBytes(temp.Path("in.txt"), Bytes("ab\0cd", 5));
@@ -379,18 +414,24 @@ TEST(FieldContentDlg, AMemoExportsItsTextWithoutNulAndImportsUpToTheFirstNul) {
   EXPECT_EQ(ContentOf(dialog), Bytes("xyz", 4)) << "a NUL is added";
 }
 
-TEST(FieldContentDlg, AnUnreadableImportLeavesTheContentEmpty) {
+TEST(FieldContentDlg, AnUnreadableOrEmptyImportLeavesTheContentEmpty) {
   kotest::TempDir temp;
   LockedFile locked(temp.Path("locked.bin"));
   ASSERT_TRUE(locked.Held());
-  for (int type : {11, 12}) {
-    SCOPED_TRACE(type);
+  WriteFileBytes(temp.Path("empty.txt"), "");
+  struct Case {
+    int type;
+    const char* file;
+  } cases[] = {{11, "locked.bin"}, {12, "locked.bin"}, {12, "empty.txt"}};
+  for (const Case& c : cases) {
+    int type = c.type;
+    SCOPED_TRACE(std::to_string(type) + " " + c.file);
     CFieldContentDlg dialog;
     dialog.m_fieldType = type;
     SetContent(dialog, Bytes("abc", 4));
     std::string filter, title, text;
     RunDialog(dialog, [&](HWND shown) {
-      filter = ChooseFile(shown, IDC_FC_IMPORT, temp.Path("locked.bin"));
+      filter = ChooseFile(shown, IDC_FC_IMPORT, temp.Path(c.file));
       Settle(shown);
       title = TextOf(shown);
       text = Item(shown, type == 12 ? IDC_FC_TEXT : IDC_FC_BYTES);
@@ -398,7 +439,7 @@ TEST(FieldContentDlg, AnUnreadableImportLeavesTheContentEmpty) {
     if (type == 11) {
       EXPECT_EQ(filter, "所有文件 (*.*)");
     }
-    EXPECT_EQ(dialog.m_content.GetSize(), 0);
+    EXPECT_EQ(dialog.m_content.GetSize(), 0) << "no NUL either";
     EXPECT_EQ(title, Title("", 0));
     EXPECT_EQ(text, "");
   }
@@ -527,6 +568,9 @@ TEST_F(FieldContentSound, MidiTakesTheTextsPlaceAndPlaysAgainOnlyAfterClosing) {
   EXPECT_EQ(usePlaying, "o");
   EXPECT_EQ(useAgain, "oco") << "the first song's device closes before the second opens";
   EXPECT_EQ(useStopped, "ococ");
+  std::vector<kotest::MidiLine> data = log_.Data();
+  EXPECT_TRUE(std::any_of(data.begin(), data.end(), [](auto& line) { return line.arg == "00643C90"; }))
+      << "the song's note reaches the device, not only its opening";
 
   ASSERT_EQ(before.buttons.size(), after.buttons.size());
   int rise = before.buttons[0].top - text.top;
@@ -541,22 +585,73 @@ TEST_F(FieldContentSound, MidiTakesTheTextsPlaceAndPlaysAgainOnlyAfterClosing) {
   EXPECT_EQ(after.frame.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2) << "centred vertically";
 }
 
-TEST_F(FieldContentSound, MidiDataThatDoesNotOpenIsNoSound) {
-  CFieldContentDlg dialog;
-  dialog.m_fieldType = 11;
-  SetContent(dialog, Bytes("MThd\0\0\0\7\0\0\0\1\0\x60\0", 15));
-  Box box;
-  bool stop = true;
-  RunDialog(dialog, [&](HWND shown) {
-    PostClick(shown, IDC_FC_PLAY);
-    box = AnswerBox(shown);
-    Settle(shown);
-    stop = Enabled(shown, IDC_FC_STOP);
-  });
-  EXPECT_EQ(box.caption, "错误");
-  EXPECT_EQ(box.text, "不是声音数据");
-  EXPECT_TRUE(box.errorIcon);
-  EXPECT_FALSE(stop);
+// A playing song ends with the clear that empties its data, and with the
+// dialog, before the caller may free the content it plays from.
+TEST_F(FieldContentSound, APlayingSongEndsWhenClearedAndWhenTheDialogCloses) {
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancel" : "clear");
+    std::string use = DeviceUse();
+    CFieldContentDlg dialog;
+    dialog.m_fieldType = 11;
+    SetContent(dialog, kLongSong);
+    bool started = false, stop = true;
+    std::string useCleared;
+    RunDialog(dialog, [&](HWND shown) {
+      Click(shown, IDC_FC_PLAY);
+      started = log_.WaitFor([&](auto&) { return DeviceUse() == use + "o"; }, 3000);
+      if (cancel) {
+        PostClick(shown, IDCANCEL);
+        return;
+      }
+      Click(shown, IDC_FC_CLEAR);
+      useCleared = DeviceUse();
+      stop = Enabled(shown, IDC_FC_STOP);
+    });
+    EXPECT_TRUE(started);
+    if (cancel) {
+      EXPECT_EQ(DeviceUse(), use + "oc") << "closed by the time DoModal returns";
+    } else {
+      EXPECT_EQ(useCleared, use + "oc");
+      EXPECT_FALSE(stop);
+    }
+  }
+}
+
+TEST_F(FieldContentSound, DataThatDoesNotPlayIsNoSound) {
+  kotest::TempDir temp;
+  WriteFileBytes(temp.Path("noise.bin"), "not a sound");
+  Bytes samples;
+  struct Case {
+    const char* name;
+    Bytes content;
+    const char* import;  // a file imported before play
+  } cases[] = {
+      {"midi that does not open", Bytes("MThd\0\0\0\7\0\0\0\1\0\x60\0", 15), nullptr},
+      {"wave without format or samples", Bytes("RIFF\4\0\0\0WAVE", 12), nullptr},
+      {"other bytes imported over a sound", Wave(&samples), "noise.bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFieldContentDlg dialog;
+    dialog.m_fieldType = 11;
+    SetContent(dialog, c.content);
+    Box box;
+    bool stop = true;
+    RunDialog(dialog, [&](HWND shown) {
+      if (c.import) {
+        ChooseFile(shown, IDC_FC_IMPORT, temp.Path(c.import));
+        Settle(shown);
+      }
+      PostClick(shown, IDC_FC_PLAY);
+      box = AnswerBox(shown);
+      Settle(shown);
+      stop = Enabled(shown, IDC_FC_STOP);
+    });
+    EXPECT_EQ(box.caption, "错误");
+    EXPECT_EQ(box.text, "不是声音数据");
+    EXPECT_TRUE(box.errorIcon);
+    EXPECT_FALSE(stop);
+  }
 }
 
 TEST_F(FieldContentSound, WavPlaysToTheDeviceAndAClearedSoundPlaysNothing) {
