@@ -393,3 +393,7 @@ kovert_test(grid_printing_test SCENARIOS SOURCES grid_printing_test.cpp LIBS kru
 set_tests_properties(grid_printing_test PROPERTIES RESOURCE_LOCK "printer;desktop")
 kovert_test(grid_preview_test SCENARIOS SOURCES grid_preview_test.cpp LIBS kruntime kobuild)
 set_tests_properties(grid_preview_test PROPERTIES RESOURCE_LOCK "printer;desktop")
+
+# The record editor on real database files, driven on the shared desktop.
+kovert_test(record_editor_test SOURCES record_editor_test.cpp LIBS kruntime kobuild)
+set_tests_properties(record_editor_test PROPERTIES RESOURCE_LOCK desktop)
