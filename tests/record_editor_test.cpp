@@ -228,4 +228,334 @@ TEST_F(RecordEditorTest, RowControlsNormaliseAndStore) {
   EXPECT_EQ(FieldAt(0, 4), (std::vector<uint8_t>{0x00, 0x80}));
 }
 
+bool Greyed(HWND editor, UINT id) { return (GetMenuState(GetMenu(editor), id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+int CountInTitle(const std::string& title) { return std::stoi(title.substr(title.find('/') + 2)); }
+
+// Bit 1: nothing can change; bit 2: no adding; bit 4: no deleting, purging
+// or emptying. The file is left byte for byte in each case.
+TEST_F(RecordEditorTest, PermissionFlags) {
+  Make("p", {{"id", DBF_INT}, {"name", DBF_TEXT, 8}, {"flag", DBF_BOOL}}, 2);
+  const std::vector<uint8_t> before = Bytes(path_);
+
+  int checkAfterClick = -1;
+  bool readOnlyEdit = false, greyedAll = false;
+  std::string afterTyping, afterFlag;
+  Edit({Text("R"), Int(1)}, "R", [&](EditorDriver& d) {
+    PostMessageA(d.Control(3), BM_CLICK, 0, 0);
+    d.Settle();
+    checkAfterClick = static_cast<int>(SendMessageA(d.Control(3), BM_GETCHECK, 0, 0));
+    readOnlyEdit = (GetWindowLongA(d.Control(1), GWL_STYLE) & ES_READONLY) != 0;
+    d.Type("7");
+    afterTyping = EditorDriver::TextOf(d.Control(1));
+    d.Key('D', true);
+    afterFlag = d.Title();
+    greyedAll = Greyed(d.Editor(), ID_RECORD_ADD) && Greyed(d.Editor(), ID_RECORD_DELETE_FLAG) &&
+                Greyed(d.Editor(), ID_RECORD_PURGE) && Greyed(d.Editor(), ID_RECORD_EMPTY);
+    d.Key(VK_DOWN, true);
+  });
+  EXPECT_EQ(checkAfterClick, BST_UNCHECKED) << "the check box springs back";
+  EXPECT_TRUE(readOnlyEdit);
+  EXPECT_EQ(afterTyping, "1");
+  EXPECT_EQ(afterFlag, "R - [1 / 2]");
+  EXPECT_TRUE(greyedAll);
+  EXPECT_EQ(Bytes(path_), before);
+
+  bool addGreyed = false, deleteItemsLive = false;
+  int afterCtrlN = 0;
+  HWND askedOnEnter = nullptr;
+  Edit({Text("A"), Int(2)}, "A", [&](EditorDriver& d) {
+    addGreyed = Greyed(d.Editor(), ID_RECORD_ADD);
+    deleteItemsLive = !Greyed(d.Editor(), ID_RECORD_DELETE_FLAG) && !Greyed(d.Editor(), ID_RECORD_PURGE);
+    d.Key('N', true);
+    d.Menu(ID_RECORD_ADD);
+    afterCtrlN = CountInTitle(d.Title());
+    d.Key(VK_NEXT, true);
+    d.Key(VK_END, true);
+    d.Key(VK_RETURN);
+    askedOnEnter = d.WaitDialog(kAsk, nullptr, 300);
+    if (askedOnEnter) PostMessageA(askedOnEnter, WM_COMMAND, IDNO, 0);
+  });
+  EXPECT_TRUE(addGreyed);
+  EXPECT_TRUE(deleteItemsLive);
+  EXPECT_EQ(afterCtrlN, 2);
+  EXPECT_EQ(askedOnEnter, nullptr);
+  EXPECT_EQ(Bytes(path_), before);
+
+  bool deleteGreyed = false;
+  std::string afterDelete;
+  HWND askedOnPurge = nullptr;
+  Edit({Text("D"), Int(4)}, "D", [&](EditorDriver& d) {
+    deleteGreyed = Greyed(d.Editor(), ID_RECORD_DELETE_FLAG) && Greyed(d.Editor(), ID_RECORD_PURGE) &&
+                   Greyed(d.Editor(), ID_RECORD_EMPTY) && !Greyed(d.Editor(), ID_RECORD_ADD);
+    d.Key('D', true);
+    d.Menu(ID_RECORD_DELETE_FLAG);
+    afterDelete = d.Title();
+    d.Menu(ID_RECORD_EMPTY);
+    askedOnPurge = d.WaitDialog(kAsk, nullptr, 300);
+    if (askedOnPurge) PostMessageA(askedOnPurge, WM_COMMAND, IDNO, 0);
+  });
+  EXPECT_TRUE(deleteGreyed);
+  EXPECT_EQ(afterDelete, "D - [1 / 2]");
+  EXPECT_EQ(askedOnPurge, nullptr);
+  EXPECT_EQ(Bytes(path_), before);
+}
+
+// Purging and emptying ask first; No leaves the records.
+TEST_F(RecordEditorTest, PurgeAndEmptyAfterTheQuestion) {
+  Make("z", {{"id", DBF_INT}}, 3);
+  Current().m_currentRecord = 1;
+  ASSERT_EQ(0, Current().SetDeleted(1));
+  Current().m_currentRecord = 0;
+  std::string question, afterNo, afterYes;
+  Edit({Text("Z")}, "Z", [&](EditorDriver& d) {
+    d.Menu(ID_RECORD_PURGE);
+    question = d.Answer(kAsk, IDNO);
+    afterNo = d.Title();
+    d.Menu(ID_RECORD_PURGE);
+    d.Answer(kAsk, IDYES);
+    afterYes = d.Title();
+  });
+  EXPECT_EQ(question, "请问确定要进行此项操作吗？");
+  EXPECT_EQ(afterNo, "Z - [1 / 3]");
+  EXPECT_EQ(afterYes, "Z - [1 / 2]");
+  ASSERT_EQ(2, Current().GetRecordCount());
+  EXPECT_EQ(IntAt(0, 0), 1);
+  EXPECT_EQ(IntAt(1, 0), 3);
+
+  std::string emptied;
+  Edit({Text("Z")}, "Z", [&](EditorDriver& d) {
+    d.Menu(ID_RECORD_EMPTY);
+    d.Answer(kAsk, IDNO);
+    d.Menu(ID_RECORD_EMPTY);
+    d.Answer(kAsk, IDYES);
+    emptied = d.Title();
+  });
+  EXPECT_EQ(emptied, "Z - [?? / 0] - 记录 1 不存在");
+  EXPECT_EQ(0, Current().GetRecordCount());
+}
+
+// Every file of the folder, by name.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> Files(const std::string& folder) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return files;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      files.emplace_back(found.cFileName, dbtest::ReadAll(folder + "\\" + found.cFileName));
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+  return files;
+}
+
+// The record an index finds for a raw key, -1 for none.
+int SeekIn(int slot, const void* key) {
+  CDbTable& t = *AppDatabases().GetCurrent();
+  CDbIndexFile index(t.GetIndexFile(slot), t.GetIndexDesc(slot));
+  int record = -2;
+  EXPECT_EQ(0, index.Seek(static_cast<const uint8_t*>(key), &record, 0));
+  return record;
+}
+
+// Records passed through unchanged are not written; a changed one is saved
+// when it is left, with the entries of both indexes moved.
+TEST_F(RecordEditorTest, SavesChangedRecordsWithTheirIndexes) {
+  Make("s", {{"id", DBF_INT}, {"name", DBF_TEXT, 8}}, 3);
+  for (int i = 0; i < 3; ++i) {
+    Current().m_currentRecord = i;
+    const std::string name = "n" + std::to_string(i + 1);
+    ASSERT_EQ(0, Current().WriteField(1, name.c_str(), static_cast<int>(name.size())));
+  }
+  CStringArray byName, byId;
+  byName.Add("name");
+  byId.Add("id");
+  ASSERT_EQ(0, Current().CreateIndex(Path("byname").c_str(), byName, 0, 0, 1));
+  ASSERT_EQ(0, Current().CreateIndex(Path("byid").c_str(), byId, 0, 0, 1));
+  ASSERT_EQ(2, Current().GetIndexCount());
+  const std::string folder = Path("");
+  const auto before = Files(folder);
+
+  Edit({Text("S")}, "S", [&](EditorDriver& d) {
+    d.Key(VK_DOWN, true);
+    d.Key(VK_TAB);
+    d.Key(VK_DOWN, true);
+    d.Key(VK_UP, true);
+  });
+  EXPECT_EQ(Files(folder), before) << "nothing changed, nothing written";
+
+  Current().m_currentRecord = 1;
+  std::string title;
+  Edit({Text("S")}, "S", [&](EditorDriver& d) {
+    d.Type("9");  // the id's text is selected: replaced
+    d.Key(VK_TAB);
+    d.Type("zz");
+    d.Key(VK_DOWN, true);
+    title = d.Title();
+  });
+  EXPECT_EQ(title, "S - [3 / 3]");
+  EXPECT_EQ(IntAt(1, 0), 9);
+  EXPECT_EQ(TextAt(1, 1), "zz");
+  EXPECT_EQ(TextAt(0, 1), "n1");
+  const char zz[8] = "zz", n2[8] = "n2", n3[8] = "n3";
+  const int32_t nine = 9, two = 2, three = 3;
+  EXPECT_EQ(SeekIn(0, zz), 1);
+  EXPECT_EQ(SeekIn(0, n2), -1);
+  EXPECT_EQ(SeekIn(0, n3), 2);
+  EXPECT_EQ(SeekIn(1, &nine), 1);
+  EXPECT_EQ(SeekIn(1, &two), -1);
+  EXPECT_EQ(SeekIn(1, &three), 2);
+  EXPECT_EQ(0, Current().m_currentRecord);
+}
+
+// The rows' rectangles in the panel, and the view port's and panel's.
+struct Geometry {
+  RECT view{}, panel{};
+  std::vector<RECT> controls;
+};
+Geometry Measure(EditorDriver& d, int rows) {
+  Geometry g;
+  GetWindowRect(d.ViewPort(), &g.view);
+  GetWindowRect(d.Panel(), &g.panel);
+  for (int row = 1; row <= rows; ++row) {
+    RECT r{};
+    GetWindowRect(d.Control(row), &r);
+    MapWindowPoints(nullptr, d.Panel(), reinterpret_cast<POINT*>(&r), 2);
+    g.controls.push_back(r);
+  }
+  return g;
+}
+// The panel's place in the view port.
+RECT PanelInView(EditorDriver& d) {
+  RECT r{};
+  GetWindowRect(d.Panel(), &r);
+  MapWindowPoints(nullptr, d.ViewPort(), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+TEST_F(RecordEditorTest, LayoutByWindowRectangles) {
+  const int maxWidth = GetSystemMetrics(SM_CXSCREEN) * 3 / 4 - 26;
+  Make("l1", {{"id", DBF_INT}, {"name", DBF_TEXT, 8}, {"flag", DBF_BOOL}}, 1);
+  Geometry few;
+  Edit({Text("L")}, "L", [&](EditorDriver& d) { few = Measure(d, 3); });
+  ASSERT_EQ(few.controls.size(), 3u);
+  EXPECT_EQ(few.controls[0].left, few.controls[1].left) << "one column";
+  EXPECT_EQ(few.controls[1].left, few.controls[2].left);
+  EXPECT_LT(few.controls[0].top, few.controls[1].top);
+  EXPECT_LT(few.controls[1].top, few.controls[2].top);
+  EXPECT_EQ(few.view.right - few.view.left, few.panel.right - few.panel.left) << "nothing to scroll";
+
+  AppDatabases().CloseAll();
+  Make("l2", {{"id", DBF_INT}, {"long", DBF_TEXT, 200}}, 1);
+  Geometry wide;
+  Edit({Text("L")}, "L", [&](EditorDriver& d) { wide = Measure(d, 2); });
+  ASSERT_EQ(wide.controls.size(), 2u);
+  EXPECT_EQ(wide.controls[1].right, maxWidth) << "the long edit ends at three quarters of the screen";
+  EXPECT_LE(wide.view.right - wide.view.left, maxWidth);
+
+  AppDatabases().CloseAll();
+  std::vector<NewField> many;
+  for (int i = 1; i <= 160; ++i) many.push_back({"field" + std::to_string(i), DBF_DOUBLE});
+  Make("l3", many, 1);
+  RECT view{}, dragged{}, back{}, afterEnd{}, last{};
+  bool shot = false;
+  Edit({Text("M")}, "M", [&](EditorDriver& d) {
+    GetClientRect(d.ViewPort(), &view);
+    HWND panel = d.Panel();
+    PostMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(panel, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(-20000), static_cast<WORD>(-20000)));
+    d.Settle();
+    dragged = PanelInView(d);
+    PostMessageA(panel, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30000, 30000));
+    PostMessageA(panel, WM_LBUTTONUP, 0, MAKELPARAM(30000, 30000));
+    d.Settle();
+    back = PanelInView(d);
+    d.Key(VK_END, true);
+    afterEnd = PanelInView(d);
+    GetWindowRect(d.Control(160), &last);
+    MapWindowPoints(nullptr, d.ViewPort(), reinterpret_cast<POINT*>(&last), 2);
+    shot = kotest::SaveScreenshot(d.Editor(), "record_editor_many_fields.bmp");
+  });
+  const int panelWidth = dragged.right - dragged.left, panelHeight = dragged.bottom - dragged.top;
+  EXPECT_GT(panelHeight, view.bottom) << "more rows than the view holds";
+  EXPECT_EQ(dragged.right, view.right) << "dragged as far as it goes, still covering the view";
+  EXPECT_EQ(dragged.bottom, view.bottom);
+  EXPECT_EQ(back.left, 0);
+  EXPECT_EQ(back.top, 0);
+  EXPECT_EQ(back.right - back.left, panelWidth);
+  EXPECT_LE(afterEnd.left, 0);
+  EXPECT_LE(afterEnd.top, 0);
+  EXPECT_GE(afterEnd.right, view.right);
+  EXPECT_GE(afterEnd.bottom, view.bottom);
+  EXPECT_TRUE(last.left >= 0 && last.top >= 0 && last.right <= view.right && last.bottom <= view.bottom)
+      << "the focused last row is brought into view";
+  EXPECT_TRUE(shot);
+}
+
+// Another handle packs the file while the editor shows record 1: the
+// editor's record number now holds the next record, which its image must
+// not overwrite. The save is refused, in the title and again on closing.
+TEST_F(RecordEditorTest, SaveRefusedAfterAnotherHandlePacked) {
+  Make("f", {{"id", DBF_INT}, {"name", DBF_TEXT, 8}}, 3);
+  Current().m_currentRecord = 0;
+  ASSERT_EQ(0, Current().SetDeleted(1));
+  Current().m_currentRecord = 1;
+  std::string title, closingText, shownId;
+  int packed = -1;
+  Edit({Text("F")}, "F", [&](EditorDriver& d) {
+    shownId = EditorDriver::TextOf(d.Control(1));
+    CDbTable other;
+    packed = other.Open(path_.c_str(), nullptr, 0, DBSHARE_DENY_NONE, nullptr, nullptr);
+    if (packed == 0) packed = other.Pack(-1, 0);
+    other.Close();
+    d.Type("77");
+    d.Key(VK_UP, true);
+    title = d.Title();
+    d.Close();
+    closingText = d.Answer("错误", IDOK);
+  });
+  EXPECT_EQ(shownId, "2");
+  EXPECT_EQ(packed, 0);
+  EXPECT_EQ(title, "F - [2 / 3] - 指定记录不存在");
+  EXPECT_EQ(closingText, "指定记录不存在");
+  ASSERT_EQ(2, Current().GetRecordCount());
+  EXPECT_EQ(IntAt(0, 0), 2);
+  EXPECT_EQ(IntAt(1, 0), 3) << "the record now at the editor's number is untouched";
+  int32_t bookmark = 0;
+  Current().m_currentRecord = 1;
+  EXPECT_EQ(0, Current().GetBookmark(&bookmark));
+  EXPECT_EQ(bookmark, 3);
+}
+
+// Program code that runs inside the editor's loop closes the database: the
+// table stays until the editor is gone, the shown record is still saved,
+// and the close takes effect after.
+void CALLBACK CloseFromProgram(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  Call(kCloseDBF, {});
+}
+
+TEST_F(RecordEditorTest, ProgramClosingTheDatabaseMeanwhile) {
+  Make("c", {{"id", DBF_INT}}, 2);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, CloseFromProgram);
+  int openWhileShown = -1;
+  Edit({Text("C")}, "C", [&](EditorDriver& d) {
+    Sleep(300);
+    openWhileShown = AppDatabases().GetCount();
+    d.Type("5");
+  });
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(openWhileShown, 0) << "the program's close ran";
+  EXPECT_EQ(AppDatabases().GetCount(), 0);
+  ASSERT_TRUE(Use(path_));
+  EXPECT_EQ(IntAt(0, 0), 5);
+  EXPECT_EQ(IntAt(1, 0), 2);
+}
+
+// Without a current database nothing is shown.
+TEST_F(RecordEditorTest, NoCurrentDatabase) {
+  AppDatabases().CloseAll();
+  Call(kEdit, {});
+  EXPECT_EQ(ErrCode(), DBERR_NO_CURRENT_DB);
+}
+
 }  // namespace
