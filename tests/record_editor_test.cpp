@@ -13,6 +13,7 @@
 #include "db_command_fixture.h"
 #include "index_file.h"
 #include "record_editor_driver.h"
+#include "record_field_text.h"
 #include "screenshot.h"
 
 namespace {
@@ -556,6 +557,36 @@ TEST_F(RecordEditorTest, NoCurrentDatabase) {
   AppDatabases().CloseAll();
   Call(kEdit, {});
   EXPECT_EQ(ErrCode(), DBERR_NO_CURRENT_DB);
+}
+
+// What an edit box settles on when it loses the focus, per field type.
+TEST(RecordFieldText, NormalisedTexts) {
+  struct Case {
+    int type;
+    const char* typed;
+    const char* settled;
+  } cases[] = {
+      {DBF_BYTE, "", ""},
+      {DBF_BYTE, "007", "7"},
+      {DBF_SHORT, "0", ""},
+      {DBF_SUBPTR, "-99999999999", "-2147483648"},
+      {DBF_LONG, "-0009", "-9"},
+      {DBF_LONG, "99999999999999999999", "9223372036854775807"},
+      {DBF_LONG, "-99999999999999999999", "-9223372036854775808"},
+      {DBF_FLOAT, "1.50", "1.5"},
+      {DBF_DOUBLE, "-.25", "-0.25"},
+      {DBF_DOUBLE, "abc", ""},
+      {DBF_DATETIME, "2003-5-7", "2003年5月7日"},
+      {DBF_DATETIME, "not a date", ""},
+      {DBF_TEXT, " keeps 0 ", " keeps 0 "},
+  };
+  for (const Case& c : cases) {
+    DbFieldDesc field{};
+    field.type = c.type;
+    field.textSize = 16;
+    EXPECT_STREQ(static_cast<const char*>(dbedit::NormaliseFieldText(field, c.typed)), c.settled)
+        << "type " << c.type << " typed " << c.typed;
+  }
 }
 
 }  // namespace
