@@ -34,19 +34,26 @@ public:
 
 protected:
   void OnOK() override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+  void ChooseKind();
+  void CreatePicturePreview();
+  void LayOutForSound();
   void ShowContent();
   void Clear();
+  void OnClear() { Clear(); }
+  void OnImport() { ImportExport(true); }
+  void OnExport() { ImportExport(false); }
   void ImportExport(bool import);
   void Play();
   void Stop();
   void TakeText();
+  LRESULT OnDestroyMsg(WPARAM, LPARAM);
   bool IsMemo() const { return m_fieldType == 12; }
+  bool ShowsSound() const { return !IsMemo() && m_kind == KIND_SOUND; }
+  bool ShowsPicture() const { return !IsMemo() && m_kind == KIND_PICTURE && m_picture; }
 
   HWND m_text = nullptr;  // edit 1001 or 1002
   std::unique_ptr<CPictureBoxWnd> m_picture;
   std::unique_ptr<CMidiPlayer> m_midi;
-  bool m_playingWave = false;
 };

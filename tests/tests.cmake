@@ -397,3 +397,12 @@ set_tests_properties(grid_preview_test PROPERTIES RESOURCE_LOCK "printer;desktop
 # The record editor on real database files, driven on the shared desktop.
 kovert_test(record_editor_test SOURCES record_editor_test.cpp LIBS kruntime kobuild)
 set_tests_properties(record_editor_test PROPERTIES RESOURCE_LOCK desktop)
+
+# The field-content dialog on the shared desktop: its sounds reach the sound
+# capture and the MIDI capture driver.
+kovert_test(field_content_dlg_test SOURCES field_content_dlg_test.cpp LIBS kruntime)
+target_compile_definitions(field_content_dlg_test PRIVATE KOVERT_PICTURE_FIXTURES="Z:${KOVERT_PICTURE_DIR}")
+add_dependencies(field_content_dlg_test picture_fixtures midi_capture)
+kovert_capture_sound(field_content_dlg_test)
+set_property(TEST field_content_dlg_test APPEND PROPERTY ENVIRONMENT "WINEDLLOVERRIDES=midimap=n,b")
+set_tests_properties(field_content_dlg_test PROPERTIES RESOURCE_LOCK desktop)
