@@ -12,6 +12,7 @@
 
 #include "db_command_fixture.h"
 #include "index_file.h"
+#include "record_dialog_ids.h"
 #include "record_editor_driver.h"
 #include "record_field_text.h"
 #include "screenshot.h"
@@ -586,6 +587,97 @@ TEST(RecordFieldText, NormalisedTexts) {
     field.textSize = 16;
     EXPECT_STREQ(static_cast<const char*>(dbedit::NormaliseFieldText(field, c.typed)), c.settled)
         << "type " << c.type << " typed " << c.typed;
+  }
+}
+
+// A 1 × 1 24-bit BMP: a picture the content dialog would preview.
+std::vector<uint8_t> TinyBmp() {
+  std::vector<uint8_t> b(58, 0);
+  b[0] = 'B', b[1] = 'M', b[2] = 58, b[10] = 54, b[14] = 40, b[18] = 1, b[22] = 1, b[26] = 1, b[28] = 24, b[34] = 4;
+  b[54] = 0x20, b[55] = 0x40, b[56] = 0x80;
+  return b;
+}
+
+// Opens the content dialog of a "..." row and waits for it by its caption.
+HWND OpenContent(EditorDriver& d, int row, const char* caption) {
+  PostMessageA(d.Control(row), BM_CLICK, 0, 0);
+  return d.WaitDialog(caption, nullptr, 5000);
+}
+void EndContent(EditorDriver& d, HWND box, int button) {
+  PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
+  for (int i = 0; i < 200 && IsWindow(box); ++i) Sleep(10);
+  d.Settle();
+}
+
+// Memo and byte-set values go through the content dialog on their own copy;
+// a changed one is written with its chain when the record is saved.
+TEST_F(RecordEditorTest, MemoAndByteSetValues) {
+  Make("m", {{"id", DBF_INT}, {"note", DBF_MEMO}, {"data", DBF_BYTES}}, 2);
+  std::vector<uint8_t> bytes(700);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i % 251);
+  const std::vector<uint8_t> bmp = TinyBmp();
+  Current().m_currentRecord = 0;
+  ASSERT_EQ(0, Current().WriteField(1, "old memo", 8));
+  ASSERT_EQ(0, Current().WriteField(2, bytes.data(), static_cast<int>(bytes.size())));
+  Current().m_currentRecord = 1;
+  ASSERT_EQ(0, Current().WriteField(1, "second", 6));
+  ASSERT_EQ(0, Current().WriteField(2, bmp.data(), static_cast<int>(bmp.size())));
+  Current().m_currentRecord = 0;
+
+  bool memoShown = false, bytesShown = false, cancelled = false;
+  std::string title;
+  Edit({Text("M")}, "M", [&](EditorDriver& d) {
+    if (HWND box = OpenContent(d, 2, "备注字段编辑 - [数据尺寸: 8]")) {
+      memoShown = EditorDriver::TextOf(GetDlgItem(box, IDC_FC_TEXT)) == "old memo";
+      SetWindowTextA(GetDlgItem(box, IDC_FC_TEXT), "new memo text");
+      EndContent(d, box, IDOK);
+    }
+    if (HWND box = OpenContent(d, 3, "字节集字段编辑 - [数据尺寸: 700]")) {
+      bytesShown = true;
+      EndContent(d, box, IDCANCEL);
+      cancelled = true;
+    }
+    if (HWND box = OpenContent(d, 3, "字节集字段编辑 - [数据尺寸: 700]")) {
+      PostMessageA(box, WM_COMMAND, IDC_FC_CLEAR, 0);
+      d.Settle();
+      EndContent(d, box, IDOK);
+    }
+    d.Key(VK_DOWN, true);  // leaving the record saves it
+    title = d.Title();
+  });
+  EXPECT_TRUE(memoShown);
+  EXPECT_TRUE(bytesShown && cancelled);
+  EXPECT_EQ(title, "M - [2 / 2]");
+  EXPECT_EQ(TextAt(0, 1), "new memo text");
+  EXPECT_EQ(FieldAt(0, 2), std::vector<uint8_t>{}) << "cleared";
+  EXPECT_EQ(TextAt(1, 1), "second");
+  EXPECT_EQ(FieldAt(1, 2), bmp);
+
+  // Read-only: viewed, never written; bit 8 asks for the bytes as numbers
+  // where a picture would be previewed.
+  const auto files = Files(Path(""));
+  struct Case {
+    int flags;
+    bool numbers;
+  } cases[] = {{1, false}, {1 | 8, true}};
+  for (const Case& c : cases) {
+    Current().m_currentRecord = 1;
+    bool viewed = false, numbersShown = false, clearDisabled = false;
+    Edit({Text("M"), Int(c.flags)}, "M", [&](EditorDriver& d) {
+      if (HWND box = OpenContent(d, 3, "字节集字段查看 - [数据尺寸: 58]")) {
+        viewed = true;
+        HWND numbers = GetDlgItem(box, IDC_FC_BYTES);
+        numbersShown = IsWindowVisible(numbers) && EditorDriver::TextOf(numbers).rfind("66,77,58,", 0) == 0;
+        clearDisabled = !IsWindowEnabled(GetDlgItem(box, IDC_FC_CLEAR));
+        PostMessageA(box, WM_COMMAND, IDC_FC_CLEAR, 0);
+        EndContent(d, box, IDCANCEL);
+      }
+    });
+    EXPECT_TRUE(viewed) << c.flags;
+    EXPECT_EQ(numbersShown, c.numbers) << c.flags;
+    EXPECT_TRUE(clearDisabled) << c.flags;
+    EXPECT_EQ(Files(Path("")), files) << c.flags;
+    EXPECT_EQ(FieldAt(1, 2), bmp) << c.flags;
   }
 }
 
