@@ -141,9 +141,7 @@ void CDbRecordEditor::LoadRecord(int record) {
           m_rows[i]->value.Swap(values[i]);
           m_rows[i]->modified = false;
         }
-        int32_t prefix = 0;
-        std::memcpy(&prefix, m_image.data(), 4);
-        m_deleted = prefix < 0;
+        m_deleted = PrefixOf(m_image) < 0;
         ShowRecord();
       }
     }
@@ -176,9 +174,7 @@ void CDbRecordEditor::ShowRecord() {
 
 void CDbRecordEditor::UpdateTitle() {
   CString title = m_title + " - [";
-  int32_t prefix = 0;
-  if (m_image.size() >= 4) std::memcpy(&prefix, m_image.data(), 4);
-  if (prefix < 0) title += "*被删除 ";
+  if (PrefixOf(m_image) < 0) title += "*被删除 ";
   CString place;
   if (Current() >= 0 && Current() < m_recordCount)
     place.Format("%d / %d]", Current() + 1, m_recordCount);

@@ -111,6 +111,10 @@ private:
   void AskGoTo();
   bool AddingRefused() const { return (m_flags & (REC_READ_ONLY | REC_NO_ADDING)) != 0; }
   bool DeletingRefused() const { return (m_flags & (REC_READ_ONLY | REC_NO_DELETING)) != 0; }
+  // The record prefix of an image: the bookmark, negative when flagged deleted.
+  static int32_t PrefixOf(const std::vector<uint8_t>& image) {
+    return image.size() >= 4 ? static_cast<int32_t>(ReadDwordAt(image.data())) : 0;
+  }
 
   CString m_title;
   CDbTable& m_table;

@@ -2,7 +2,6 @@
 // between rows and records, adding, flagging, purging and emptying.
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "db_table.h"
 #include "input_box_dlg.h"
@@ -166,10 +165,7 @@ bool CDbRecordEditor::HandleKey(uint32_t key) {
       return true;
     case KEY_CTRL | 'D': {
       if (DeletingRefused() || m_image.size() < 4) return true;
-      int32_t prefix = 0;
-      std::memcpy(&prefix, m_image.data(), 4);
-      prefix = -prefix;
-      std::memcpy(m_image.data(), &prefix, 4);
+      WriteDwordAt(m_image.data(), static_cast<uint32_t>(-PrefixOf(m_image)));
       UpdateTitle();
       return true;
     }

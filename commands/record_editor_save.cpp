@@ -34,9 +34,7 @@ bool CDbRecordEditor::ImageChanged(const std::vector<uint8_t>& image) const {
     if (std::memcmp(image.data() + f.offset, m_image.data() + f.offset, static_cast<size_t>(FieldBytes(f))))
       return true;
   }
-  int32_t prefix = 0;
-  std::memcpy(&prefix, image.data(), 4);
-  return (prefix < 0) != m_deleted;
+  return (PrefixOf(image) < 0) != m_deleted;
 }
 
 namespace {
@@ -55,9 +53,7 @@ int CDbRecordEditor::WriteRecord(const std::vector<uint8_t>& image, std::vector<
     int32_t prefix = 0;
     file.Seek(static_cast<LONG>(at), CFile::begin);
     if (file.Read(&prefix, 4) != 4) return DBERR_RECORD_READ;
-    int32_t loaded = 0;
-    std::memcpy(&loaded, m_image.data(), 4);
-    return Bookmark(prefix) == Bookmark(loaded) ? 0 : DBERR_NO_RECORD;
+    return Bookmark(prefix) == Bookmark(PrefixOf(m_image)) ? 0 : DBERR_NO_RECORD;
   });
   if (rc) return rc;
 
@@ -70,12 +66,12 @@ int CDbRecordEditor::WriteRecord(const std::vector<uint8_t>& image, std::vector<
     if (f.type == DBF_MEMO && data)
       if (const void* nul = std::memchr(data, 0, static_cast<size_t>(length)))
         length = static_cast<int>(static_cast<const uint8_t*>(nul) - data);
-    int32_t first = 0, written = 0;
-    std::memcpy(&first, next.data() + f.offset, 4);
+    const auto first = static_cast<int32_t>(ReadDwordAt(next.data() + f.offset));
+    int32_t written = 0;
     if (!m_table.GetAuxFile()) return DBERR_AUX_ACCESS;
     rc = CDbAuxStore(m_table.GetAuxFile()).Write(data, length, first, &written);
     if (rc) return rc;
-    std::memcpy(next.data() + f.offset, &written, 4);
+    WriteDwordAt(next.data() + f.offset, static_cast<uint32_t>(written));
   }
   for (auto& row : m_rows) row->modified = false;
 
@@ -88,9 +84,7 @@ int CDbRecordEditor::WriteRecord(const std::vector<uint8_t>& image, std::vector<
   std::vector<uint8_t> old;
   old.swap(m_image);
   m_image = next;
-  int32_t prefix = 0;
-  std::memcpy(&prefix, m_image.data(), 4);
-  m_deleted = prefix < 0;
+  m_deleted = PrefixOf(m_image) < 0;
 
   dbcmd::IndexSet every;
   for (int i = 0; i < m_table.GetIndexCount(); ++i) every.slot[i] = true;

@@ -113,7 +113,8 @@ void StoreFieldText(const DbFieldDesc& field, const char* text, uint8_t* bytes) 
 }
 
 CString NormaliseFieldText(const DbFieldDesc& field, const char* text) {
-  if (field.type == DBF_TEXT || FieldSize(field.type) <= 0 || IsAuxFieldType(field.type) || field.type == DBF_BOOL)
+  // Only numbers and dates are settled; a text stays as typed.
+  if (field.type == DBF_TEXT || field.type == DBF_BOOL || IsAuxFieldType(field.type) || FieldSize(field.type) <= 0)
     return CString(text ? text : "");
   uint8_t bytes[8] = {};
   StoreFieldText(field, text, bytes);

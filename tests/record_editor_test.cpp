@@ -438,7 +438,10 @@ TEST_F(RecordEditorTest, LayoutByWindowRectangles) {
   const int maxWidth = GetSystemMetrics(SM_CXSCREEN) * 3 / 4 - 26;
   Make("l1", {{"id", DBF_INT}, {"name", DBF_TEXT, 8}, {"flag", DBF_BOOL}}, 1);
   Geometry few;
-  Edit({Text("L")}, "L", [&](EditorDriver& d) { few = Measure(d, 3); });
+  Edit({Text("L")}, "L", [&](EditorDriver& d) {
+    few = Measure(d, 3);
+    kotest::SaveScreenshot(d.Editor(), "record_editor_one_column.bmp");
+  });
   ASSERT_EQ(few.controls.size(), 3u);
   EXPECT_EQ(few.controls[0].left, few.controls[1].left) << "one column";
   EXPECT_EQ(few.controls[1].left, few.controls[2].left);
