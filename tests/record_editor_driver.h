@@ -49,11 +49,19 @@ public:
     GetWindowTextA(window, text, sizeof text);
     return text;
   }
+  // A window of another test on the desktop may take the activation, and
+  // with it the thread's focus: the editor is activated again, and the
+  // dialog puts the focus back where it was.
   HWND Focus() const {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    GetGUIThreadInfo(m_thread, &info);
-    return info.hwndFocus;
+    for (int tries = 0; tries < 20; ++tries) {
+      GUITHREADINFO info{};
+      info.cbSize = sizeof info;
+      GetGUIThreadInfo(m_thread, &info);
+      if (info.hwndFocus || !m_editor || !IsWindowEnabled(m_editor)) return info.hwndFocus;
+      SetForegroundWindow(m_editor);
+      Sleep(20);
+    }
+    return nullptr;
   }
   // The 1-based row whose control has the focus; 0 for none.
   int FocusRow() const {
