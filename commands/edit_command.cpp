@@ -15,11 +15,15 @@ extern "C" void __cdecl CmdEdit(ValueSlot*, int argc, ValueSlot* args) {
   const int flags = ArgGiven(argc, args, 1) ? ArgInt(argc, args, 1) : 0;
   dbcmd::CopyFieldList list;
   dbcmd::CollectCopyFields(*table, argc, args, 2, list);
+  // Already in use: ko_Edit runs inside the program code of a command that
+  // walks the table.
+  const bool walked = table->InUse();
   // Program code runs inside the dialog's loop and may close the database:
   // the table stays until the dialog is gone.
   CDbTableUse use(*table);
   {
     CDbRecordEditor editor(title, *table, list.fields.data(), static_cast<int>(list.fields.size()), flags, nullptr);
+    if (walked) editor.RefuseRebuilding();
     editor.DoModal();
   }
   table->m_currentRecord = 0;

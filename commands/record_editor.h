@@ -59,6 +59,9 @@ public:
   // A key code with modifier bits; true when it was acted on.
   bool HandleKey(uint32_t key);
   void EditAuxField(int row);
+  // A command of the program walks the table (the editor runs inside its
+  // program code): purging and emptying would rebuild the file under it.
+  void RefuseRebuilding() { m_rebuildRefused = true; }
 
   // Layout (record_editor_layout.cpp).
   struct LayoutEntry {
@@ -126,6 +129,7 @@ private:
   int m_recordCount = 0;
   CString m_error;
   bool m_askBeforeAdding = true;
+  bool m_rebuildRefused = false;
   int m_rowHeight = 0;
   HFONT m_font = nullptr;
   HWND m_viewPort = nullptr;

@@ -198,6 +198,11 @@ bool CDbRecordEditor::HandleKey(uint32_t key) {
 
 void CDbRecordEditor::PurgeOrEmpty(int command) {
   if (DeletingRefused()) return;
+  if (m_rebuildRefused) {
+    SetError(DBERR_SHARING_VIOLATION);
+    UpdateTitle();
+    return;
+  }
   if (::MessageBoxA(m_hWnd, "请问确定要进行此项操作吗？", "询问", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
     return;
   if (command == ID_RECORD_PURGE && !SaveRecord()) return;

@@ -684,4 +684,34 @@ TEST_F(RecordEditorTest, MemoAndByteSetValues) {
   }
 }
 
+// Opened from the condition of a command that walks the table, the editor
+// edits but does not purge or empty the file under that walk.
+TEST_F(RecordEditorTest, NoPurgingUnderARunningWalk) {
+  Make("w", {{"id", DBF_INT}}, 3);
+  Current().m_currentRecord = 1;
+  ASSERT_EQ(0, Current().SetDeleted(1));
+  Current().m_currentRecord = 0;
+  Routines r;
+  const auto edit = r.CallThen(kEdit, {kobuild::Slot::Text(r.ConstText("W"))}, 1, TYPE_BOOL);
+  r.Load();
+  std::string title;
+  HWND asked = nullptr;
+  std::thread driver([&, thread = GetCurrentThreadId()] {
+    EditorDriver d(thread);
+    if (!d.Open("W")) return;
+    d.Menu(ID_RECORD_PURGE);
+    asked = d.WaitDialog(kAsk, nullptr, 300);
+    if (asked) PostMessageA(asked, WM_COMMAND, IDYES, 0);
+    d.Type("7");
+    title = d.Title();
+    d.Close();
+  });
+  EXPECT_TRUE(Ok(Call(kLocate, {r.Lazy(edit)})));
+  driver.join();
+  EXPECT_EQ(asked, nullptr);
+  EXPECT_EQ(title, "W - [1 / 3] - 访问文件时产生共享冲突");
+  EXPECT_EQ(3, Current().GetRecordCount());
+  EXPECT_EQ(IntAt(0, 0), 7) << "editing still works";
+}
+
 }  // namespace
