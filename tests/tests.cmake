@@ -394,6 +394,10 @@ set_tests_properties(grid_printing_test PROPERTIES RESOURCE_LOCK "printer;deskto
 kovert_test(grid_preview_test SCENARIOS SOURCES grid_preview_test.cpp LIBS kruntime kobuild)
 set_tests_properties(grid_preview_test PROPERTIES RESOURCE_LOCK "printer;desktop")
 
+# The record editor on real database files, driven on the shared desktop.
+kovert_test(record_editor_test SOURCES record_editor_test.cpp LIBS kruntime kobuild)
+set_tests_properties(record_editor_test PROPERTIES RESOURCE_LOCK desktop)
+
 # The field-content dialog on the shared desktop: its sounds reach the sound
 # capture and the MIDI capture driver.
 kovert_test(field_content_dlg_test SOURCES field_content_dlg_test.cpp LIBS kruntime)

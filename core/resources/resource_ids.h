@@ -1,6 +1,7 @@
 // Resource ids of the runtime library, shared by the resource script and the code.
 #pragma once
 #define IDC_RUNTIME_HAND 1032
+#define IDC_PANEL_HAND 1033  // the record editor's panel while it can be dragged
 #define IDB_ANIMATE_BOX_DESIGN 1014
 #define IDB_TIMER_DESIGN 1003  // the timer in a design host
 #define IDB_FOLDER_IMAGES 1031  // the directory box's tree images

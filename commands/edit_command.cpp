@@ -1,0 +1,30 @@
+// ko_Edit: the record editor over the current database.
+#include "command_args.h"
+#include "db_command_support.h"
+#include "db_copy_target.h"
+#include "db_table.h"
+#include "record_editor.h"
+
+using namespace cmdargs;
+
+extern "C" void __cdecl CmdEdit(ValueSlot*, int argc, ValueSlot* args) {
+  dbcmd::SetLastError(0);
+  CDbTable* table = dbcmd::CurrentDb();
+  if (!table) return;
+  const char* title = ArgGiven(argc, args, 0) ? ArgText(argc, args, 0) : nullptr;
+  const int flags = ArgGiven(argc, args, 1) ? ArgInt(argc, args, 1) : 0;
+  dbcmd::CopyFieldList list;
+  dbcmd::CollectCopyFields(*table, argc, args, 2, list);
+  // Already in use: ko_Edit runs inside the program code of a command that
+  // walks the table.
+  const bool walked = table->InUse();
+  // Program code runs inside the dialog's loop and may close the database:
+  // the table stays until the dialog is gone.
+  CDbTableUse use(*table);
+  {
+    CDbRecordEditor editor(title, *table, list.fields.data(), static_cast<int>(list.fields.size()), flags, nullptr);
+    if (walked) editor.RefuseRebuilding();
+    editor.DoModal();
+  }
+  table->m_currentRecord = 0;
+}

@@ -1,0 +1,128 @@
+#include "record_field_text.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "date_text.h"
+#include "number_text.h"
+
+namespace dbedit {
+namespace {
+template <class T>
+T Load(const uint8_t* bytes) {
+  T value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+template <class T>
+void Put(uint8_t* bytes, T value) {
+  std::memcpy(bytes, &value, sizeof value);
+}
+
+int64_t Clamp(int64_t value, int64_t low, int64_t high) { return std::min(std::max(value, low), high); }
+
+CString Int64Text(int64_t value) {
+  char buffer[kNumberTextSize];
+  char* at = buffer + sizeof buffer;
+  *--at = 0;
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (value < 0) *--at = '-';
+  return CString(at);
+}
+
+double ParseDouble(const char* text) {
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  return end == text ? 0.0 : value;
+}
+}  // namespace
+
+int64_t ParseInt64(const char* text) {
+  if (!text) return 0;
+  while (*text == ' ') ++text;
+  const bool negative = *text == '-';
+  if (*text == '-' || *text == '+') ++text;
+  uint64_t magnitude = 0;
+  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    const unsigned digit = static_cast<unsigned>(*text - '0');
+    magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
+  }
+  return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+}
+
+CString FieldValueText(const DbFieldDesc& field, const uint8_t* bytes) {
+  char buffer[kNumberTextSize > kDateTextSize ? kNumberTextSize : kDateTextSize] = {};
+  CString text;
+  switch (field.type) {
+    case DBF_BYTE: text = Int64Text(bytes[0]); break;
+    case DBF_SHORT: text = Int64Text(Load<int16_t>(bytes)); break;
+    case DBF_INT:
+    case DBF_SUBPTR: text = Int64Text(Load<int32_t>(bytes)); break;
+    case DBF_LONG: text = Int64Text(Load<int64_t>(bytes)); break;
+    case DBF_FLOAT: FloatToText(Load<float>(bytes), buffer); text = buffer; break;
+    case DBF_DOUBLE: DoubleToText(Load<double>(bytes), buffer); text = buffer; break;
+    case DBF_DATETIME: {
+      const double date = Load<double>(bytes);
+      if (date != 0) DateTimeToText(date, buffer);
+      return CString(buffer);
+    }
+    case DBF_TEXT: {
+      const int size = std::max(0, static_cast<int>(field.textSize));
+      const void* nul = std::memchr(bytes, 0, static_cast<size_t>(size));
+      const int length = nul ? static_cast<int>(static_cast<const uint8_t*>(nul) - bytes) : size;
+      return CString(reinterpret_cast<const char*>(bytes), length);
+    }
+    default: return CString();
+  }
+  if (text == "0") text.Empty();
+  return text;
+}
+
+void StoreFieldText(const DbFieldDesc& field, const char* text, uint8_t* bytes) {
+  if (!text) text = "";
+  constexpr int64_t kIntMin = std::numeric_limits<int32_t>::min();
+  constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
+  switch (field.type) {
+    case DBF_BYTE: bytes[0] = static_cast<uint8_t>(Clamp(ParseInt64(text), 0, 255)); break;
+    case DBF_SHORT: Put(bytes, static_cast<int16_t>(Clamp(ParseInt64(text), -32768, 32767))); break;
+    case DBF_INT:
+    case DBF_SUBPTR: Put(bytes, static_cast<int32_t>(Clamp(ParseInt64(text), kIntMin, kIntMax))); break;
+    case DBF_LONG: Put(bytes, ParseInt64(text)); break;
+    case DBF_FLOAT: Put(bytes, static_cast<float>(ParseDouble(text))); break;
+    case DBF_DOUBLE: Put(bytes, ParseDouble(text)); break;
+    case DBF_DATETIME: {
+      double date = 0;
+      if (TextToDateTime(text, date)) Put(bytes, date);
+      break;
+    }
+    case DBF_TEXT: {
+      const size_t size = static_cast<size_t>(std::max(0, static_cast<int>(field.textSize)));
+      std::memset(bytes, 0, size);
+      std::memcpy(bytes, text, std::min(size, std::strlen(text)));
+      break;
+    }
+    default: break;
+  }
+}
+
+CString NormaliseFieldText(const DbFieldDesc& field, const char* text) {
+  // Only numbers and dates are settled; a text stays as typed.
+  if (field.type == DBF_TEXT || field.type == DBF_BOOL || IsAuxFieldType(field.type) || FieldSize(field.type) <= 0)
+    return CString(text ? text : "");
+  uint8_t bytes[8] = {};
+  StoreFieldText(field, text, bytes);
+  if (field.type == DBF_DATETIME) {
+    double date = 0;
+    if (!TextToDateTime(text ? text : "", date)) return CString();
+  }
+  return FieldValueText(field, bytes);
+}
+
+}  // namespace dbedit
