@@ -1,6 +1,9 @@
-// BMP files: uncompressed 1, 4, 8, 24 and 32 bits per pixel. 16-bit and all
-// compressed bitmaps are refused. Rows stored top row first (negative
-// height) are read as if stored bottom row first.
+// BMP files: uncompressed 1, 4, 8, 24 and 32 bits per pixel, with an info
+// header of 40 bytes or any longer one (V4, V5, OS/2 2.x), whose first 40
+// bytes are read. 16-bit and all compressed bitmaps, and OS/2 1.x files (a
+// 12-byte header), are refused. The palette follows the header the file
+// states and ends by bfOffBits. Rows stored top row first (negative height)
+// are shown that way up.
 #include <cstring>
 #include <vector>
 
@@ -34,8 +37,10 @@ private:
 
 struct BmpHeader {
   uint32_t offBits;
+  uint32_t infoSize;  // biSize: the palette starts 14 + infoSize into the file
   int width, height, bitCount, compression;
   uint32_t colours;
+  bool topDown;
 };
 
 // Fills `out` (width*height*3, red, green, blue) with the file's first row in
@@ -45,7 +50,9 @@ bool ReadBmpPixels(CFile* file, const BmpHeader& h, uint8_t* out) {
   std::vector<uint8_t> palette;  // blue, green, red per entry
   if (h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8) {
     // A table that cannot end before the pixels is refused before it is read.
+    consumed = 14ull + h.infoSize;
     if (consumed + 4ull * h.colours > h.offBits) return false;
+    if (consumed > 54) file->Seek(static_cast<LONG>(consumed), CFile::begin);
     palette.resize(static_cast<size_t>(h.colours) * 3);
     for (uint32_t i = 0; i < h.colours; ++i) {
       uint8_t entry[4];
@@ -123,11 +130,14 @@ Picture* LoadBmpPicture(CFile* file) {
     if (file->Read(head, 54) != 54 || head[0] != 'B' || head[1] != 'M') return nullptr;
     BmpHeader h{};
     h.offBits = Dword(head + 10);
+    h.infoSize = Dword(head + 14);
+    if (h.infoSize < 40) return nullptr;
     int32_t w = Int32(head + 18), ht = Int32(head + 22);
     // INT_MIN has no magnitude.
     if (w == INT32_MIN || ht == INT32_MIN) return nullptr;
     h.width = w < 0 ? -w : w;
     h.height = ht < 0 ? -ht : ht;
+    h.topDown = ht < 0;
     h.bitCount = head[28] | (head[29] << 8);
     h.compression = Int32(head + 30);
     if (h.compression != 0) return nullptr;
@@ -147,7 +157,9 @@ Picture* LoadBmpPicture(CFile* file) {
     picture = NewPicture();
     if (!block || !picture || !ReadBmpPixels(file, h, block)) throw 0;
     SwapRedBlue(block, h.width, h.height);
-    if (!FlipRows(block, h.width * 3, h.height)) throw 0;
+    // The block is bottom row first: the file's first row goes last unless
+    // the file is stored bottom row first.
+    if (!h.topDown && !FlipRows(block, h.width * 3, h.height)) throw 0;
     picture->kind = PIC_BMP;
     picture->width = h.width;
     picture->height = h.height;
