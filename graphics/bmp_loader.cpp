@@ -4,7 +4,8 @@
 // 12-byte header), are refused. The palette follows the header the file
 // states and ends by bfOffBits. Rows stored top row first (negative height)
 // are shown that way up.
-#include <cstring>
+#include <algorithm>
+#include <new>
 #include <vector>
 
 #include "file.h"
@@ -46,20 +47,18 @@ struct BmpHeader {
 // Fills `out` (width*height*3, red, green, blue) with the file's first row in
 // the last output row. False on any fault.
 bool ReadBmpPixels(CFile* file, const BmpHeader& h, uint8_t* out) {
-  uint64_t consumed = 54;
-  std::vector<uint8_t> palette;  // blue, green, red per entry
+  uint64_t consumed = 54;  // where the file stands
+  uint8_t palette[256 * 4];  // blue, green, red, unused per entry
+  uint32_t entries = 0;      // those an index can reach
   if (h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8) {
     // A table that cannot end before the pixels is refused before it is read.
     consumed = 14ull + h.infoSize;
     if (consumed + 4ull * h.colours > h.offBits) return false;
     if (consumed > 54) file->Seek(static_cast<LONG>(consumed), CFile::begin);
-    palette.resize(static_cast<size_t>(h.colours) * 3);
-    for (uint32_t i = 0; i < h.colours; ++i) {
-      uint8_t entry[4];
-      if (file->Read(entry, 4) != 4) return false;
-      std::memcpy(&palette[i * 3], entry, 3);
-    }
-    consumed += 4ull * h.colours;
+    // Entries past the largest index are passed over by the seek below.
+    entries = std::min(h.colours, 1u << h.bitCount);
+    if (file->Read(palette, entries * 4) != entries * 4) return false;
+    consumed += 4ull * entries;
   } else if (h.bitCount != 24 && h.bitCount != 32) {
     return false;
   }
@@ -102,8 +101,8 @@ bool ReadBmpPixels(CFile* file, const BmpHeader& h, uint8_t* out) {
         ++since;
       }
       uint32_t index = (byte >> (8 - h.bitCount * (slot + 1))) & mask;
-      if (index < h.colours) {
-        const uint8_t* entry = &palette[index * 3];
+      if (index < entries) {
+        const uint8_t* entry = &palette[index * 4];
         o[0] = entry[2];
         o[1] = entry[1];
         o[2] = entry[0];
@@ -168,6 +167,7 @@ Picture* LoadBmpPicture(CFile* file) {
     return picture;
   } catch (CException* e) {
     e->Delete();
+  } catch (const std::bad_alloc&) {  // a row buffer
   } catch (int) {
   }
   FreePictureBlock(block);

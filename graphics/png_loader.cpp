@@ -12,8 +12,9 @@
 // callbacks hold only plain data.
 //
 // Picture bytes are untrusted: the header's size is checked against the
-// picture ceiling before anything is allocated by it, and no chunk larger
-// than the whole file is allocated.
+// picture ceiling before anything is allocated by it, chunks the pixels do
+// not need are passed over unread, and nothing the file could not inflate
+// to is allocated.
 #include <png.h>
 
 #include <csetjmp>
@@ -22,9 +23,12 @@
 #include "picture_limits.h"
 #include "picture_loading.h"
 
+// Zero would mean no limit at all in the bound below.
+static_assert(PNG_USER_CHUNK_MALLOC_MAX > 0, "libpng must bound what one chunk allocates");
+
 namespace {
-// Ancillary chunks libpng keeps (texts, palettes, unknown ones): enough for
-// any real file, few enough that a file of many tiny chunks costs little.
+// A second bound on the ancillary chunks libpng stores (texts, palettes,
+// unknown ones), which SkipUnusedChunks already passes over.
 constexpr png_uint_32 kChunkCacheMax = 128;
 // Deflate packs at most 1032 bytes into one.
 constexpr uint64_t kDeflateRatio = 1032;
@@ -71,8 +75,10 @@ void SetBgraTransforms(png_structp png, png_infop info) {
   png_set_bgr(png);
 }
 
-// Chunks after the image data that the pixels do not need are skipped
-// unread, as the simplified interface skips them.
+// Every chunk the pixels do not need (texts, suggested palettes, Exif,
+// unknown ones) is passed over unstored, before the pixels as after them.
+// Kept: the critical chunks, tRNS, and those the conversion reads; iCCP
+// among them, for its presence decides the gamma of a 16-bit file.
 void SkipUnusedChunks(png_structp png) {
   static const png_byte kUsed[] = {'b', 'K', 'G', 'D', 0, 'c', 'H', 'R', 'M', 0, 'g', 'A', 'M', 'A', 0,
                                    'i', 'C', 'C', 'P', 0, 's', 'B', 'I', 'T', 0, 's', 'R', 'G', 'B', 0};
@@ -99,14 +105,16 @@ uint8_t* DecodePngRows(const uint8_t* bytes, int length, int* width, int* height
     return nullptr;
   }
   png_set_read_fn(png, &input, PngReadBytes);
+  SkipUnusedChunks(png);
   // Faults that leave the pixels whole (an ancillary chunk out of place or
   // damaged) are passed over, as the simplified interface passes them.
   png_set_benign_errors(png, 1);
   png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
-  // No chunk (nor decompressed text or profile) larger than the file, nor
-  // than libpng's own default.
-  png_set_chunk_malloc_max(png, length < PNG_USER_CHUNK_MALLOC_MAX ? static_cast<png_alloc_size_t>(length)
-                                                                    : PNG_USER_CHUNK_MALLOC_MAX);
+  // The limit bounds a chunk and what it inflates to (an ICC profile), so
+  // it is what the file could inflate to, within libpng's own default.
+  const uint64_t inflatable = kDeflateRatio * static_cast<uint64_t>(length);
+  png_set_chunk_malloc_max(png, inflatable < PNG_USER_CHUNK_MALLOC_MAX ? static_cast<png_alloc_size_t>(inflatable)
+                                                                        : PNG_USER_CHUNK_MALLOC_MAX);
   png_set_chunk_cache_max(png, kChunkCacheMax);
   png_read_info(png, info);
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
@@ -116,7 +124,6 @@ uint8_t* DecodePngRows(const uint8_t* bytes, int length, int* width, int* height
   const uint64_t fileRowBytes = (uint64_t{w} * png_get_channels(png, info) * png_get_bit_depth(png, info) + 7) / 8 + 1;
   if (fileRowBytes * h > kDeflateRatio * (static_cast<uint64_t>(length) + 1)) png_error(png, "rows past the file");
   SetBgraTransforms(png, info);
-  SkipUnusedChunks(png);
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   const size_t rowBytes = static_cast<size_t>(w) * 4;

@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <windows.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -23,12 +28,13 @@
 using kotest::PicturePtr;
 using kotest::ReadBytes;
 
-// The largest block asked of malloc since it was last cleared: libpng and
-// the loader both allocate through it.
-static size_t g_largestMalloc = 0;
+// The largest block and the sum of all blocks asked of malloc since they
+// were last cleared: libpng, zlib and the loader all allocate through it.
+static size_t g_largestMalloc = 0, g_totalMalloc = 0;
 extern "C" void* __real_malloc(size_t size);
 extern "C" void* __wrap_malloc(size_t size) {
   g_largestMalloc = std::max(g_largestMalloc, size);
+  g_totalMalloc += size;
   return __real_malloc(size);
 }
 
@@ -45,11 +51,21 @@ std::vector<std::string> NamesIn(const std::string& folder, const std::string& e
   return names;
 }
 
-// Over a heap copy of exactly the file's bytes, so that a read past the end
-// meets the heap's guard.
+// Over a copy of exactly the file's bytes that ends where an inaccessible
+// page begins, so that a read past the end faults.
 PicturePtr LoadExact(const std::vector<uint8_t>& bytes) {
-  std::vector<uint8_t> copy(bytes);
-  return PicturePtr(LoadPictureData(copy.data(), static_cast<int>(copy.size())));
+  const size_t page = 4096, span = (bytes.size() + page - 1) / page * page;
+  auto* region = static_cast<uint8_t*>(VirtualAlloc(nullptr, span + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  DWORD was;
+  if (!region || !VirtualProtect(region + span, page, PAGE_NOACCESS, &was)) {
+    if (region) VirtualFree(region, 0, MEM_RELEASE);
+    throw std::runtime_error("no guarded region");
+  }
+  uint8_t* copy = region + span - bytes.size();
+  std::memcpy(copy, bytes.data(), bytes.size());
+  PicturePtr picture(LoadPictureData(copy, static_cast<int>(bytes.size())));
+  VirtualFree(region, 0, MEM_RELEASE);
+  return picture;
 }
 
 const std::string kPngSuite = KOVERT_PNG_SUITE;
@@ -228,6 +244,7 @@ TEST(PngLimits, NothingLargerThanTheFileCanHoldIsAllocated) {
       {"eXIf", 1, 1, 7999000},
       {"sPLT", 1, 1, 7999000},
       {"IDAT", 4096, 4096, 0x7FFFFFFF},  // 64 MiB of pixels, within the picture ceiling
+      {"IDAT", 4096, 4096, 16},          // a length libpng takes: only the rows' size stops it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.length));
@@ -238,5 +255,148 @@ TEST(PngLimits, NothingLargerThanTheFileCanHoldIsAllocated) {
     EXPECT_EQ(picture, nullptr);
     EXPECT_LT(g_largestMalloc, 256u * 1024);
   }
+}
+std::vector<uint8_t> Deflated(const std::vector<uint8_t>& data) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  std::vector<uint8_t> out(size);
+  compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), 9);
+  out.resize(size);
+  return out;
+}
+
+// A whole PNG of one row: the header (`depth` bits, colour type `colourType`),
+// then `extra`'s chunks, then the row's samples and the end.
+std::vector<uint8_t> OneRowPng(uint32_t width, int depth, int colourType,
+                               const std::vector<std::pair<const char*, std::vector<uint8_t>>>& extra,
+                               const std::vector<uint8_t>& samples) {
+  std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  PutBe32(header, width);
+  PutBe32(header, 1);
+  header.insert(header.end(), {static_cast<uint8_t>(depth), static_cast<uint8_t>(colourType), 0, 0, 0});
+  PutChunk(b, "IHDR", header);
+  for (const auto& chunk : extra) PutChunk(b, chunk.first, chunk.second);
+  std::vector<uint8_t> row = {0};  // no filter
+  row.insert(row.end(), samples.begin(), samples.end());
+  PutChunk(b, "IDAT", Deflated(row));
+  PutChunk(b, "IEND", {});
+  return b;
+}
+
+// Texts packed nearly a thousandfold ahead of the pixels, in a file padded
+// by a private chunk: inflated and stored, they would cost 70 times the file.
+TEST(PngLimits, TextsAheadOfThePixelsAreNotInflated) {
+  std::vector<std::pair<const char*, std::vector<uint8_t>>> extra = {{"prVt", std::vector<uint8_t>(200000, 7)}};
+  std::vector<uint8_t> text = {'k', 0, 0};  // keyword, compression method
+  const std::vector<uint8_t> packed = Deflated(std::vector<uint8_t>(150000, 'a'));
+  text.insert(text.end(), packed.begin(), packed.end());
+  for (int i = 0; i < 100; ++i) extra.push_back({"zTXt", text});
+  const std::vector<uint8_t> bytes = OneRowPng(1, 8, 6, extra, {10, 20, 30, 40});
+  g_totalMalloc = 0;
+  PicturePtr picture = LoadExact(bytes);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(std::vector<uint8_t>(picture->data, picture->data + 4), (std::vector<uint8_t>{30, 20, 10, 40}));
+  EXPECT_LT(g_totalMalloc, bytes.size());
+}
+
+// An RGB ICC profile of 3144 bytes shaped like sRGB's (white point,
+// primaries, a 1024-step curve) that libpng does not know as sRGB.
+std::vector<uint8_t> SrgbLikeProfile() {
+  std::vector<uint8_t> p(3144, 0);
+  auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+  };
+  auto sig = [](const char* s) {
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 | uint8_t(s[3]);
+  };
+  put(0, 3144);
+  put(8, 0x02100000);
+  put(12, sig("mntr"));
+  put(16, sig("RGB "));
+  put(20, sig("XYZ "));
+  put(36, sig("acsp"));
+  put(68, 0xF6D6);  // D50
+  put(72, 0x10000);
+  put(76, 0xD32D);
+  const struct {
+    const char* tag;
+    uint32_t x, y, z;
+  } points[] = {{"wtpt", 0xF6D6, 0x10000, 0xD32D},
+                {"rXYZ", 0x6FA2, 0x38F5, 0x0390},
+                {"gXYZ", 0x6299, 0xB785, 0x18DA},
+                {"bXYZ", 0x24A0, 0x0F84, 0xB6CF}};
+  put(128, 7);  // tags
+  auto tag = [&](size_t& entry, const char* name, size_t data, uint32_t size) {
+    put(entry, sig(name));
+    put(entry + 4, static_cast<uint32_t>(data));
+    put(entry + 8, size);
+    entry += 12;
+  };
+  size_t entry = 132, data = 132 + 7 * 12;
+  for (const auto& point : points) {
+    tag(entry, point.tag, data, 20);
+    put(data, sig("XYZ "));
+    put(data + 8, point.x);
+    put(data + 12, point.y);
+    put(data + 16, point.z);
+    data += 20;
+  }
+  // One curve for the three channels.
+  for (const char* name : {"rTRC", "gTRC", "bTRC"}) tag(entry, name, data, 12 + 2048);
+  put(data, sig("curv"));
+  put(data + 8, 1024);
+  for (int i = 0; i < 1024; ++i) {
+    const double v = i / 1023.0, linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    const auto step = static_cast<uint32_t>(std::lround(linear * 65535));
+    p[data + 12 + 2 * i] = static_cast<uint8_t>(step >> 8);
+    p[data + 13 + 2 * i] = static_cast<uint8_t>(step);
+  }
+  return p;
+}
+
+// A 16-bit file whose only colour information is a profile longer than the
+// whole file keeps the linear-light reading the simplified interface gives
+// it: a quarter of full scale shows about 136, not 64.
+TEST(PngGamma, ASixteenBitFileWithOnlyAProfileLongerThanItselfIsLinearLight) {
+  std::vector<uint8_t> icc = {'s', 'R', 'G', 'B', 0, 0};  // name, compression method
+  const std::vector<uint8_t> packed = Deflated(SrgbLikeProfile());
+  icc.insert(icc.end(), packed.begin(), packed.end());
+  const std::vector<uint8_t> bytes = OneRowPng(1, 16, 2, {{"iCCP", icc}}, {0x40, 0, 0x40, 0, 0x40, 0});
+  ASSERT_LT(bytes.size(), 3144u);
+  PicturePtr picture = LoadExact(bytes);
+  ASSERT_TRUE(picture);
+  const std::vector<uint8_t> got(picture->data, picture->data + picture->size);
+  EXPECT_EQ(got, SimplifiedBgra(bytes));
+  for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(got[channel], 136, 2);
+}
+
+// Only the entries an index can reach are kept of a colour table, however
+// many the header declares.
+TEST(BmpLimits, AMillionDeclaredColoursAreNotStored) {
+  const uint32_t colours = 1000000, offBits = 54 + 4 * colours;
+  std::vector<uint8_t> b(offBits + 4, 0);
+  auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, static_cast<uint32_t>(b.size()));
+  put(10, offBits);
+  put(14, 40);  // header size
+  put(18, 1);   // 1 x 1
+  put(22, 1);
+  b[26] = 1;  // planes
+  b[28] = 8;  // bits per pixel
+  put(46, colours);
+  const size_t entry200 = 54 + 4 * 200;
+  b[entry200] = 9;  // blue, green, red
+  b[entry200 + 1] = 8;
+  b[entry200 + 2] = 7;
+  b[offBits] = 200;
+  g_largestMalloc = 0;
+  PicturePtr picture = LoadExact(b);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(std::vector<uint8_t>(picture->data, picture->data + 3), (std::vector<uint8_t>{9, 8, 7}));
+  EXPECT_LT(g_largestMalloc, 64u * 1024);
 }
 }  // namespace
