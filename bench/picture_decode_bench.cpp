@@ -51,7 +51,8 @@ struct Decoded {
   std::unique_ptr<uint8_t[]> pixels;
 };
 
-// Blue, green, red, alpha, as the loader asks libpng for.
+// Blue, green, red, alpha through libpng's simplified interface, the
+// library's own shortest way to the loader's layout.
 Decoded DirectPng(const std::vector<uint8_t>& bytes) {
   Decoded out;
   png_image image;

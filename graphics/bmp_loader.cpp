@@ -1,7 +1,11 @@
-// BMP files: uncompressed 1, 4, 8, 24 and 32 bits per pixel. 16-bit and all
-// compressed bitmaps are refused. Rows stored top row first (negative
-// height) are read as if stored bottom row first.
-#include <cstring>
+// BMP files: uncompressed 1, 4, 8, 24 and 32 bits per pixel, with an info
+// header of 40 bytes or any longer one (V4, V5, OS/2 2.x), whose first 40
+// bytes are read. 16-bit and all compressed bitmaps, and OS/2 1.x files (a
+// 12-byte header), are refused. The palette follows the header the file
+// states and ends by bfOffBits. Rows stored top row first (negative height)
+// are shown that way up.
+#include <algorithm>
+#include <new>
 #include <vector>
 
 #include "file.h"
@@ -34,25 +38,27 @@ private:
 
 struct BmpHeader {
   uint32_t offBits;
+  uint32_t infoSize;  // biSize: the palette starts 14 + infoSize into the file
   int width, height, bitCount, compression;
   uint32_t colours;
+  bool topDown;
 };
 
 // Fills `out` (width*height*3, red, green, blue) with the file's first row in
 // the last output row. False on any fault.
 bool ReadBmpPixels(CFile* file, const BmpHeader& h, uint8_t* out) {
-  uint64_t consumed = 54;
-  std::vector<uint8_t> palette;  // blue, green, red per entry
+  uint64_t consumed = 54;  // where the file stands
+  uint8_t palette[256 * 4];  // blue, green, red, unused per entry
+  uint32_t entries = 0;      // those an index can reach
   if (h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8) {
     // A table that cannot end before the pixels is refused before it is read.
+    consumed = 14ull + h.infoSize;
     if (consumed + 4ull * h.colours > h.offBits) return false;
-    palette.resize(static_cast<size_t>(h.colours) * 3);
-    for (uint32_t i = 0; i < h.colours; ++i) {
-      uint8_t entry[4];
-      if (file->Read(entry, 4) != 4) return false;
-      std::memcpy(&palette[i * 3], entry, 3);
-    }
-    consumed += 4ull * h.colours;
+    if (consumed > 54) file->Seek(static_cast<LONG>(consumed), CFile::begin);
+    // Entries past the largest index are passed over by the seek below.
+    entries = std::min(h.colours, 1u << h.bitCount);
+    if (file->Read(palette, entries * 4) != entries * 4) return false;
+    consumed += 4ull * entries;
   } else if (h.bitCount != 24 && h.bitCount != 32) {
     return false;
   }
@@ -95,8 +101,8 @@ bool ReadBmpPixels(CFile* file, const BmpHeader& h, uint8_t* out) {
         ++since;
       }
       uint32_t index = (byte >> (8 - h.bitCount * (slot + 1))) & mask;
-      if (index < h.colours) {
-        const uint8_t* entry = &palette[index * 3];
+      if (index < entries) {
+        const uint8_t* entry = &palette[index * 4];
         o[0] = entry[2];
         o[1] = entry[1];
         o[2] = entry[0];
@@ -123,11 +129,14 @@ Picture* LoadBmpPicture(CFile* file) {
     if (file->Read(head, 54) != 54 || head[0] != 'B' || head[1] != 'M') return nullptr;
     BmpHeader h{};
     h.offBits = Dword(head + 10);
+    h.infoSize = Dword(head + 14);
+    if (h.infoSize < 40) return nullptr;
     int32_t w = Int32(head + 18), ht = Int32(head + 22);
     // INT_MIN has no magnitude.
     if (w == INT32_MIN || ht == INT32_MIN) return nullptr;
     h.width = w < 0 ? -w : w;
     h.height = ht < 0 ? -ht : ht;
+    h.topDown = ht < 0;
     h.bitCount = head[28] | (head[29] << 8);
     h.compression = Int32(head + 30);
     if (h.compression != 0) return nullptr;
@@ -147,7 +156,9 @@ Picture* LoadBmpPicture(CFile* file) {
     picture = NewPicture();
     if (!block || !picture || !ReadBmpPixels(file, h, block)) throw 0;
     SwapRedBlue(block, h.width, h.height);
-    if (!FlipRows(block, h.width * 3, h.height)) throw 0;
+    // The block is bottom row first: the file's first row goes last unless
+    // the file is stored bottom row first.
+    if (!h.topDown && !FlipRows(block, h.width * 3, h.height)) throw 0;
     picture->kind = PIC_BMP;
     picture->width = h.width;
     picture->height = h.height;
@@ -156,6 +167,7 @@ Picture* LoadBmpPicture(CFile* file) {
     return picture;
   } catch (CException* e) {
     e->Delete();
+  } catch (const std::bad_alloc&) {  // a row buffer
   } catch (int) {
   }
   FreePictureBlock(block);

@@ -105,6 +105,22 @@ void CopyJpegRowGrey(const JSAMPLE* samples, uint8_t* row, int width) {
   for (int x = 0; x < width; ++x, row += 3) row[0] = row[1] = row[2] = samples[x];
 }
 
+// CMYK samples (YCCK files come out of the library as CMYK too) as red,
+// green, blue, or blue, green, red when `bgr`. Files with an Adobe marker
+// store the inks inverted (0 is full ink), as Adobe's programs write them;
+// each colour is then the product of its ink and black: R = C * K / 255.
+void CopyJpegRowCmyk(const JSAMPLE* samples, uint8_t* row, int width, bool inverted, bool bgr) {
+  const int flip = inverted ? 0 : 255;
+  for (int x = 0; x < width; ++x, samples += 4, row += 3) {
+    const int k = samples[3] ^ flip;
+    const int first = ((samples[0] ^ flip) * k + 127) / 255, second = ((samples[1] ^ flip) * k + 127) / 255,
+              third = ((samples[2] ^ flip) * k + 127) / 255;
+    row[0] = static_cast<uint8_t>(bgr ? third : first);
+    row[1] = static_cast<uint8_t>(second);
+    row[2] = static_cast<uint8_t>(bgr ? first : third);
+  }
+}
+
 uint8_t* DecodeJpegRows(CByteSource* source, int* width, int* height, void* (*alloc)(int), bool pictureOrder);
 }  // namespace
 
@@ -147,6 +163,8 @@ uint8_t* DecodeJpegRows(CByteSource* source, int* width, int* height, void* (*al
     return nullptr;
   }
   if (pictureOrder && cinfo.out_color_space == JCS_RGB) cinfo.out_color_space = JCS_EXT_BGR;
+  // Four-colour files: the library converts YCCK to CMYK, this code CMYK to RGB.
+  if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) cinfo.out_color_space = JCS_CMYK;
   jpeg_start_decompress(&cinfo);
   const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
   const int size = BoundedBlockSize(w, h, 3);
@@ -156,8 +174,11 @@ uint8_t* DecodeJpegRows(CByteSource* source, int* width, int* height, void* (*al
     return nullptr;
   }
   const int components = cinfo.output_components;
-  // CMYK and YCCK output is not converted; such pictures show black.
-  if (components != 1 && components != 3) std::memset(block, 0, size);
+  const bool cmyk = cinfo.out_color_space == JCS_CMYK;
+  // Other component counts (no colour space the library knows) are not
+  // converted; such pictures show black.
+  if (components != 1 && components != 3 && !cmyk) std::memset(block, 0, size);
+  const bool invertedInks = cinfo.saw_Adobe_marker != 0;
   *width = w;
   *height = h;
   // Grey and CMYK rows are read into this scratch row.
@@ -169,6 +190,7 @@ uint8_t* DecodeJpegRows(CByteSource* source, int* width, int* height, void* (*al
     JSAMPROW target = components == 3 ? row : samples[0];
     jpeg_read_scanlines(&cinfo, &target, 1);
     if (components == 1) CopyJpegRowGrey(samples[0], row, w);
+    if (cmyk) CopyJpegRowCmyk(samples[0], row, w, invertedInks, pictureOrder);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);

@@ -93,6 +93,17 @@ TC
   echo "$jpeg_flavour" >"$prefix/lib/libjpeg.flavour"
 fi
 
+# Conformance pictures for the picture loader's tests, never committed: the
+# PngSuite (with its corrupt x* files) from libspng's source package and the
+# BMP suite from pillow's. Fetched only when missing, so that a test run does
+# not reach the network.
+if ! ls -d "$deps"/src/libspng-*/tests/images >/dev/null 2>&1; then
+  (cd "$deps/src" && rm -rf libspng-* && apt-get source -q libspng/bookworm >/dev/null)
+fi
+if ! ls -d "$deps"/src/pillow-*/Tests/images/bmp >/dev/null 2>&1; then
+  (cd "$deps/src" && rm -rf pillow-* && apt-get source -q pillow/bookworm >/dev/null)
+fi
+
 # SQLite, for the database benchmark only: the amalgamation is generated from
 # Debian's source package on the build machine (needs tclsh), then compiled for
 # the target as a static library.
@@ -109,4 +120,4 @@ if [ ! -f "$prefix/lib/libsqlite3.a" ]; then
   cp "$deps/sqlite-build/libsqlite3.a" "$prefix/lib/"
 fi
 
-echo "kovert set-up done: toolchain, Wine, Xvfb, fonts, zlib, libpng, libjpeg, sqlite ($prefix)"
+echo "kovert set-up done: toolchain, Wine, Xvfb, fonts, zlib, libpng, libjpeg, sqlite, test pictures ($prefix)"

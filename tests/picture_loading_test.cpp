@@ -111,11 +111,16 @@ INSTANTIATE_TEST_SUITE_P(
                       RasterCase{"alpha.png", "alpha.png.rgba", 4, PIC_PNG, 0},
                       RasterCase{"palette.png", "palette.png.rgba", 4, PIC_PNG, 0},
                       RasterCase{"deep.png", "deep.png.rgb", 3, PIC_PNG, 1},
+                      // No gamma stated: sRGB, scaled straight to 8 bits.
+                      RasterCase{"deep-plain-None.png", "deep-plain-None.png.rgb", 3, PIC_PNG, 1},
+                      RasterCase{"deep-plain-PNG.png", "deep-plain-PNG.png.rgb", 3, PIC_PNG, 1},
+                      RasterCase{"ycck.jpg", "ycck.jpg.rgb", 3, PIC_JPEG, 2},
+                      RasterCase{"cmyk.jpg", "cmyk.jpg.rgb", 3, PIC_JPEG, 2},
                       RasterCase{"interlaced.gif", "interlaced.gif.rgb", 3, PIC_GIF, 0}),
     [](const auto& info) {
       std::string name = info.param.file;
       for (char& ch : name)
-        if (ch == '.') ch = '_';
+        if (ch == '.' || ch == '-') ch = '_';
       return name;
     });
 
