@@ -75,22 +75,8 @@ int FormatNumberValue(const ValueSlot* value, char* buffer) {
       return IntToText(SlotValue<int16_t>(*value), buffer);
     case TYPE_INT:
       return IntToText(SlotValue<int32_t>(*value), buffer);
-    case TYPE_INT64: {
-      int64_t v = SlotValue<int64_t>(*value);
-      // Digits of the magnitude as unsigned, so the smallest value has one too.
-      uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-      char digits[24];
-      int n = 0;
-      do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-      } while (magnitude);
-      int length = 0;
-      if (v < 0) buffer[length++] = '-';
-      while (n) buffer[length++] = digits[--n];
-      buffer[length] = 0;
-      return length;
-    }
+    case TYPE_INT64:
+      return Int64ToText(SlotValue<int64_t>(*value), buffer);
     case TYPE_FLOAT:
       return FloatToText(SlotValue<float>(*value), buffer);
     case TYPE_DOUBLE:

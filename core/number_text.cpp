@@ -90,8 +90,10 @@ int ExactDigits(double magnitude, char* digits, int* point) {
   return count;
 }
 
-char* PutUnsigned(char* out, uint32_t value) {
-  char reversed[10];
+// 32-bit values keep 32-bit division, which a 32-bit target does inline.
+template <class Unsigned>
+char* PutUnsigned(char* out, Unsigned value) {
+  char reversed[20];
   int n = 0;
   do {
     reversed[n++] = static_cast<char>('0' + value % 10);
@@ -124,6 +126,19 @@ const char* SpecialText(double value) {
 int IntToText(int value, char* buffer) {
   char* out = buffer;
   uint32_t magnitude = static_cast<uint32_t>(value);
+  if (value < 0) {
+    *out++ = '-';
+    magnitude = 0u - magnitude;
+  }
+  out = PutUnsigned(out, magnitude);
+  *out = 0;
+  return static_cast<int>(out - buffer);
+}
+
+int Int64ToText(int64_t value, char* buffer) {
+  char* out = buffer;
+  // The magnitude as unsigned, so the smallest value has digits too.
+  uint64_t magnitude = static_cast<uint64_t>(value);
   if (value < 0) {
     *out++ = '-';
     magnitude = 0u - magnitude;

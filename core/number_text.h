@@ -4,6 +4,7 @@
 // zero, and written the way the Windows C runtime writes "%g": at least three
 // exponent digits ("1e+020"), and 1.#INF, -1.#INF, 1.#QNAN, -1.#IND.
 #pragma once
+#include <cstdint>
 
 // Room that is always enough for the texts below, NUL included; FormatGeneral
 // needs precision + 8 bytes.
@@ -11,6 +12,8 @@ constexpr int kNumberTextSize = 32;
 
 // "%d". Each answers the length written, without the NUL.
 int IntToText(int value, char* buffer);
+// A 64-bit integer in base 10.
+int Int64ToText(int64_t value, char* buffer);
 // "%.6g" of RoundFloat6(value).
 int FloatToText(float value, char* buffer);
 // "%.13g".

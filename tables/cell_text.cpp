@@ -47,16 +47,9 @@ CString NumberText(const char* text, uint32_t inputType) {
 }  // namespace
 
 CString IntegerText(int64_t value) {
-  char digits[24];
-  char* p = digits + sizeof digits;
-  *--p = 0;
-  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
-  if (value < 0) *--p = '-';
-  return p;
+  char digits[kNumberTextSize];
+  Int64ToText(value, digits);
+  return digits;
 }
 
 CString CTableCell::NormalizeText(const char* text, uint32_t inputType) {
