@@ -16,15 +16,18 @@ extern "C" void __cdecl CmdEdit(ValueSlot*, int argc, ValueSlot* args) {
   dbcmd::CopyFieldList list;
   dbcmd::CollectCopyFields(*table, argc, args, 2, list);
   // Already in use: ko_Edit runs inside the program code of a command that
-  // walks the table.
+  // walks the table. The walk would write its own copy of the records over
+  // any save, and purging would rebuild the file under it: only viewing.
   const bool walked = table->InUse();
+  const int walkRecord = table->m_currentRecord;
   // Program code runs inside the dialog's loop and may close the database:
   // the table stays until the dialog is gone.
   CDbTableUse use(*table);
   {
-    CDbRecordEditor editor(title, *table, list.fields.data(), static_cast<int>(list.fields.size()), flags, nullptr);
-    if (walked) editor.RefuseRebuilding();
+    CDbRecordEditor editor(title, *table, list.fields.data(), static_cast<int>(list.fields.size()),
+                           walked ? flags | REC_READ_ONLY : flags, nullptr);
     editor.DoModal();
   }
-  table->m_currentRecord = 0;
+  // The walk goes on at the record it examines.
+  table->m_currentRecord = walked ? walkRecord : 0;
 }

@@ -7,6 +7,7 @@
 #include "db_locks.h"
 #include "db_record_io.h"
 #include "db_table.h"
+#include "exceptions.h"
 #include "field_content_dlg.h"
 #include "input_codes.h"
 #include "menu.h"
@@ -46,8 +47,9 @@ CDbRecordEditor::~CDbRecordEditor() {
 INT_PTR CDbRecordEditor::DoModal() {
   HWND owner = ::GetActiveWindow();
   if (!Create(owner ? CWnd::FromHandle(owner) : nullptr)) return -1;
-  const bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
-  if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
+  m_owner = owner;
+  m_ownerWasEnabled = owner && ::IsWindowEnabled(owner);
+  if (m_ownerWasEnabled) ::EnableWindow(owner, FALSE);
   ShowWindow(SW_SHOW);
   MSG msg;
   while (!m_ended && m_hWnd) {
@@ -57,17 +59,34 @@ INT_PTR CDbRecordEditor::DoModal() {
       break;
     }
     if (got < 0) break;
-    if (PreTranslateMessage(&msg) || ::IsDialogMessageA(m_hWnd, &msg)) continue;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
+    // As the framework's dispatch: an exception of one message ends there.
+    try {
+      if (!PreTranslateMessage(&msg) && !::IsDialogMessageA(m_hWnd, &msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+      }
+    } catch (CException* e) {
+      if (e) e->Delete();
+    } catch (...) {
+    }
+    // Program code run by the message (a timer, a nested editor) may have
+    // moved the table's current record away from the one shown.
+    if (!m_image.empty() && m_loadedRecord >= 0) m_table.m_currentRecord = m_loadedRecord;
   }
-  if (ownerWasEnabled) ::EnableWindow(owner, TRUE);
   if (m_hWnd) {
     SaveOnClose(m_hWnd);
+    ReleaseOwner();
     DestroyWindow();
   }
+  ReleaseOwner();
   if (owner && ::IsWindow(owner)) ::SetActiveWindow(owner);
   return m_result;
+}
+
+// Before the dialog goes, so that the activation can return to the owner.
+void CDbRecordEditor::ReleaseOwner() {
+  if (m_ownerWasEnabled && ::IsWindow(m_owner)) ::EnableWindow(m_owner, TRUE);
+  m_ownerWasEnabled = false;
 }
 
 BOOL CDbRecordEditor::OnInitDialog() {
@@ -109,10 +128,13 @@ int CDbRecordEditor::ReadRecord(int record, std::vector<uint8_t>& image, std::ve
     return read == DBERR_NO_CURRENT_RECORD ? static_cast<int>(DBERR_RECORD_READ) : read;
   });
   if (rc) return rc;
+  // The reads go through the scan record; a walk that runs the editor from
+  // its condition has its own there.
+  const uint8_t* scan = m_table.m_scanRecord;
   m_table.m_scanRecord = image.data();
   for (size_t i = 0; i < m_rows.size() && rc == 0; ++i)
     if (IsAuxFieldType(m_rows[i]->field->type)) rc = m_table.ReadField(m_rows[i]->field, values[i]);
-  m_table.m_scanRecord = nullptr;
+  m_table.m_scanRecord = scan;
   return rc;
 }
 
@@ -139,7 +161,7 @@ void CDbRecordEditor::LoadRecord(int record) {
         m_image.swap(image);
         for (size_t i = 0; i < m_rows.size(); ++i) {
           m_rows[i]->value.Swap(values[i]);
-          m_rows[i]->modified = false;
+          m_rows[i]->modified = m_rows[i]->chainWritten = false;
         }
         m_deleted = PrefixOf(m_image) < 0;
         ShowRecord();
@@ -224,6 +246,7 @@ void CDbRecordEditor::Close(int result) {
   m_result = result;
   SaveOnClose(m_hWnd);
   m_ended = true;
+  ReleaseOwner();
   DestroyWindow();
 }
 
@@ -235,6 +258,7 @@ void CDbRecordEditor::OnCancel() { Close(IDCANCEL); }
 LRESULT CDbRecordEditor::OnDestroy(WPARAM wParam, LPARAM lParam) {
   SaveOnClose(nullptr);
   m_ended = true;
+  ReleaseOwner();
   return DefWindowProc(WM_DESTROY, wParam, lParam);
 }
 

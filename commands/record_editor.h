@@ -59,9 +59,6 @@ public:
   // A key code with modifier bits; true when it was acted on.
   bool HandleKey(uint32_t key);
   void EditAuxField(int row);
-  // A command of the program walks the table (the editor runs inside its
-  // program code): purging and emptying would rebuild the file under it.
-  void RefuseRebuilding() { m_rebuildRefused = true; }
 
   // Layout (record_editor_layout.cpp).
   struct LayoutEntry {
@@ -92,6 +89,7 @@ private:
     int line = 0;
     CByteBuffer value;  // memo and byte-set rows: the loaded value
     bool modified = false;
+    bool chainWritten = false;  // a failed save wrote the value's chain: its number is in m_image
     HWND Control() const;
   };
 
@@ -99,6 +97,7 @@ private:
   void CreateRows();
   void EnableRows(bool enable);
   void Close(int result);
+  void ReleaseOwner();
   void SaveOnClose(HWND owner);
   void SetError(int code);
   int ReadRecord(int record, std::vector<uint8_t>& image, std::vector<CByteBuffer>& values);
@@ -129,12 +128,13 @@ private:
   int m_recordCount = 0;
   CString m_error;
   bool m_askBeforeAdding = true;
-  bool m_rebuildRefused = false;
   int m_rowHeight = 0;
   HFONT m_font = nullptr;
   HWND m_viewPort = nullptr;
   CRecordPanel m_panel;
   bool m_ended = false;
+  HWND m_owner = nullptr;  // disabled while the dialog is open
+  bool m_ownerWasEnabled = false;
   bool m_closeSaved = false;
   INT_PTR m_result = IDCANCEL;
 };

@@ -198,26 +198,25 @@ bool CDbRecordEditor::HandleKey(uint32_t key) {
 
 void CDbRecordEditor::PurgeOrEmpty(int command) {
   if (DeletingRefused()) return;
-  if (m_rebuildRefused) {
-    SetError(DBERR_SHARING_VIOLATION);
-    UpdateTitle();
-    return;
-  }
   if (::MessageBoxA(m_hWnd, "请问确定要进行此项操作吗？", "询问", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
     return;
   if (command == ID_RECORD_PURGE && !SaveRecord()) return;
+  const int current = Current();
   const int rc = command == ID_RECORD_PURGE ? m_table.Pack(-1, 0) : m_table.Zap();
+  if (rc) {
+    // Refused, nothing changed: the shown record and its edits stay.
+    m_table.m_currentRecord = current;
+    SetError(rc);
+    UpdateTitle();
+    return;
+  }
   m_image.clear();
   m_loadedRecord = -1;
   for (auto& row : m_rows) {
     row->value.Free();
-    row->modified = false;
+    row->modified = row->chainWritten = false;
   }
   ShowRecord();
   m_table.m_currentRecord = 0;
   LoadRecord(-1);
-  if (rc) {
-    SetError(rc);
-    UpdateTitle();
-  }
 }

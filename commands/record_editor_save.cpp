@@ -12,17 +12,21 @@
 #include "record_editor.h"
 #include "record_field_text.h"
 
+// A row still showing what ShowRecord made of the loaded bytes keeps those
+// bytes: the shown text of a float, a date or a logical does not always
+// store back to the same bytes, and a record passed through must not change.
 void CDbRecordEditor::BuildImage(std::vector<uint8_t>& image) const {
   image = m_image;
   for (const auto& row : m_rows) {
     const DbFieldDesc& f = *row->field;
     uint8_t* bytes = image.data() + f.offset;
     if (f.type == DBF_BOOL && row->button) {
-      bytes[0] = row->button->GetCheck() == BST_CHECKED ? 1 : 0;
+      const bool checked = row->button->GetCheck() == BST_CHECKED;
+      if (checked != (bytes[0] != 0)) bytes[0] = checked ? 1 : 0;
     } else if (row->edit) {
       CString text;
       row->edit->GetWindowText(text);
-      dbedit::StoreFieldText(f, text, bytes);
+      if (text != dbedit::FieldValueText(f, bytes)) dbedit::StoreFieldText(f, text, bytes);
     }
   }
 }
@@ -41,23 +45,23 @@ namespace {
 int32_t Bookmark(int32_t prefix) { return prefix < 0 ? -prefix : prefix; }
 }  // namespace
 
-// Under the record's lock. The record at the loaded number must still be the
-// one loaded: another process that packed the file meanwhile put another
-// record there, which the image must not overwrite.
+// Under the record's lock, on the record as the file holds it now. It must
+// still be the one loaded: another process that packed the file meanwhile put
+// another record there, which the image must not overwrite. Another handle
+// may have changed it otherwise: its chain numbers and keys are the live ones.
 int CDbRecordEditor::WriteRecord(const std::vector<uint8_t>& image, std::vector<uint8_t>& next) {
   const int record = m_loadedRecord;
-  CCipherFile& file = *m_table.GetMainFile();
-  int rc = RunDbAccess(DBERR_RECORD_READ, [&]() -> int {
-    const int64_t at = m_table.FieldOffset(record, -1);
-    if (at >= static_cast<int64_t>(file.GetLength())) return DBERR_NO_CURRENT_RECORD;
-    int32_t prefix = 0;
-    file.Seek(static_cast<LONG>(at), CFile::begin);
-    if (file.Read(&prefix, 4) != 4) return DBERR_RECORD_READ;
-    return Bookmark(prefix) == Bookmark(PrefixOf(m_image)) ? 0 : DBERR_NO_RECORD;
-  });
+  std::vector<uint8_t> disk;
+  int rc = RunDbAccess(DBERR_RECORD_READ, [&] { return dbcmd::ReadRecordImage(m_table, record, disk); });
   if (rc) return rc;
+  if (Bookmark(PrefixOf(disk)) != Bookmark(PrefixOf(m_image))) return DBERR_NO_RECORD;
 
+  // Chains this save does not write stay as the file has them.
   next = image;
+  for (int i = 0; i < m_table.GetFieldCount(); ++i) {
+    const DbFieldDesc* f = m_table.GetFieldDesc(i);
+    if (f && IsAuxFieldType(f->type)) std::memcpy(next.data() + f->offset, disk.data() + f->offset, 4);
+  }
   for (const auto& row : m_rows) {
     if (!row->modified) continue;
     const DbFieldDesc& f = *row->field;
@@ -66,23 +70,26 @@ int CDbRecordEditor::WriteRecord(const std::vector<uint8_t>& image, std::vector<
     if (f.type == DBF_MEMO && data)
       if (const void* nul = std::memchr(data, 0, static_cast<size_t>(length)))
         length = static_cast<int>(static_cast<const uint8_t*>(nul) - data);
-    const auto first = static_cast<int32_t>(ReadDwordAt(next.data() + f.offset));
+    // A chain an earlier failed save wrote is reused, not written again.
+    const uint8_t* from = row->chainWritten ? m_image.data() : disk.data();
+    const auto first = static_cast<int32_t>(ReadDwordAt(from + f.offset));
     int32_t written = 0;
     if (!m_table.GetAuxFile()) return DBERR_AUX_ACCESS;
     rc = CDbAuxStore(m_table.GetAuxFile()).Write(data, length, first, &written);
     if (rc) return rc;
     WriteDwordAt(next.data() + f.offset, static_cast<uint32_t>(written));
+    WriteDwordAt(m_image.data() + f.offset, static_cast<uint32_t>(written));
+    row->chainWritten = true;
   }
-  for (auto& row : m_rows) row->modified = false;
 
+  CCipherFile& file = *m_table.GetMainFile();
   rc = RunDbAccess(DBERR_RECORD_WRITE, [&] {
     file.Seek(static_cast<LONG>(m_table.FieldOffset(record, -1)), CFile::begin);
     file.Write(next.data(), static_cast<UINT>(next.size()));
     return 0;
   });
   if (rc) return rc;
-  std::vector<uint8_t> old;
-  old.swap(m_image);
+  for (auto& row : m_rows) row->modified = row->chainWritten = false;
   m_image = next;
   m_deleted = PrefixOf(m_image) < 0;
 
@@ -91,7 +98,7 @@ int CDbRecordEditor::WriteRecord(const std::vector<uint8_t>& image, std::vector<
   if (!every.Any()) return 0;
   dbcmd::DbIndexAccess access(m_table);
   access.Begin(&every);
-  int result = dbcmd::UpdateRecordKeys(record, old.data(), m_image.data(), m_table, access, every);
+  int result = dbcmd::UpdateRecordKeys(record, disk.data(), m_image.data(), m_table, access, every);
   if (int ended = access.End()) result = ended;
   return result;
 }

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "db_aux_store.h"
 #include "db_command_fixture.h"
+#include "db_write_fixture.h"
 #include "index_file.h"
 #include "record_dialog_ids.h"
 #include "record_editor_driver.h"
@@ -531,17 +535,20 @@ TEST_F(RecordEditorTest, SaveRefusedAfterAnotherHandlePacked) {
   EXPECT_EQ(bookmark, 3);
 }
 
+// A timer of the program that runs the command once, inside the editor's loop.
+template <int Command>
+void CALLBACK CommandFromProgram(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  Call(Command, {});
+}
+
 // Program code that runs inside the editor's loop closes the database: the
 // table stays until the editor is gone, the shown record is still saved,
 // and the close takes effect after.
-void CALLBACK CloseFromProgram(HWND, UINT, UINT_PTR timer, DWORD) {
-  KillTimer(nullptr, timer);
-  Call(kCloseDBF, {});
-}
 
 TEST_F(RecordEditorTest, ProgramClosingTheDatabaseMeanwhile) {
   Make("c", {{"id", DBF_INT}}, 2);
-  const UINT_PTR timer = SetTimer(nullptr, 0, 50, CloseFromProgram);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, CommandFromProgram<kCloseDBF>);
   int openWhileShown = -1;
   Edit({Text("C")}, "C", [&](EditorDriver& d) {
     Sleep(300);
@@ -685,33 +692,216 @@ TEST_F(RecordEditorTest, MemoAndByteSetValues) {
 }
 
 // Opened from the condition of a command that walks the table, the editor
-// edits but does not purge or empty the file under that walk.
-TEST_F(RecordEditorTest, NoPurgingUnderARunningWalk) {
+// only views: the walk would write its own copy of the records over a save,
+// and purging would rebuild the file under it. The walk then goes on at the
+// record it examines, so the rest of its condition reads that record.
+TEST_F(RecordEditorTest, OnlyViewingUnderARunningWalk) {
   Make("w", {{"id", DBF_INT}}, 3);
-  Current().m_currentRecord = 1;
-  ASSERT_EQ(0, Current().SetDeleted(1));
-  Current().m_currentRecord = 0;
+  const std::vector<uint8_t> before = Bytes(path_);
   Routines r;
   const auto edit = r.CallThen(kEdit, {kobuild::Slot::Text(r.ConstText("W"))}, 1, TYPE_BOOL);
+  const auto isTwo = r.FieldCompare("id", Cmp::eq, 2);
+  const auto condition = r.Either(edit, isTwo, isTwo);
   r.Load();
-  std::string title;
-  HWND asked = nullptr;
+  std::atomic<bool> done{false};
+  std::vector<std::string> shown;
+  bool greyed = false;
+  std::string typed;
   std::thread driver([&, thread = GetCurrentThreadId()] {
     EditorDriver d(thread);
-    if (!d.Open("W")) return;
-    d.Menu(ID_RECORD_PURGE);
-    asked = d.WaitDialog(kAsk, nullptr, 300);
-    if (asked) PostMessageA(asked, WM_COMMAND, IDYES, 0);
-    d.Type("7");
-    title = d.Title();
-    d.Close();
+    while (!done) {
+      if (!d.WaitDialog(nullptr, "W", 200) || !d.Open("W")) continue;
+      shown.push_back(EditorDriver::TextOf(d.Control(1)));
+      if (shown.size() == 1) {
+        greyed = Greyed(d.Editor(), ID_RECORD_PURGE) && Greyed(d.Editor(), ID_RECORD_EMPTY);
+        d.Type("7");
+        typed = EditorDriver::TextOf(d.Control(1));
+      }
+      HWND editor = d.Editor();
+      d.Close();
+      for (int i = 0; i < 500 && IsWindow(editor); ++i) Sleep(10);
+    }
   });
-  EXPECT_TRUE(Ok(Call(kLocate, {r.Lazy(edit)})));
+  const bool found = Ok(Call(kLocate, {r.Lazy(condition)}));
+  const int at = Current().m_currentRecord;
+  done = true;
   driver.join();
-  EXPECT_EQ(asked, nullptr);
-  EXPECT_EQ(title, "W - [1 / 3] - 访问文件时产生共享冲突");
-  EXPECT_EQ(3, Current().GetRecordCount());
-  EXPECT_EQ(IntAt(0, 0), 7) << "editing still works";
+  EXPECT_TRUE(found);
+  EXPECT_EQ(at, 1) << "the condition read the walked record after the editor";
+  EXPECT_EQ(shown, (std::vector<std::string>{"1", "2"}));
+  EXPECT_TRUE(greyed);
+  EXPECT_EQ(typed, "1");
+  EXPECT_EQ(Bytes(path_), before);
+}
+
+// Passing through a record whose values show as texts that do not store
+// back to the same bytes writes nothing.
+TEST_F(RecordEditorTest, PassingThroughKeepsTheBytes) {
+  Make("b", {{"id", DBF_INT}, {"d", DBF_DOUBLE}, {"f", DBF_FLOAT}, {"when", DBF_DATETIME}, {"flag", DBF_BOOL},
+             {"odd", DBF_DOUBLE}}, 2);
+  const double third = 1.0 / 3, when = 40000.123456789, nan = std::nan("");
+  const float thirdF = 1.0f / 3;
+  Current().m_currentRecord = 0;
+  ASSERT_EQ(0, Current().WriteField(1, &third, 8));
+  ASSERT_EQ(0, Current().WriteField(2, &thirdF, 4));
+  ASSERT_EQ(0, Current().WriteField(3, &when, 8));
+  ASSERT_EQ(0, Current().WriteField(5, &nan, 8));
+  CCipherFile& file = *Current().GetMainFile();
+  const uint8_t ff = 0xFF;
+  file.Seek(static_cast<LONG>(Current().FieldOffset(0, 4)), CFile::begin);
+  file.Write(&ff, 1);
+  const std::vector<uint8_t> before = Bytes(path_);
+  ASSERT_EQ(before.at(static_cast<size_t>(Current().FieldOffset(0, 4))), 0xFF);
+  Edit({Text("B")}, "B", [&](EditorDriver& d) {
+    for (int i = 0; i < 4; ++i) d.Key(VK_TAB);  // through every row but the last, which a focus would settle
+    d.Key(VK_DOWN, true);
+    d.Key(VK_UP, true);
+  });
+  EXPECT_EQ(Bytes(path_), before);
+}
+
+// A save that fails part way (a block of the second memo's chain locked by
+// another handle) keeps every edit; its retry reuses the chain the first
+// attempt wrote for the first memo instead of leaking it.
+TEST_F(RecordEditorTest, FailedSaveRetriedReusesItsChains) {
+  Make("r", {{"id", DBF_INT}, {"a", DBF_MEMO}, {"b", DBF_MEMO}}, 2);
+  Current().m_currentRecord = 0;
+  ASSERT_EQ(0, Current().WriteField(2, "old", 3));  // block 1
+  const std::string aux = Path("r.VDT");
+  HANDLE other = CreateFileA(aux.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  std::string failed, retried;
+  Edit({Text("R")}, "R", [&](EditorDriver& d) {
+    const std::pair<int, const char*> edits[] = {{2, "备注字段编辑 - [数据尺寸: 0]"}, {3, "备注字段编辑 - [数据尺寸: 3]"}};
+    for (auto [row, caption] : edits)
+      if (HWND box = OpenContent(d, row, caption)) {
+        SetWindowTextA(GetDlgItem(box, IDC_FC_TEXT), row == 2 ? "new a" : "new b");
+        EndContent(d, box, IDOK);
+      }
+    LockFile(other, kAuxBlockSize, 0, 1, 0);
+    d.Key(VK_DOWN, true);
+    failed = d.Title();
+    UnlockFile(other, kAuxBlockSize, 0, 1, 0);
+    d.Key(VK_DOWN, true);
+    retried = d.Title();
+  });
+  CloseHandle(other);
+  EXPECT_EQ(failed.rfind("R - [1 / 2] - ", 0), 0u) << failed;
+  EXPECT_EQ(retried, "R - [2 / 2]");
+  EXPECT_EQ(TextAt(0, 1), "new a");
+  EXPECT_EQ(TextAt(0, 2), "new b");
+  EXPECT_EQ(Bytes(aux).size(), 3u * kAuxBlockSize) << "block 0, the chain of each memo, none lost";
+}
+
+// Another handle changes the key and empties the memo of the shown record;
+// the editor's save of another field takes the old keys and the live chain
+// from the record as the file holds it.
+TEST_F(RecordEditorTest, SaveAfterAnotherHandleChangedTheRecord) {
+  Make("o", {{"id", DBF_INT}, {"key", DBF_TEXT, 8}, {"note", DBF_MEMO}}, 2);
+  for (int i = 0; i < 2; ++i) {
+    Current().m_currentRecord = i;
+    const std::string key = "k" + std::to_string(i + 1), note = "note " + std::to_string(i + 1);
+    ASSERT_EQ(0, Current().WriteField(1, key.c_str(), static_cast<int>(key.size())));
+    ASSERT_EQ(0, Current().WriteField(2, note.c_str(), static_cast<int>(note.size())));
+  }
+  CStringArray byKey;
+  byKey.Add("key");
+  ASSERT_EQ(0, Current().CreateIndex(Path("bykey").c_str(), byKey, 0, 0, 1));
+  Current().m_currentRecord = 0;
+  int changed = -1;
+  Edit({Text("O")}, "O", [&](EditorDriver& d) {
+    CDbTable other;
+    CStringArray indexes;
+    indexes.Add(Path("bykey.VNX").c_str());
+    changed = other.Open(path_.c_str(), nullptr, 0, DBSHARE_DENY_NONE, nullptr, &indexes);
+    if (changed == 0) changed = other.WriteField(1, "zz", 2);
+    if (changed == 0) changed = other.WriteField(2, nullptr, 0);
+    other.Close();
+    d.Type("5");
+    d.Key(VK_DOWN, true);
+  });
+  ASSERT_EQ(changed, 0);
+  EXPECT_EQ(IntAt(0, 0), 5);
+  EXPECT_EQ(TextAt(0, 1), "k1") << "the record as the editor showed it";
+  EXPECT_EQ(TextAt(0, 2), "") << "the memo as the other handle left it";
+  dbwrite::ExpectIndexesMatchRebuild(Current(), "the editor's save");
+  // The freed chain goes to new values, no longer reached from record 0.
+  ASSERT_TRUE(Ok(Call(kAppendBlank, {})));
+  ASSERT_EQ(0, Current().WriteField(2, "third", 5));
+  EXPECT_EQ(TextAt(0, 2), "");
+  EXPECT_EQ(TextAt(1, 2), "note 2");
+  EXPECT_EQ(TextAt(2, 2), "third");
+}
+
+// Program code that runs inside the editor's loop moves the current record;
+// the editor goes on from the record it shows.
+
+TEST_F(RecordEditorTest, ProgramMovingTheCurrentRecordMeanwhile) {
+  Make("g", {{"id", DBF_INT}}, 3);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, CommandFromProgram<kGoBottom>);
+  std::string title;
+  Edit({Text("G")}, "G", [&](EditorDriver& d) {
+    Sleep(300);
+    d.Key(VK_DOWN, true);
+    title = d.Title();
+  });
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(title, "G - [2 / 3]");
+}
+
+// A refused emptying (another handle holds a record lock) changes nothing:
+// the shown record keeps its edit, which the close saves.
+TEST_F(RecordEditorTest, RefusedEmptyingKeepsTheEdits) {
+  Make("q", {{"id", DBF_INT}}, 2);
+  std::string title, shown;
+  Edit({Text("Q")}, "Q", [&](EditorDriver& d) {
+    CDbTable other;
+    if (other.Open(path_.c_str(), nullptr, 0, DBSHARE_DENY_NONE, nullptr, nullptr) == 0) other.LockRecord(1, 1);
+    d.Type("9");
+    d.Menu(ID_RECORD_EMPTY);
+    d.Answer(kAsk, IDYES);
+    title = d.Title();
+    shown = EditorDriver::TextOf(d.Control(1));
+    other.Close();
+  });
+  EXPECT_EQ(title.rfind("Q - [1 / 2] - ", 0), 0u) << title;
+  EXPECT_EQ(shown, "9");
+  ASSERT_EQ(2, Current().GetRecordCount());
+  EXPECT_EQ(IntAt(0, 0), 9);
+  EXPECT_EQ(IntAt(1, 0), 2);
+}
+
+// The owner is enabled again while the editor still exists, so that the
+// activation can go back to it when the editor goes.
+HWND g_editorShown = nullptr;
+bool g_editorAliveAtEnable = false;
+LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ENABLE && wParam) g_editorAliveAtEnable = IsWindow(g_editorShown) != FALSE;
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(RecordEditorTest, OwnerEnabledBeforeTheEditorGoes) {
+  Make("n", {{"id", DBF_INT}}, 1);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = OwnerProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "RecordEditorOwner";
+  RegisterClassA(&wc);
+  HWND owner = CreateWindowExA(0, wc.lpszClassName, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                               nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_TRUE(owner);
+  SetForegroundWindow(owner);
+  SetActiveWindow(owner);
+  bool disabled = false;
+  Edit({Text("N")}, "N", [&](EditorDriver& d) {
+    g_editorShown = d.Editor();
+    disabled = !IsWindowEnabled(owner);
+  });
+  EXPECT_TRUE(disabled);
+  EXPECT_TRUE(g_editorAliveAtEnable);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  DestroyWindow(owner);
 }
 
 }  // namespace
