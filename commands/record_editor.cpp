@@ -71,7 +71,7 @@ INT_PTR CDbRecordEditor::DoModal() {
     }
     // Program code run by the message (a timer, a nested editor) may have
     // moved the table's current record away from the one shown.
-    if (!m_image.empty() && m_loadedRecord >= 0) m_table.m_currentRecord = m_loadedRecord;
+    KeepShownRecordCurrent();
   }
   if (m_hWnd) {
     SaveOnClose(m_hWnd);
@@ -290,4 +290,10 @@ BOOL CDbRecordEditor::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
   }
   return CDialog::OnCommand(wParam, lParam);
+}
+
+// Program code run meanwhile (a timer, also inside the editor's own boxes)
+// may have moved the table's current record: the shown record is current.
+void CDbRecordEditor::KeepShownRecordCurrent() {
+  if (!m_image.empty() && m_loadedRecord >= 0) m_table.m_currentRecord = m_loadedRecord;
 }

@@ -90,6 +90,7 @@ private:
     CByteBuffer value;  // memo and byte-set rows: the loaded value
     bool modified = false;
     bool chainWritten = false;  // a failed save wrote the value's chain: its number is in m_image
+    int32_t chainFrom = 0;      // the file's chain that failed save started from
     HWND Control() const;
   };
 
@@ -106,6 +107,7 @@ private:
   bool ImageChanged(const std::vector<uint8_t>& image) const;
   int FocusedRow() const;
   int Current() const;
+  void KeepShownRecordCurrent();
   int RecordCount();
   void MoveRow(int row, int step, bool adding, bool caretAtEnd);
   void MoveLine(int row, int direction);

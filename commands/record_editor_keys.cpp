@@ -38,6 +38,7 @@ void CDbRecordEditor::FocusField(int row, bool selectAll, bool caretAtEnd) {
 }
 
 void CDbRecordEditor::GoToRecord(int record) {
+  KeepShownRecordCurrent();
   if (record < 0) record = 0;
   if (record == Current()) {
     UpdateTitle();
@@ -202,9 +203,10 @@ void CDbRecordEditor::PurgeOrEmpty(int command) {
     return;
   if (command == ID_RECORD_PURGE && !SaveRecord()) return;
   const int current = Current();
+  const int before = RecordCount();
   const int rc = command == ID_RECORD_PURGE ? m_table.Pack(-1, 0) : m_table.Zap();
-  if (rc) {
-    // Refused, nothing changed: the shown record and its edits stay.
+  if (rc && RecordCount() == before) {
+    // Refused before the file changed: the shown record and its edits stay.
     m_table.m_currentRecord = current;
     SetError(rc);
     UpdateTitle();
@@ -219,4 +221,9 @@ void CDbRecordEditor::PurgeOrEmpty(int command) {
   ShowRecord();
   m_table.m_currentRecord = 0;
   LoadRecord(-1);
+  if (rc) {
+    // Failed part way: the file changed, so the shown record is the new first.
+    SetError(rc);
+    UpdateTitle();
+  }
 }

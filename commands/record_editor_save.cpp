@@ -48,7 +48,8 @@ int32_t Bookmark(int32_t prefix) { return prefix < 0 ? -prefix : prefix; }
 // Under the record's lock, on the record as the file holds it now. It must
 // still be the one loaded: another process that packed the file meanwhile put
 // another record there, which the image must not overwrite. Another handle
-// may have changed it otherwise: its chain numbers and keys are the live ones.
+// may have changed it otherwise: the memo and byte-set chain numbers and the
+// index's old keys come from the file; the other fields are the editor's.
 int CDbRecordEditor::WriteRecord(const std::vector<uint8_t>& image, std::vector<uint8_t>& next) {
   const int record = m_loadedRecord;
   std::vector<uint8_t> disk;
@@ -70,15 +71,18 @@ int CDbRecordEditor::WriteRecord(const std::vector<uint8_t>& image, std::vector<
     if (f.type == DBF_MEMO && data)
       if (const void* nul = std::memchr(data, 0, static_cast<size_t>(length)))
         length = static_cast<int>(static_cast<const uint8_t*>(nul) - data);
-    // A chain an earlier failed save wrote is reused, not written again.
-    const uint8_t* from = row->chainWritten ? m_image.data() : disk.data();
-    const auto first = static_cast<int32_t>(ReadDwordAt(from + f.offset));
+    // A chain an earlier failed save wrote is reused, not written again,
+    // while the file still names the chain that save started from.
+    const auto onDisk = static_cast<int32_t>(ReadDwordAt(disk.data() + f.offset));
+    const bool reuse = row->chainWritten && onDisk == row->chainFrom;
+    const auto first = reuse ? static_cast<int32_t>(ReadDwordAt(m_image.data() + f.offset)) : onDisk;
     int32_t written = 0;
     if (!m_table.GetAuxFile()) return DBERR_AUX_ACCESS;
     rc = CDbAuxStore(m_table.GetAuxFile()).Write(data, length, first, &written);
     if (rc) return rc;
     WriteDwordAt(next.data() + f.offset, static_cast<uint32_t>(written));
     WriteDwordAt(m_image.data() + f.offset, static_cast<uint32_t>(written));
+    if (!reuse) row->chainFrom = onDisk;
     row->chainWritten = true;
   }
 

@@ -24,16 +24,9 @@ void Put(uint8_t* bytes, T value) {
 int64_t Clamp(int64_t value, int64_t low, int64_t high) { return std::min(std::max(value, low), high); }
 
 CString Int64Text(int64_t value) {
-  char buffer[kNumberTextSize];
-  char* at = buffer + sizeof buffer;
-  *--at = 0;
-  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  do {
-    *--at = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
-  if (value < 0) *--at = '-';
-  return CString(at);
+  char digits[kNumberTextSize];
+  Int64ToText(value, digits);
+  return digits;
 }
 
 double ParseDouble(const char* text) {

@@ -171,6 +171,9 @@ LRESULT CFieldEdit::OnReflectedCommand(WPARAM wParam, LPARAM) {
 
 // A number or date typed is shown as it will be stored.
 void CFieldEdit::Normalise() {
+  // Only what the user typed: a shown value whose text does not read back
+  // (1.#QNAN, 1.#INF) stays as the record holds it.
+  if (!::SendMessageA(m_hWnd, EM_GETMODIFY, 0, 0)) return;
   CString text;
   GetWindowText(text);
   CString settled = dbedit::NormaliseFieldText(m_field, text);

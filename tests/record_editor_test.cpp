@@ -753,7 +753,7 @@ TEST_F(RecordEditorTest, PassingThroughKeepsTheBytes) {
   const std::vector<uint8_t> before = Bytes(path_);
   ASSERT_EQ(before.at(static_cast<size_t>(Current().FieldOffset(0, 4))), 0xFF);
   Edit({Text("B")}, "B", [&](EditorDriver& d) {
-    for (int i = 0; i < 4; ++i) d.Key(VK_TAB);  // through every row but the last, which a focus would settle
+    for (int i = 0; i < 6; ++i) d.Key(VK_TAB);  // through every row, the NaN's too
     d.Key(VK_DOWN, true);
     d.Key(VK_UP, true);
   });
