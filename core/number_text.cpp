@@ -123,30 +123,25 @@ const char* SpecialText(double value) {
 }
 }  // namespace
 
-int IntToText(int value, char* buffer) {
+namespace {
+// The sign, then the magnitude as unsigned, so the smallest value has digits too.
+template <class Unsigned, class Signed>
+int SignedToText(Signed value, char* buffer) {
   char* out = buffer;
-  uint32_t magnitude = static_cast<uint32_t>(value);
+  auto magnitude = static_cast<Unsigned>(value);
   if (value < 0) {
     *out++ = '-';
-    magnitude = 0u - magnitude;
+    magnitude = Unsigned{0} - magnitude;
   }
   out = PutUnsigned(out, magnitude);
   *out = 0;
   return static_cast<int>(out - buffer);
 }
+}  // namespace
 
-int Int64ToText(int64_t value, char* buffer) {
-  char* out = buffer;
-  // The magnitude as unsigned, so the smallest value has digits too.
-  uint64_t magnitude = static_cast<uint64_t>(value);
-  if (value < 0) {
-    *out++ = '-';
-    magnitude = 0u - magnitude;
-  }
-  out = PutUnsigned(out, magnitude);
-  *out = 0;
-  return static_cast<int>(out - buffer);
-}
+int IntToText(int value, char* buffer) { return SignedToText<uint32_t>(value, buffer); }
+
+int Int64ToText(int64_t value, char* buffer) { return SignedToText<uint64_t>(value, buffer); }
 
 int FormatGeneral(double value, int precision, char* buffer) {
   if (precision <= 0) precision = 1;
