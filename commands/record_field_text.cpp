@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "date_text.h"
+#include "edit_box_input.h"
 #include "number_text.h"
 
 namespace dbedit {
@@ -21,8 +22,6 @@ void Put(uint8_t* bytes, T value) {
   std::memcpy(bytes, &value, sizeof value);
 }
 
-int64_t Clamp(int64_t value, int64_t low, int64_t high) { return std::min(std::max(value, low), high); }
-
 CString Int64Text(int64_t value) {
   char digits[kNumberTextSize];
   Int64ToText(value, digits);
@@ -35,20 +34,6 @@ double ParseDouble(const char* text) {
   return end == text ? 0.0 : value;
 }
 }  // namespace
-
-int64_t ParseInt64(const char* text) {
-  if (!text) return 0;
-  while (*text == ' ') ++text;
-  const bool negative = *text == '-';
-  if (*text == '-' || *text == '+') ++text;
-  uint64_t magnitude = 0;
-  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
-  for (; *text >= '0' && *text <= '9'; ++text) {
-    const unsigned digit = static_cast<unsigned>(*text - '0');
-    magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
-  }
-  return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
-}
 
 CString FieldValueText(const DbFieldDesc& field, const uint8_t* bytes) {
   char buffer[kNumberTextSize > kDateTextSize ? kNumberTextSize : kDateTextSize] = {};
@@ -83,11 +68,11 @@ void StoreFieldText(const DbFieldDesc& field, const char* text, uint8_t* bytes) 
   constexpr int64_t kIntMin = std::numeric_limits<int32_t>::min();
   constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
   switch (field.type) {
-    case DBF_BYTE: bytes[0] = static_cast<uint8_t>(Clamp(ParseInt64(text), 0, 255)); break;
-    case DBF_SHORT: Put(bytes, static_cast<int16_t>(Clamp(ParseInt64(text), -32768, 32767))); break;
+    case DBF_BYTE: bytes[0] = static_cast<uint8_t>(std::clamp<int64_t>(LeadingInteger(text), 0, 255)); break;
+    case DBF_SHORT: Put(bytes, static_cast<int16_t>(std::clamp<int64_t>(LeadingInteger(text), -32768, 32767))); break;
     case DBF_INT:
-    case DBF_SUBPTR: Put(bytes, static_cast<int32_t>(Clamp(ParseInt64(text), kIntMin, kIntMax))); break;
-    case DBF_LONG: Put(bytes, ParseInt64(text)); break;
+    case DBF_SUBPTR: Put(bytes, static_cast<int32_t>(std::clamp<int64_t>(LeadingInteger(text), kIntMin, kIntMax))); break;
+    case DBF_LONG: Put(bytes, LeadingInteger(text)); break;
     case DBF_FLOAT: Put(bytes, static_cast<float>(ParseDouble(text))); break;
     case DBF_DOUBLE: Put(bytes, ParseDouble(text)); break;
     case DBF_DATETIME: {

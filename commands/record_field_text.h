@@ -25,8 +25,4 @@ void StoreFieldText(const DbFieldDesc& field, const char* text, uint8_t* bytes);
 // text as it is.
 CString NormaliseFieldText(const DbFieldDesc& field, const char* text);
 
-// A decimal integer with an optional sign, saturated at the 64-bit range;
-// 0 when the text does not start with one.
-int64_t ParseInt64(const char* text);
-
 }  // namespace dbedit
