@@ -44,8 +44,8 @@ struct BmpHeader {
   bool topDown;
 };
 
-// Fills `out` (width*height*3, red, green, blue) with the file's first row in
-// the last output row. False on any fault.
+// Fills `out` (width*height*3, blue, green, red, bottom row first). False on
+// any fault.
 bool ReadBmpPixels(CFile* file, const BmpHeader& h, uint8_t* out) {
   uint64_t consumed = 54;  // where the file stands
   uint8_t palette[256 * 4];  // blue, green, red, unused per entry
@@ -65,20 +65,23 @@ bool ReadBmpPixels(CFile* file, const BmpHeader& h, uint8_t* out) {
   if (consumed > h.offBits) return false;
   if (consumed < h.offBits) file->Seek(static_cast<LONG>(h.offBits), CFile::begin);
 
+  // The block is blue, green, red and bottom row first, as a bottom-up file
+  // stores its rows: each file row goes straight to its place.
   const size_t rowOut = static_cast<size_t>(h.width) * 3;
+  auto rowAt = [&](int r) { return out + (h.topDown ? h.height - 1 - r : r) * rowOut; };
   uint64_t since = 0;  // bytes consumed since offBits
   if (h.bitCount >= 24) {
     const size_t pixelBytes = h.bitCount / 8;
     std::vector<uint8_t> row(static_cast<size_t>(h.width) * pixelBytes);
-    for (int y = h.height - 1; y >= 0; --y) {
+    for (int r = 0; r < h.height; ++r) {
       if (file->Read(row.data(), static_cast<UINT>(row.size())) != row.size()) return false;
       since += row.size();
-      uint8_t* o = out + y * rowOut;
+      uint8_t* o = rowAt(r);
       for (int x = 0; x < h.width; ++x) {
         const uint8_t* p = &row[x * pixelBytes];
-        o[0] = p[2];
+        o[0] = p[0];
         o[1] = p[1];
-        o[2] = p[0];
+        o[2] = p[2];
         o += 3;
       }
       for (; since % 4 != 0; ++since) {
@@ -91,8 +94,8 @@ bool ReadBmpPixels(CFile* file, const BmpHeader& h, uint8_t* out) {
   BufferedReader reader(file);
   const int perByte = 8 / h.bitCount;
   const int mask = (1 << h.bitCount) - 1;
-  for (int y = h.height - 1; y >= 0; --y) {
-    uint8_t* o = out + y * rowOut;
+  for (int r = 0; r < h.height; ++r) {
+    uint8_t* o = rowAt(r);
     uint8_t byte = 0;
     for (int x = 0; x < h.width; ++x) {
       int slot = x % perByte;
@@ -103,9 +106,9 @@ bool ReadBmpPixels(CFile* file, const BmpHeader& h, uint8_t* out) {
       uint32_t index = (byte >> (8 - h.bitCount * (slot + 1))) & mask;
       if (index < entries) {
         const uint8_t* entry = &palette[index * 4];
-        o[0] = entry[2];
+        o[0] = entry[0];
         o[1] = entry[1];
-        o[2] = entry[0];
+        o[2] = entry[2];
       } else {
         o[0] = o[1] = o[2] = 0;  // an index past the table shows black
       }
@@ -155,10 +158,6 @@ Picture* LoadBmpPicture(CFile* file) {
     block = static_cast<uint8_t*>(AllocPictureBlock(size));
     picture = NewPicture();
     if (!block || !picture || !ReadBmpPixels(file, h, block)) throw 0;
-    SwapRedBlue(block, h.width, h.height);
-    // The block is bottom row first: the file's first row goes last unless
-    // the file is stored bottom row first.
-    if (!h.topDown && !FlipRows(block, h.width * 3, h.height)) throw 0;
     picture->kind = PIC_BMP;
     picture->width = h.width;
     picture->height = h.height;
