@@ -25,6 +25,7 @@
 #include "picture_fixtures.h"
 #include "picture_loading.h"
 
+using kotest::LoadExact;
 using kotest::PicturePtr;
 using kotest::ReadBytes;
 
@@ -49,23 +50,6 @@ std::vector<std::string> NamesIn(const std::string& folder, const std::string& e
     if (entry.path().extension() == extension) names.push_back(entry.path().stem().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// Over a copy of exactly the file's bytes that ends where an inaccessible
-// page begins, so that a read past the end faults.
-PicturePtr LoadExact(const std::vector<uint8_t>& bytes) {
-  const size_t page = 4096, span = (bytes.size() + page - 1) / page * page;
-  auto* region = static_cast<uint8_t*>(VirtualAlloc(nullptr, span + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-  DWORD was;
-  if (!region || !VirtualProtect(region + span, page, PAGE_NOACCESS, &was)) {
-    if (region) VirtualFree(region, 0, MEM_RELEASE);
-    throw std::runtime_error("no guarded region");
-  }
-  uint8_t* copy = region + span - bytes.size();
-  std::memcpy(copy, bytes.data(), bytes.size());
-  PicturePtr picture(LoadPictureData(copy, static_cast<int>(bytes.size())));
-  VirtualFree(region, 0, MEM_RELEASE);
-  return picture;
 }
 
 const std::string kPngSuite = KOVERT_PNG_SUITE;

@@ -13,6 +13,7 @@
 #include "picture_loading.h"
 
 using kotest::FixtureBytes;
+using kotest::LoadExact;
 using kotest::PicturePtr;
 
 namespace {
@@ -68,13 +69,6 @@ std::vector<uint8_t> IconOf(const std::vector<uint8_t>& image) {
   Put32(b, 14, static_cast<uint32_t>(image.size()));
   return b;
 }
-// Runs `load` over a heap copy of exactly `bytes`, so that a read past the
-// end meets the heap's guard rather than the test's own data.
-Picture* LoadExact(const std::vector<uint8_t>& bytes) {
-  std::vector<uint8_t> copy(bytes);
-  return LoadPictureData(copy.data(), static_cast<int>(copy.size()));
-}
-
 struct Damage {
   const char* name;
   const char* fixture;
