@@ -13,20 +13,20 @@ HBRUSH RecordPanelBrush() {
   return brush;
 }
 
-void EditRulesOfField(const DbFieldDesc& field, int* filter, int* limit) {
+void EditRulesOfField(const DbFieldDesc& field, int* mode, int* limit) {
   struct Rule {
-    int type, filter, limit;
+    int type, mode, limit;
   };
   static const Rule rules[] = {
-      {DBF_BYTE, CFieldEdit::kDigits, 3},    {DBF_SHORT, CFieldEdit::kSigned, 6},
-      {DBF_INT, CFieldEdit::kSigned, 11},    {DBF_SUBPTR, CFieldEdit::kSigned, 11},
-      {DBF_LONG, CFieldEdit::kSigned, 21},   {DBF_FLOAT, CFieldEdit::kDecimal, 0},
-      {DBF_DOUBLE, CFieldEdit::kDecimal, 0}, {DBF_DATETIME, CFieldEdit::kNone, 26},
+      {DBF_BYTE, CNumberEdit::kDigits, 3},    {DBF_SHORT, CNumberEdit::kInteger, 6},
+      {DBF_INT, CNumberEdit::kInteger, 11},   {DBF_SUBPTR, CNumberEdit::kInteger, 11},
+      {DBF_LONG, CNumberEdit::kInteger, 21},  {DBF_FLOAT, CNumberEdit::kDecimal, 0},
+      {DBF_DOUBLE, CNumberEdit::kDecimal, 0}, {DBF_DATETIME, CNumberEdit::kAnyText, 26},
   };
-  *filter = CFieldEdit::kNone;
+  *mode = CNumberEdit::kAnyText;
   *limit = field.type == DBF_TEXT ? std::max(0, static_cast<int>(field.textSize)) : 0;
   for (const Rule& r : rules)
-    if (r.type == field.type) *filter = r.filter, *limit = r.limit;
+    if (r.type == field.type) *mode = r.mode, *limit = r.limit;
 }
 
 // --- the panel ---
@@ -125,8 +125,7 @@ LRESULT CFieldLabel::OnPaint(WPARAM, LPARAM) {
 
 // --- the edit box ---
 
-BEGIN_MESSAGE_MAP(CFieldEdit, CEdit)
-  ON_MESSAGE(WM_CHAR, OnChar)
+BEGIN_MESSAGE_MAP(CFieldEdit, CNumberEdit)
   ON_MESSAGE(WM_REFLECT_BASE + WM_COMMAND, OnReflectedCommand)
 END_MESSAGE_MAP()
 
@@ -136,7 +135,7 @@ BOOL CFieldEdit::Create(HWND panel, int row, const DbFieldDesc& field, const REC
   m_row = row;
   m_field = field;
   int limit = 0;
-  EditRulesOfField(field, &m_filter, &limit);
+  EditRulesOfField(field, &m_mode, &limit);
   DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
   if (host->RowsReadOnly()) style |= ES_READONLY;
   if (!CreateEx(WS_EX_CLIENTEDGE, "EDIT", "", style, r.left, r.top, r.right - r.left, r.bottom - r.top, panel,
@@ -145,16 +144,6 @@ BOOL CFieldEdit::Create(HWND panel, int row, const DbFieldDesc& field, const REC
   ::SendMessageA(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   if (limit) LimitText(limit);
   return TRUE;
-}
-
-LRESULT CFieldEdit::OnChar(WPARAM wParam, LPARAM lParam) {
-  const unsigned ch = static_cast<unsigned>(wParam);
-  const bool digit = ch >= '0' && ch <= '9';
-  bool passes = ch < 32 || m_filter == kNone;
-  if (m_filter == kDigits) passes = passes || digit;
-  if (m_filter == kSigned) passes = passes || digit || ch == '-';
-  if (m_filter == kDecimal) passes = passes || digit || ch == '-' || ch == '.';
-  return passes ? DefWindowProc(WM_CHAR, wParam, lParam) : 0;
 }
 
 LRESULT CFieldEdit::OnReflectedCommand(WPARAM wParam, LPARAM) {

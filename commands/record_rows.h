@@ -10,6 +10,7 @@
 #include "cstring.h"
 #include "db_format.h"
 #include "edit.h"
+#include "number_edit.h"
 #include "wnd.h"
 
 // What the rows ask of the editor that owns them.
@@ -63,17 +64,15 @@ private:
   bool m_highlight = false;
 };
 
-class CFieldEdit : public CEdit {
+// The typed characters a field takes are its number mode's (m_mode).
+class CFieldEdit : public CNumberEdit {
 public:
-  enum Filter { kNone = 0, kDigits = 1, kSigned = 2, kDecimal = 3 };
   BOOL Create(HWND panel, int row, const DbFieldDesc& field, const RECT& rect, HFONT font, RecordRowHost* host);
-  int m_filter = kNone;
   DbFieldDesc m_field{};
 
   DECLARE_MESSAGE_MAP()
 
 private:
-  LRESULT OnChar(WPARAM, LPARAM);
   LRESULT OnReflectedCommand(WPARAM, LPARAM);
   void Normalise();
   RecordRowHost* m_host = nullptr;
@@ -95,5 +94,5 @@ private:
   bool m_checkBox = false;
 };
 
-// The filter and the text limit (0: none) of a field type's edit box.
-void EditRulesOfField(const DbFieldDesc& field, int* filter, int* limit);
+// The number mode and the text limit (0: none) of a field type's edit box.
+void EditRulesOfField(const DbFieldDesc& field, int* mode, int* limit);

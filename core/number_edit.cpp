@@ -5,6 +5,7 @@ bool Passes(int mode, unsigned ch) {
   if (ch < 32) return true;  // backspace, paste and the other control keys
   bool digit = ch >= '0' && ch <= '9';
   switch (mode) {
+    case CNumberEdit::kDigits: return digit;
     case CNumberEdit::kInteger: return digit || ch == '-';
     case CNumberEdit::kDecimal: return digit || ch == '-' || ch == '.';
     default: return true;

@@ -7,7 +7,7 @@
 
 class CNumberEdit : public CEdit {
 public:
-  enum Mode { kAnyText = 1, kInteger = 2, kDecimal = 3, kPassword = 4 };
+  enum Mode { kAnyText = 1, kInteger = 2, kDecimal = 3, kPassword = 4, kDigits = 5 };
 
   CNumberEdit() = default;
   ~CNumberEdit() override;
