@@ -6,6 +6,7 @@
 #include "db_errors.h"
 #include "db_locks.h"
 #include "db_record_io.h"
+#include "db_record_scan.h"
 #include "db_table.h"
 #include "exceptions.h"
 #include "field_content_dlg.h"
@@ -130,11 +131,10 @@ int CDbRecordEditor::ReadRecord(int record, std::vector<uint8_t>& image, std::ve
   if (rc) return rc;
   // The reads go through the scan record; a walk that runs the editor from
   // its condition has its own there.
-  const uint8_t* scan = m_table.m_scanRecord;
+  dbcmd::ScanRecordScope scope(m_table);
   m_table.m_scanRecord = image.data();
   for (size_t i = 0; i < m_rows.size() && rc == 0; ++i)
     if (IsAuxFieldType(m_rows[i]->field->type)) rc = m_table.ReadField(m_rows[i]->field, values[i]);
-  m_table.m_scanRecord = scan;
   return rc;
 }
 
