@@ -17,21 +17,14 @@
 #include "value_slot.h"
 
 namespace {
+using cmdargs::SetInt;
+
 // Argument 0 as the grid: a missing window or unit is the fatal runtime
 // error; a unit of another type gives null, and the command does nothing.
 CGridWnd* GridArg(int argc, const ValueSlot* args) {
   static const ValueSlot kOmitted{};
   return dynamic_cast<CGridWnd*>(ResolveUnitArg(argc > 0 ? &args[0] : &kOmitted));
 }
-
-int IntArg(int argc, const ValueSlot* args, int i, int fallback) {
-  if (i >= argc || args[i].type == 0) return fallback;
-  int32_t value;
-  std::memcpy(&value, args[i].value, sizeof value);
-  return value;
-}
-
-void SetInt(ValueSlot* result, int32_t value) { std::memcpy(result->value, &value, sizeof value); }
 
 // Sums of program values in 64 bits, brought back into int: a count past
 // the end reaches as far as the table goes.
@@ -42,7 +35,7 @@ struct CellArgs {
   int row, col;
 };
 CellArgs CellOf(int argc, const ValueSlot* args) {
-  return {Clamped(int64_t{IntArg(argc, args, 1, 0)} - 1), Clamped(int64_t{IntArg(argc, args, 2, 0)} - 1)};
+  return {Clamped(int64_t{cmdargs::Int(argc, args, 1, 0)} - 1), Clamped(int64_t{cmdargs::Int(argc, args, 2, 0)} - 1)};
 }
 }  // namespace
 
@@ -56,7 +49,7 @@ extern "C" void __cdecl CmdGDSetCaret(ValueSlot*, int argc, ValueSlot* args) {
 extern "C" void __cdecl CmdGDSelect(ValueSlot*, int argc, ValueSlot* args) {
   if (CGridWnd* grid = GridArg(argc, args)) {
     const CellArgs cell = CellOf(argc, args);
-    const int rows = IntArg(argc, args, 3, 1), cols = IntArg(argc, args, 4, 1);
+    const int rows = cmdargs::Int(argc, args, 3, 1), cols = cmdargs::Int(argc, args, 4, 1);
     grid->SelectRange(cell.row, cell.col, Clamped(int64_t{cell.row} + rows - 1), Clamped(int64_t{cell.col} + cols - 1));
   }
 }
@@ -92,7 +85,7 @@ extern "C" void __cdecl CmdGDCopyAll(ValueSlot*, int argc, ValueSlot* args) {
 extern "C" void __cdecl CmdGDCopy(ValueSlot*, int argc, ValueSlot* args) {
   if (CGridWnd* grid = GridArg(argc, args)) {
     const CellArgs cell = CellOf(argc, args);
-    grid->CopyCells(cell.row, cell.col, IntArg(argc, args, 3, 1), IntArg(argc, args, 4, 1));
+    grid->CopyCells(cell.row, cell.col, cmdargs::Int(argc, args, 3, 1), cmdargs::Int(argc, args, 4, 1));
   }
 }
 
