@@ -108,15 +108,18 @@ void CGridWnd::DrawCell(CDC* dc, int x, int y, int row, int col, int parts, cons
   if (outRect) *outRect = {0, 0, 0, 0};
   CTableModel* model = GetModel();
   if (!model || !dc) return;
-  SIZE size;
-  if ((parts & ~CELLPART_BORDERS) == 0) {
-    size = {SnappedColWidth(col), SnappedRowHeight(row)};
-  } else {
-    if (!IsMergeOrigin(row, col)) return;
-    size = MergedCellSize(row, col);
-  }
+  // One read of the cell: its flags tell whether it is merged at all, so an
+  // ordinary cell costs no walk over its neighbours.
   CTableCell cell;
   if (!model->GetCell(cell, row, col, (parts & CELLPART_CONTENT) ? 1 : 0)) return;
+  const uint32_t merge = cell.GetFlags() & CELL_MERGE_MASK;
+  SIZE size;
+  if ((parts & ~CELLPART_BORDERS) == 0 || merge == 0) {
+    size = {SnappedColWidth(col), SnappedRowHeight(row)};
+  } else {
+    if (merge & (CELL_MERGE_LEFT | CELL_MERGE_UP)) return;  // drawn with its range's origin
+    size = MergedCellSize(row, col);
+  }
   const RECT rect{x, y, SnapAddX(x, size.cx), SnapAddY(y, size.cy)};
   if (outRect) *outRect = rect;
 

@@ -186,11 +186,6 @@ SIZE CGridWnd::MergedCellSize(int row, int col) const {
           ToLogicalY(DeviceRowSpan(range.top, range.bottom + 1))};
 }
 
-bool CGridWnd::IsMergeOrigin(int row, int col) const {
-  CTableModel* model = GetModel();
-  return model && (model->GetCellFlags(row, col) & (CELL_MERGE_LEFT | CELL_MERGE_UP)) == 0;
-}
-
 void CGridWnd::InvalidateCell(int row, int col) {
   const GridRange range = MergedRange(row, col);
   if (!range.IsValid() || !m_hWnd) return;

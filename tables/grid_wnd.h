@@ -162,7 +162,6 @@ public:
   RECT CellRangeDeviceRect(int row, int col, int rows, int cols) const;
   GridRange MergedRange(int row, int col) const;
   SIZE MergedCellSize(int row, int col) const;
-  bool IsMergeOrigin(int row, int col) const;
   SIZE GetContentExtent() const;
   SIZE GetCellsExtent() const;
   void InvalidateCell(int row, int col);
