@@ -7,6 +7,7 @@
 
 #include "date_text.h"
 #include "edit_box_input.h"
+#include "integer_text.h"
 #include "number_text.h"
 
 namespace dbedit {
@@ -22,12 +23,6 @@ void Put(uint8_t* bytes, T value) {
   std::memcpy(bytes, &value, sizeof value);
 }
 
-CString Int64Text(int64_t value) {
-  char digits[kNumberTextSize];
-  Int64ToText(value, digits);
-  return digits;
-}
-
 double ParseDouble(const char* text) {
   char* end = nullptr;
   const double value = std::strtod(text, &end);
@@ -39,11 +34,11 @@ CString FieldValueText(const DbFieldDesc& field, const uint8_t* bytes) {
   char buffer[kNumberTextSize > kDateTextSize ? kNumberTextSize : kDateTextSize] = {};
   CString text;
   switch (field.type) {
-    case DBF_BYTE: text = Int64Text(bytes[0]); break;
-    case DBF_SHORT: text = Int64Text(Load<int16_t>(bytes)); break;
+    case DBF_BYTE: text = IntegerText(bytes[0]); break;
+    case DBF_SHORT: text = IntegerText(Load<int16_t>(bytes)); break;
     case DBF_INT:
-    case DBF_SUBPTR: text = Int64Text(Load<int32_t>(bytes)); break;
-    case DBF_LONG: text = Int64Text(Load<int64_t>(bytes)); break;
+    case DBF_SUBPTR: text = IntegerText(Load<int32_t>(bytes)); break;
+    case DBF_LONG: text = IntegerText(Load<int64_t>(bytes)); break;
     case DBF_FLOAT: FloatToText(Load<float>(bytes), buffer); text = buffer; break;
     case DBF_DOUBLE: DoubleToText(Load<double>(bytes), buffer); text = buffer; break;
     case DBF_DATETIME: {

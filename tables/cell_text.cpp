@@ -46,12 +46,6 @@ CString NumberText(const char* text, uint32_t inputType) {
 
 }  // namespace
 
-CString IntegerText(int64_t value) {
-  char digits[kNumberTextSize];
-  Int64ToText(value, digits);
-  return digits;
-}
-
 CString CTableCell::NormalizeText(const char* text, uint32_t inputType) {
   if (!text) text = "";
   switch (inputType) {
