@@ -9,6 +9,7 @@
 
 #include "byte_buffer.h"
 #include "cstring.h"
+#include "db_format.h"
 #include "dialog.h"
 
 class CMidiPlayer;
@@ -22,7 +23,7 @@ public:
   ~CFieldContentDlg() override;
 
   // Set by the caller before DoModal; m_content is read back after IDOK.
-  int m_fieldType = 0;        // 11 byte set, 12 memo
+  int m_fieldType = 0;        // DBF_BYTES or DBF_MEMO
   bool m_readOnly = false;
   int m_kind = KIND_BYTES;    // KIND_PLAIN_BYTES asks for numbers without detection
   CString m_baseTitle;
@@ -49,7 +50,7 @@ private:
   void Stop();
   void TakeText();
   LRESULT OnDestroyMsg(WPARAM, LPARAM);
-  bool IsMemo() const { return m_fieldType == 12; }
+  bool IsMemo() const { return m_fieldType == DBF_MEMO; }
   bool ShowsSound() const { return !IsMemo() && m_kind == KIND_SOUND; }
   bool ShowsPicture() const { return !IsMemo() && m_kind == KIND_PICTURE && m_picture; }
 

@@ -28,8 +28,9 @@ bool CDBProviderUnit::Create(const UnitCreateArgs& args) {
 int CDBProviderUnit::DesignPicture() const { return IDB_DB_PROVIDER_DESIGN; }
 
 void CDBProviderUnit::OpenDatabase() {
-  m_props.m_byteSetMode = ClampChoice(m_props.m_byteSetMode, 2);
+  // The provider keeps the mode within its range; the record follows it.
   m_database.SetByteSetMode(m_props.m_byteSetMode);
+  m_props.m_byteSetMode = m_database.GetByteSetMode();
   m_database.Open(m_props.m_fileName, m_props.m_password);
 }
 
