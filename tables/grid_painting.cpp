@@ -31,7 +31,6 @@ public:
     RECT clip{};
     ::GetClipBox(dc, &clip);
     m_clip = grid.ToDeviceRect(clip);
-    m_client = client;
     const SIZE header = grid.GetHeaderSize(), fixed = grid.GetFixedAreaSize();
     m_headerW = grid.ToDeviceX(header.cx);
     m_headerH = grid.ToDeviceY(header.cy);
@@ -261,7 +260,7 @@ private:
   CDC& m_dc;
   CTableModel& m_model;
   int m_rows = 0, m_cols = 0, m_fixedRows = 0, m_fixedCols = 0, m_h = 0, m_v = 0;
-  RECT m_clip{}, m_client{}, m_scrollArea{}, m_rightStrip{}, m_belowStrip{};
+  RECT m_clip{}, m_scrollArea{}, m_rightStrip{}, m_belowStrip{};
   int m_headerW = 0, m_headerH = 0, m_fixedW = 0, m_fixedH = 0, m_contentRight = 0, m_contentBottom = 0;
   CRgn m_unpainted;
   std::vector<std::pair<int, int>> m_drawn;  // merge origins drawn in this pass

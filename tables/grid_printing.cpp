@@ -79,14 +79,8 @@ void CGridWnd::DrawPageRows(CDC* dc, int x, int y, int firstRow, int rowCount, i
 
 void CGridWnd::DrawPageNumber(CDC* dc, const RECT& content, int position, int number) {
   if (!dc || position < 1 || position > 6) return;
-  LOGFONTA lf{};
-  lf.lfHeight = 40;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
-  lf.lfQuality = PROOF_QUALITY;
-  lstrcpyA(lf.lfFaceName, "宋体");
-  CFont font;
-  font.CreateFontIndirect(&lf);
+  CFont font;  // the headers' font
+  CreateGridHeaderFont(font);
   CString text;
   text.Format("第 %d 页", number);
   CFont* old = dc->SelectObject(&font);
